@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+namespace nocturna {
+
+// Asks the user for a folder; no value when the user cancels.
+class FolderPicker {
+public:
+    virtual ~FolderPicker() = default;
+    virtual QCoro::Task<std::optional<QString>> pickFolder(QString confirmText) = 0;
+};
+
+}  // namespace nocturna

@@ -1,0 +1,78 @@
+#include "tools/db_tool.h"
+
+#include "tools/init_sync_tool.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+namespace nocturna {
+namespace {
+
+void insertKey(const char* sql, const QString& key) {
+    SQLite::Statement insert(InitSyncTool::database(), sql);
+    insert.bind(1, key.toStdString());
+    insert.exec();
+}
+
+int countKey(const char* sql, const QString& key) {
+    SQLite::Statement count(InitSyncTool::database(), sql);
+    count.bind(1, key.toStdString());
+    count.executeStep();
+    return count.getColumn("count").getInt();
+}
+
+void insertKeys(const char* sql, const QStringList& keys) {
+    SQLite::Database& database = InitSyncTool::database();
+    SQLite::Transaction transaction(database);
+    SQLite::Statement insert(database, sql);
+    for (const QString& key : keys) {
+        insert.bind(1, key.toStdString());
+        insert.exec();
+        insert.reset();
+    }
+    transaction.commit();
+}
+
+constexpr const char* insertFileSql = "INSERT INTO SaveFileName (fileName) VALUES (?)";
+constexpr const char* countFileSql = "SELECT COUNT(*) AS count FROM SaveFileName WHERE fileName = ?";
+constexpr const char* insertAlarmSql = "INSERT INTO SaveAlarmDate (dateStr) VALUES (?)";
+constexpr const char* countAlarmSql = "SELECT COUNT(*) AS count FROM SaveAlarmDate WHERE dateStr = ?";
+
+}  // namespace
+
+QCoro::Task<> intiDB() {
+    SQLite::Database& database = InitSyncTool::database();
+    database.exec("CREATE TABLE IF NOT EXISTS SaveFileName (fileName TEXT PRIMARY KEY)");
+    database.exec("CREATE TABLE IF NOT EXISTS SaveFolderName (name TEXT PRIMARY KEY)");
+    database.exec("CREATE TABLE IF NOT EXISTS SaveAlarmDate (dateStr TEXT PRIMARY KEY)");
+    co_return;
+}
+
+QCoro::Task<> insertFileName(QString key) {
+    insertKey(insertFileSql, key);
+    co_return;
+}
+
+QCoro::Task<int> checkFileName(QString key) {
+    co_return countKey(countFileSql, key);
+}
+
+QCoro::Task<> insertFileNames(QStringList keys) {
+    insertKeys(insertFileSql, keys);
+    co_return;
+}
+
+QCoro::Task<> insertAlarmDate(QString key) {
+    insertKey(insertAlarmSql, key);
+    co_return;
+}
+
+QCoro::Task<int> checkAlarmDate(QString key) {
+    co_return countKey(countAlarmSql, key);
+}
+
+QCoro::Task<> insertAlarmDates(QStringList keys) {
+    insertKeys(insertAlarmSql, keys);
+    co_return;
+}
+
+}  // namespace nocturna

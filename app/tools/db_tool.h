@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+namespace nocturna {
+
+// The record of what was already sent, over the one connection held by
+// InitSyncTool. Every key is bound as a parameter. Each routine throws when
+// the database is not open or its statement fails; inserting a stored key
+// fails with SQLite's uniqueness error.
+
+QCoro::Task<> intiDB();
+
+QCoro::Task<> insertFileName(QString key);
+QCoro::Task<int> checkFileName(QString key);
+// Records the keys of one pass in one transaction: all of them or none.
+QCoro::Task<> insertFileNames(QStringList keys);
+
+QCoro::Task<> insertAlarmDate(QString key);
+QCoro::Task<int> checkAlarmDate(QString key);
+// Records the keys of one alarm upload in one transaction: all of them or none.
+QCoro::Task<> insertAlarmDates(QStringList keys);
+
+}  // namespace nocturna

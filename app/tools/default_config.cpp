@@ -1,0 +1,101 @@
+#include "tools/default_config.h"
+
+namespace nocturna {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+const Json* valueOf(const Json& object, const char* key) {
+    const auto it = object.find(key);
+    if (it == object.end() || it->is_null()) {
+        return nullptr;
+    }
+    return &*it;
+}
+
+[[noreturn]] void wrongType(const char* key, const char* expected, const Json& value) {
+    throw ConfigError(std::string("configuration key \"") + key + "\" must be " + expected + ", found " +
+                      value.type_name() + " " + value.dump());
+}
+
+std::optional<QString> readText(const Json& object, const char* key) {
+    const Json* value = valueOf(object, key);
+    if (!value) {
+        return std::nullopt;
+    }
+    if (!value->is_string()) {
+        wrongType(key, "a text", *value);
+    }
+    return QString::fromStdString(value->get<std::string>());
+}
+
+// A whole number is one written without a fraction or exponent; the JSON
+// reader keeps such numbers as integers and everything else as floating point.
+std::optional<qint64> readWholeNumber(const Json& object, const char* key) {
+    const Json* value = valueOf(object, key);
+    if (!value) {
+        return std::nullopt;
+    }
+    if (!value->is_number_integer()) {
+        wrongType(key, "a whole number", *value);
+    }
+    if (value->is_number_unsigned() && value->get<std::uint64_t>() > std::uint64_t(INT64_MAX)) {
+        wrongType(key, "a whole number in range", *value);
+    }
+    return value->get<qint64>();
+}
+
+std::optional<bool> readTruth(const Json& object, const char* key) {
+    const Json* value = valueOf(object, key);
+    if (!value) {
+        return std::nullopt;
+    }
+    if (!value->is_boolean()) {
+        wrongType(key, "true or false", *value);
+    }
+    return value->get<bool>();
+}
+
+template <typename T>
+Json orNull(const std::optional<T>& field) {
+    return field ? Json(*field) : Json(nullptr);
+}
+
+Json orNull(const std::optional<QString>& field) {
+    return field ? Json(field->toStdString()) : Json(nullptr);
+}
+
+}  // namespace
+
+DefaultConfig DefaultConfig::fromJson(const Json& object) {
+    if (!object.is_object()) {
+        throw ConfigError(std::string("the configuration must be a JSON object, found ") + object.type_name());
+    }
+    DefaultConfig config;
+    config.id = readText(object, "id");
+    config.pw = readText(object, "pw");
+    config.officeCode = readText(object, "officeCode");
+    config.toSleepThreshold = readWholeNumber(object, "toSleepThreshold");
+    config.logsIsAutoScanning = readTruth(object, "logsIsAutoScanning");
+    config.logsAutoScanningMinute = readWholeNumber(object, "logsAutoScanningMinute");
+    config.stateInfoIsAutoScanning = readTruth(object, "stateInfoIsAutoScanning");
+    config.stateInfoAutoScanningMinute = readWholeNumber(object, "stateInfoAutoScanningMinute");
+    config.cmdInfoInterval = readWholeNumber(object, "cmdInfoInterval");
+    return config;
+}
+
+Json DefaultConfig::toJson() const {
+    Json json = Json::object();
+    json["id"] = orNull(id);
+    json["pw"] = orNull(pw);
+    json["officeCode"] = orNull(officeCode);
+    json["toSleepThreshold"] = orNull(toSleepThreshold);
+    json["logsIsAutoScanning"] = orNull(logsIsAutoScanning);
+    json["logsAutoScanningMinute"] = orNull(logsAutoScanningMinute);
+    json["stateInfoIsAutoScanning"] = orNull(stateInfoIsAutoScanning);
+    json["stateInfoAutoScanningMinute"] = orNull(stateInfoAutoScanningMinute);
+    json["cmdInfoInterval"] = orNull(cmdInfoInterval);
+    return json;
+}
+
+}  // namespace nocturna

@@ -1,0 +1,294 @@
+#include "tools/init_sync_tool.h"
+
+#include "http_tools/http_manager.h"
+#include "platform/seams.h"
+#include "tools/db_tool.h"
+#include "tools/folder_scanner.h"
+#include "tools/log_output_tool.h"
+#include "tools/state_info_tool.h"
+#include "tools/sync_file_tool.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <chrono>
+
+namespace nocturna {
+namespace {
+
+struct State {
+    std::unique_ptr<Preferences> prefs;
+    std::optional<QString> localLogsFolderPath;
+    std::optional<DefaultConfig> defaultConfig;
+    std::unique_ptr<SQLite::Database> database;
+    QString databaseFailure;
+    std::optional<QString> configPath;
+    std::unique_ptr<QTimer> alarmAndLogsTimer;
+    std::unique_ptr<QTimer> stateInfoTimer;
+    std::unique_ptr<QTimer> diskSpaceTimer;
+};
+
+State& state() {
+    static State instance;
+    return instance;
+}
+
+[[noreturn]] void notSet(const char* what) {
+    throw std::logic_error(std::string(what) + " is read before the start-up sequence set it");
+}
+
+std::unique_ptr<QTimer> periodicTimer(std::chrono::milliseconds period, void (*tick)()) {
+    auto timer = std::make_unique<QTimer>();
+    timer->setInterval(period);
+    timer->setTimerType(Qt::CoarseTimer);
+    QObject::connect(timer.get(), &QTimer::timeout, tick);
+    timer->start();
+    return timer;
+}
+
+std::chrono::minutes scanPeriod(const std::optional<qint64>& minutes, const char* key) {
+    const qint64 value = require(minutes, key);
+    if (value < 1) {
+        throw ConfigError(std::string("configuration key \"") + key + "\" must be at least 1 minute");
+    }
+    return std::chrono::minutes(value);
+}
+
+const QString noTokenEnding = QStringLiteral("\nNo Token!!! Jumped");
+
+}  // namespace
+
+Preferences& InitSyncTool::prefs() {
+    if (!state().prefs) notSet("the preference store");
+    return *state().prefs;
+}
+
+QString InitSyncTool::localLogsFolderPath() {
+    if (!state().localLogsFolderPath) notSet("the local log folder");
+    return *state().localLogsFolderPath;
+}
+
+const DefaultConfig& InitSyncTool::defaultConfig() {
+    if (!state().defaultConfig) notSet("the configuration");
+    return *state().defaultConfig;
+}
+
+SQLite::Database& InitSyncTool::database() {
+    if (!state().database) {
+        const QString reason = state().databaseFailure.isEmpty() ? QStringLiteral("it was never opened")
+                                                                 : state().databaseFailure;
+        throw std::runtime_error("the processed-item database is not open: " + reason.toStdString());
+    }
+    return *state().database;
+}
+
+void InitSyncTool::setPrefs(std::unique_ptr<Preferences> prefs) { state().prefs = std::move(prefs); }
+void InitSyncTool::setLocalLogsFolderPath(QString path) { state().localLogsFolderPath = std::move(path); }
+void InitSyncTool::setDefaultConfig(DefaultConfig config) { state().defaultConfig = std::move(config); }
+
+void InitSyncTool::setDatabase(std::unique_ptr<SQLite::Database> database, QString failure) {
+    state().database = std::move(database);
+    state().databaseFailure = std::move(failure);
+}
+
+void InitSyncTool::setConfigPath(QString path) { state().configPath = std::move(path); }
+
+QString InitSyncTool::configPath() {
+    if (state().configPath) {
+        return *state().configPath;
+    }
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/assets/config/config.json");
+}
+
+QTimer* InitSyncTool::alarmAndLogsTimer() { return state().alarmAndLogsTimer.get(); }
+QTimer* InitSyncTool::stateInfoTimer() { return state().stateInfoTimer.get(); }
+QTimer* InitSyncTool::diskSpaceTimer() { return state().diskSpaceTimer.get(); }
+
+void InitSyncTool::resetForTests() { state() = State{}; }
+
+QCoro::Task<> InitSyncTool::getInstance() {
+    if (!state().prefs) {
+        try {
+            state().prefs = Preferences::openUserStore();
+        } catch (const std::exception& error) {
+            throw StartupError(std::string("cannot open the preference store: ") + error.what());
+        }
+    }
+    co_await intiLocalLosFolder();
+    setDefaultConfig(loadConfiguration());
+    try {
+        toSyncConfigFile();
+    } catch (const std::exception& error) {
+        throw StartupError(std::string("cannot write the sync configuration file: ") + error.what());
+    }
+    co_await intiDBSelf();
+    armTimers();
+}
+
+QCoro::Task<> InitSyncTool::intiLocalLosFolder() {
+    QString text = QStringLiteral("Inti local logs folder...\n");
+    QString folder;
+    if (const std::optional<QString> stored = prefs().getString(localLogFolderKey)) {
+        folder = *stored;
+    } else {
+        try {
+            folder = Seams::platform().join(Seams::platform().supportFolder(), QStringLiteral("localLogs"));
+        } catch (const std::exception& error) {
+            throw StartupError(std::string("cannot choose the local log folder: ") + error.what());
+        }
+    }
+    setLocalLogsFolderPath(folder);
+    text += QStringLiteral("localLogsFolderPath -> ") + folder;
+
+    // Only the last level is created: a stored folder whose parent is gone is
+    // a configuration fault the user must see, not something to paper over.
+    if (!QDir(folder).exists() && !QDir().mkdir(folder)) {
+        throw StartupError(QStringLiteral("cannot create the local log folder %1").arg(folder).toStdString());
+    }
+    try {
+        initLogFiles();
+    } catch (const std::exception& error) {
+        throw StartupError(std::string("cannot prepare the log files: ") + error.what());
+    }
+    toSaveLogToFile(text, category::configurationInfo);
+    co_return;
+}
+
+DefaultConfig InitSyncTool::loadConfiguration() {
+    const QString path = configPath();
+    QString text = QStringLiteral("Application lunched\n") + QStringLiteral("to loading configuration...\n");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        toSaveLogToFile(text, category::configurationInfo);
+        throw StartupError(QStringLiteral("cannot read the configuration file %1: %2")
+                               .arg(path, file.errorString())
+                               .toStdString());
+    }
+    const QByteArray bytes = file.readAll();
+    const QString content = QString::fromUtf8(bytes);
+    toSaveLogToFile(text + QStringLiteral("configuration:\n") + maskPasswordInConfigText(content),
+                    category::configurationInfo);
+    try {
+        return DefaultConfig::fromJson(nlohmann::ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size()));
+    } catch (const nlohmann::json::parse_error& error) {
+        throw StartupError(QStringLiteral("the configuration file %1 is not valid JSON: %2")
+                               .arg(path, QString::fromUtf8(error.what()))
+                               .toStdString());
+    } catch (const ConfigError& error) {
+        throw StartupError(QStringLiteral("the configuration file %1 is invalid: %2")
+                               .arg(path, QString::fromUtf8(error.what()))
+                               .toStdString());
+    }
+}
+
+QCoro::Task<> InitSyncTool::intiDBSelf() {
+    Platform& platform = Seams::platform();
+    QString text = QStringLiteral("Inti database...\n");
+    bool succeeded = true;
+    QString baseFolder;
+    if (platform.isWindows()) {
+        const std::optional<QString> profile = platform.environment(QStringLiteral("USERPROFILE"));
+        if (!profile) {
+            throw StartupError("the environment variable USERPROFILE is not set");
+        }
+        baseFolder = *profile;
+    } else {
+        try {
+            baseFolder = platform.supportFolder();
+        } catch (const std::exception& error) {
+            Seams::toast().showText(QStringLiteral("Directory Error! \n") + QString::fromUtf8(error.what()));
+            co_return;
+        }
+    }
+    const QString path = platform.join(baseFolder, QStringLiteral("nocturna.db"));
+    static int connectionNumber = 0;
+    try {
+        auto database = std::make_unique<SQLite::Database>(path.toStdString(),
+                                                           SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        // Opening is lazy in SQLite; touching the schema shows a locked or
+        // corrupt file now rather than at the first scan.
+        database->exec("PRAGMA schema_version");
+        setDatabase(std::move(database));
+        text += QStringLiteral("database: ") + QString::number(++connectionNumber) + ' ' +
+                QDir::cleanPath(QFileInfo(path).absoluteFilePath()) + '\n';
+    } catch (const std::exception& error) {
+        const QString reason = QString::fromUtf8(error.what());
+        setDatabase(nullptr, reason);
+        Seams::toast().showText(QStringLiteral("openDatabase error\n") + reason);
+        if (platform.isWindows()) {
+            text += QStringLiteral("openDatabase error:\n") + reason + '\n';
+        }
+        succeeded = false;
+    }
+    if (succeeded) {
+        toSaveLogToFile(text + QStringLiteral("Init Succeed!"), category::configurationInfo);
+    } else {
+        toSaveLogToFile(text + QStringLiteral("Init Failed!"), category::configurationError);
+    }
+    try {
+        co_await intiDB();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "creating the database tables failed: %s\n", error.what());
+    }
+}
+
+void InitSyncTool::armTimers() {
+    const DefaultConfig& config = defaultConfig();
+    try {
+        if (require(config.logsIsAutoScanning, "logsIsAutoScanning")) {
+            state().alarmAndLogsTimer =
+                periodicTimer(scanPeriod(config.logsAutoScanningMinute, "logsAutoScanningMinute"), &alarmAndLogsTick);
+        }
+        if (require(config.stateInfoIsAutoScanning, "stateInfoIsAutoScanning")) {
+            state().stateInfoTimer = periodicTimer(
+                scanPeriod(config.stateInfoAutoScanningMinute, "stateInfoAutoScanningMinute"), &stateInfoTick);
+        }
+    } catch (const ConfigError& error) {
+        throw StartupError(QStringLiteral("the configuration file %1 is invalid: %2")
+                               .arg(configPath(), QString::fromUtf8(error.what()))
+                               .toStdString());
+    }
+    diskSpaceTick();
+    state().diskSpaceTimer = periodicTimer(std::chrono::hours(1), &diskSpaceTick);
+}
+
+void InitSyncTool::alarmAndLogsTick() {
+    const QString text = QStringLiteral("automatically Alarm And Logs scanning begin");
+    if (!HttpManager::shared().tokenModel) {
+        toSaveLogToFile(text + noTokenEnding, category::autoProcessInfo);
+        return;
+    }
+    toScanTargetFolder();
+    toSaveLogToFile(text, category::autoProcessInfo);
+}
+
+void InitSyncTool::stateInfoTick() {
+    const QString text = QStringLiteral("automatically StateFolder scanning begin");
+    if (!HttpManager::shared().tokenModel) {
+        toSaveLogToFile(text + noTokenEnding, category::autoProcessInfo);
+        return;
+    }
+    startStateInfoPass();
+    toSaveLogToFile(text, category::autoProcessInfo);
+}
+
+void InitSyncTool::diskSpaceTick() {
+    checkDiskSpace();
+}
+
+QString maskPasswordInConfigText(const QString& text) {
+    // A string value (closed or not, escapes included) or any bare value up to
+    // the next delimiter; the text may not be valid JSON at all.
+    static const QRegularExpression pwValue(
+        QStringLiteral(R"(("pw"\s*:\s*)("(?:[^"\\\n]|\\.)*"?|[^,}\s]*))"));
+    QString masked = text;
+    masked.replace(pwValue, QStringLiteral("\\1\"******\""));
+    return masked;
+}
+
+}  // namespace nocturna

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+namespace nocturna {
+
+// Log categories. The error ones go to the day's "-error.log", "CMD_EXEC" to
+// its "-network.log", every other text to the day's ".log".
+namespace category {
+inline const QString configurationInfo = QStringLiteral("CONFIGURATION_INFO");
+inline const QString configurationError = QStringLiteral("CONFIGURATION_ERROR");
+inline const QString apiInfo = QStringLiteral("API_INFO");
+inline const QString apiError = QStringLiteral("API_ERROR");
+inline const QString autoProcessInfo = QStringLiteral("AUTO_PROCESS_INFO");
+inline const QString manualProcessInfo = QStringLiteral("MANUAL_PROCESS_INFO");
+inline const QString logsInfo = QStringLiteral("LOGS_INFO");
+inline const QString alarmInfo = QStringLiteral("ALARM_INFO");
+inline const QString stateInfo = QStringLiteral("STATE_INFO");
+inline const QString toolLocalLogInfo = QStringLiteral("TOOL_LOCAL_LOG_INFO");
+inline const QString cmdExec = QStringLiteral("CMD_EXEC");
+inline const QString comExecError = QStringLiteral("COM_EXEC_ERROR");
+}  // namespace category
+
+// Appends one entry to the day's log file chosen by the category. The write
+// happens within the call, except for "API_ERROR", whose entry waits for the
+// network diagnostics block first. A failed write loses only that entry.
+void toSaveLogToFile(QString text, QString category);
+
+// Creates the day's general log file if missing and deletes log files whose
+// date lies more than 30 whole days from now, either way. Throws when the
+// folder cannot be listed, the day file cannot be created or a file cannot be
+// deleted.
+void initLogFiles();
+
+// On Windows: logs the free space of the log folder's drive and, below 3 MB,
+// deletes every dated log file except today's and later ones.
+QCoro::Task<> checkDiskSpace();
+
+// "2.5", "3.0", "1234.5678": the shortest decimal that reads back as the same
+// number, with at least one digit after the point.
+QString shortestDecimal(double value);
+
+}  // namespace nocturna

@@ -1,0 +1,68 @@
+#include "tools/default_config.h"
+
+#include <gtest/gtest.h>
+
+namespace nocturna {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+TEST(DefaultConfig, ReadsEveryKeyAndWritesThemBackInOrder) {
+    const Json json = Json::parse(
+        R"({"cmdInfoInterval":2,"id":"u","pw":"p","officeCode":"O1","toSleepThreshold":3,"extra":1,)"
+        R"("logsIsAutoScanning":true,"logsAutoScanningMinute":5,"stateInfoIsAutoScanning":false,)"
+        R"("stateInfoAutoScanningMinute":null})");
+    const DefaultConfig config = DefaultConfig::fromJson(json);
+    EXPECT_EQ(config.id, QStringLiteral("u"));
+    EXPECT_EQ(config.toSleepThreshold, 3);
+    EXPECT_EQ(config.logsIsAutoScanning, true);
+    EXPECT_FALSE(config.stateInfoAutoScanningMinute.has_value());
+    EXPECT_EQ(config.toJson().dump(),
+              R"({"id":"u","pw":"p","officeCode":"O1","toSleepThreshold":3,"logsIsAutoScanning":true,)"
+              R"("logsAutoScanningMinute":5,"stateInfoIsAutoScanning":false,"stateInfoAutoScanningMinute":null,)"
+              R"("cmdInfoInterval":2})");
+}
+
+TEST(DefaultConfig, MissingKeysAreAbsentAndWrittenAsNull) {
+    const DefaultConfig config = DefaultConfig::fromJson(Json::object());
+    EXPECT_FALSE(config.cmdInfoInterval.has_value());
+    EXPECT_EQ(config.toJson()["cmdInfoInterval"], nullptr);
+    EXPECT_EQ(config.toJson().size(), 9u);
+}
+
+TEST(DefaultConfig, RejectsValuesOfTheWrongTypeNamingTheKey) {
+    struct Case {
+        const char* json;
+        const char* key;
+    };
+    const Case cases[] = {
+        {R"({"toSleepThreshold":3.0})", "toSleepThreshold"},
+        {R"({"toSleepThreshold":3e0})", "toSleepThreshold"},
+        {R"({"logsAutoScanningMinute":"5"})", "logsAutoScanningMinute"},
+        {R"({"logsIsAutoScanning":1})", "logsIsAutoScanning"},
+        {R"({"id":42})", "id"},
+        {R"({"pw":["x"]})", "pw"},
+    };
+    for (const Case& c : cases) {
+        try {
+            DefaultConfig::fromJson(Json::parse(c.json));
+            ADD_FAILURE() << "accepted " << c.json;
+        } catch (const ConfigError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.key), std::string::npos) << error.what();
+        }
+    }
+    EXPECT_THROW(DefaultConfig::fromJson(Json::array()), ConfigError);
+}
+
+TEST(DefaultConfig, RequireNamesTheMissingKey) {
+    const DefaultConfig config;
+    try {
+        require(config.officeCode, "officeCode");
+        ADD_FAILURE();
+    } catch (const ConfigError& error) {
+        EXPECT_STREQ(error.what(), "the configuration has no value for \"officeCode\"");
+    }
+}
+
+}  // namespace
+}  // namespace nocturna

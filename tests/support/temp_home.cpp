@@ -1,0 +1,80 @@
+#include "support/temp_home.h"
+
+#include "http_tools/http_manager.h"
+#include "tools/db_tool.h"
+#include "tools/init_sync_tool.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+namespace nocturna::testing {
+
+void TempHome::SetUp() {
+    ASSERT_TRUE(home.isValid());
+    InitSyncTool::resetForTests();
+    platform->support = makeFolder(QStringLiteral("support"));
+    Seams::setPlatform(platform);
+    Seams::setClock(clock);
+    Seams::setToast(toast);
+    InitSyncTool::setPrefs(Preferences::openFile(path(QStringLiteral("prefs.ini"))));
+    InitSyncTool::setLocalLogsFolderPath(makeFolder(QStringLiteral("logs")));
+}
+
+void TempHome::TearDown() {
+    InitSyncTool::resetForTests();
+    HttpManager::shared().tokenModel.reset();
+    HttpManager::shared().accessTokenModel.reset();
+    Seams::reset();
+}
+
+QString TempHome::path(const QString& relative) const {
+    return home.filePath(relative);
+}
+
+QString TempHome::makeFolder(const QString& relative) const {
+    const QString folder = path(relative);
+    QDir().mkpath(folder);
+    return folder;
+}
+
+void TempHome::writeFile(const QString& relativeOrAbsolute, const QByteArray& content) const {
+    const QString file = QDir::isAbsolutePath(relativeOrAbsolute) ? relativeOrAbsolute : path(relativeOrAbsolute);
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate)) << file.toStdString();
+    out.write(content);
+}
+
+void TempHome::writeConfig(const QByteArray& json) const {
+    writeFile(QStringLiteral("config.json"), json);
+    InitSyncTool::setConfigPath(path(QStringLiteral("config.json")));
+}
+
+void TempHome::openDatabase() const {
+    InitSyncTool::setDatabase(std::make_unique<SQLite::Database>(
+        path(QStringLiteral("test.db")).toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE));
+    QCoro::waitFor(intiDB());
+}
+
+QString TempHome::todayLog(const QString& suffix) const {
+    return readText(logFolder() + '/' + clock->now().toString(QStringLiteral("yyyy-MM-dd")) + suffix +
+                    QStringLiteral(".log"));
+}
+
+QString readText(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return QString();
+    }
+    return QString::fromUtf8(file.readAll());
+}
+
+QByteArray fullConfigJson() {
+    return R"({"id":"office-user","pw":"s3cret-pass","officeCode":"OF001","toSleepThreshold":3,)"
+           R"("logsIsAutoScanning":true,"logsAutoScanningMinute":5,"stateInfoIsAutoScanning":true,)"
+           R"("stateInfoAutoScanningMinute":10,"cmdInfoInterval":1})";
+}
+
+}  // namespace nocturna::testing

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "support/fakes.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace nocturna::testing {
+
+// A fresh temporary home for one test: preferences in an INI file there, the
+// local log folder "logs" in it, a fake platform whose support folder is
+// "support", a pinned clock and a recording toast. Everything global is
+// reset when the test ends.
+class TempHome : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    QString path(const QString& relative) const;
+    // Makes the folder (and its parents) and returns its path.
+    QString makeFolder(const QString& relative) const;
+    void writeFile(const QString& relativeOrAbsolute, const QByteArray& content) const;
+    // Writes a configuration file and points the start-up sequence at it.
+    void writeConfig(const QByteArray& json) const;
+    // Opens a fresh database in the home and creates its tables.
+    void openDatabase() const;
+
+    QString logFolder() const { return path(QStringLiteral("logs")); }
+    // The content of one of today's log files: "" for ".log", "-error", "-network".
+    QString todayLog(const QString& suffix = QString()) const;
+
+    QTemporaryDir home;
+    std::shared_ptr<FakePlatform> platform = std::make_shared<FakePlatform>();
+    std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
+    std::shared_ptr<RecordingToast> toast = std::make_shared<RecordingToast>();
+};
+
+QString readText(const QString& path);
+
+// A configuration with every key set to usable values.
+QByteArray fullConfigJson();
+
+}  // namespace nocturna::testing
