@@ -1,0 +1,17 @@
+#include "http_tools/form/iot_sensor01_parameter_form.h"
+
+#include "http_tools/json_fields.h"
+
+namespace nocturna {
+
+nlohmann::ordered_json IotSensor01ParameterForm::toJson() const {
+    nlohmann::ordered_json json = nlohmann::ordered_json::object();
+    json["office_code"] = textOrNull(officeCode);
+    json["sensor_id"] = textOrNull(sensorId);
+    json["sensor_knd"] = textOrNull(sensorKnd);
+    json["sensor_uname"] = textOrNull(sensorUname);
+    json["sensor_rname"] = textOrNull(sensorRname);
+    return json;
+}
+
+}  // namespace nocturna

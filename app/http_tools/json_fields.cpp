@@ -1,0 +1,22 @@
+#include "http_tools/json_fields.h"
+
+#include <stdexcept>
+
+namespace nocturna {
+
+nlohmann::ordered_json textOrNull(const std::optional<QString>& field) {
+    return field ? nlohmann::ordered_json(field->toStdString()) : nlohmann::ordered_json(nullptr);
+}
+
+std::optional<QString> optionalText(const nlohmann::ordered_json& object, const char* key) {
+    const auto it = object.find(key);
+    if (it == object.end() || it->is_null()) {
+        return std::nullopt;
+    }
+    if (!it->is_string()) {
+        throw std::runtime_error(std::string("\"") + key + "\" must be a text, found " + it->dump());
+    }
+    return QString::fromStdString(it->get<std::string>());
+}
+
+}  // namespace nocturna
