@@ -1,0 +1,17 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <QString>
+
+namespace nocturna {
+
+// A reply with a status in 200 to 299: its status and its body, decoded from
+// JSON when the reply declared JSON, else held as a JSON string of the text.
+struct HttpReply {
+    int statusCode = 0;
+    nlohmann::ordered_json body;
+    QString finalUrl;
+};
+
+}  // namespace nocturna

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "http_tools/form/iot_sensor01_alart_form.h"
+#include "http_tools/form/iot_sensor01_analysis_form.h"
+#include "http_tools/form/iot_sensor01_parameter_form.h"
+#include "http_tools/http_reply.h"
+#include "http_tools/model/get_token_model.h"
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+#include <vector>
+
+namespace nocturna {
+
+// Logs in; stores and yields the login token, or yields nothing on failure.
+QCoro::Task<std::optional<GetTokenModel>> getToken(QString id, QString pw);
+
+// Exchanges the login token for a fresh access token stored in HttpManager.
+QCoro::Task<> accesstoken();
+
+// The sensor endpoints. They never fail because of the network: no reply
+// yields nothing, or "" for the two uploads.
+QCoro::Task<std::optional<HttpReply>> iotSensor01Parameter(std::vector<IotSensor01ParameterForm> forms);
+QCoro::Task<QString> iotSensor01Analysis(QString officeCode, std::vector<IotSensor01AnalysisForm> forms);
+QCoro::Task<QString> iotSensor01Alart(QString officeCode, std::vector<IotSensor01AlartForm> forms);
+
+}  // namespace nocturna
