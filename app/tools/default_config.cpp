@@ -13,9 +13,10 @@ const Json* valueOf(const Json& object, const char* key) {
     return &*it;
 }
 
+// The value itself stays out of the message: it may be the password.
 [[noreturn]] void wrongType(const char* key, const char* expected, const Json& value) {
     throw ConfigError(std::string("configuration key \"") + key + "\" must be " + expected + ", found " +
-                      value.type_name() + " " + value.dump());
+                      (value.is_number_float() ? "a real number" : value.type_name()));
 }
 
 std::optional<QString> readText(const Json& object, const char* key) {

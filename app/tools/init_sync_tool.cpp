@@ -176,8 +176,10 @@ DefaultConfig InitSyncTool::loadConfiguration() {
     try {
         return DefaultConfig::fromJson(nlohmann::ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size()));
     } catch (const nlohmann::json::parse_error& error) {
-        throw StartupError(QStringLiteral("the configuration file %1 is not valid JSON: %2")
-                               .arg(path, QString::fromUtf8(error.what()))
+        // The parser's own message quotes the text around the fault, which may be the password.
+        throw StartupError(QStringLiteral("the configuration file %1 is not valid JSON (syntax error at byte %2)")
+                               .arg(path)
+                               .arg(error.byte)
                                .toStdString());
     } catch (const ConfigError& error) {
         throw StartupError(QStringLiteral("the configuration file %1 is invalid: %2")
@@ -205,7 +207,7 @@ QCoro::Task<> InitSyncTool::intiDBSelf() {
             co_return;
         }
     }
-    const QString path = platform.join(baseFolder, QStringLiteral("nocturna.db"));
+    const QString path = QDir(baseFolder).filePath(QStringLiteral("nocturna.db"));
     static int connectionNumber = 0;
     try {
         auto database = std::make_unique<SQLite::Database>(path.toStdString(),
@@ -215,7 +217,7 @@ QCoro::Task<> InitSyncTool::intiDBSelf() {
         database->exec("PRAGMA schema_version");
         setDatabase(std::move(database));
         text += QStringLiteral("database: ") + QString::number(++connectionNumber) + ' ' +
-                QDir::cleanPath(QFileInfo(path).absoluteFilePath()) + '\n';
+                platform.join(baseFolder, QStringLiteral("nocturna.db")) + '\n';
     } catch (const std::exception& error) {
         const QString reason = QString::fromUtf8(error.what());
         setDatabase(nullptr, reason);

@@ -26,7 +26,7 @@ QString logFilePath(const QString& category, const QDateTime& now) {
     } else if (category == category::cmdExec) {
         suffix = QStringLiteral("-network.log");
     }
-    return Seams::platform().join(InitSyncTool::localLogsFolderPath(), logFileDate(now) + suffix);
+    return QDir(InitSyncTool::localLogsFolderPath()).filePath(logFileDate(now) + suffix);
 }
 
 QString entryHead(const QString& category, const QDateTime& now) {
@@ -70,7 +70,8 @@ QCoro::Task<> writeApiErrorEntry(QString path, QString entry) {
 }
 
 struct DatedLogFile {
-    QString path;
+    QString path;         // for the file system
+    QString listedPath;   // as the platform writes it, for the log text
     qint64 daysFromNow;
 };
 
@@ -81,9 +82,9 @@ std::vector<DatedLogFile> listDatedLogFiles(const QString& folder, const QDateTi
     }
     std::vector<DatedLogFile> dated;
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort)) {
-        const QString path = Seams::platform().join(folder, name);
         if (const std::optional<QDate> date = dateOfLogFileName(name)) {
-            dated.push_back({path, wholeDaysBetween(date->startOfDay(), now)});
+            dated.push_back({dir.filePath(name), Seams::platform().join(folder, name),
+                             wholeDaysBetween(date->startOfDay(), now)});
         }
     }
     return dated;
@@ -102,7 +103,7 @@ void deleteOutDateLogs(QString text) {
     const QDateTime now = Seams::clock().now();
     for (const DatedLogFile& file : listDatedLogFiles(InitSyncTool::localLogsFolderPath(), now)) {
         if (file.daysFromNow != 0) {
-            text += QStringLiteral("deleting... ") + file.path + '\n';
+            text += QStringLiteral("deleting... ") + file.listedPath + '\n';
             removeFile(file.path);
         }
     }
@@ -143,7 +144,7 @@ void initLogFiles() {
     const QDateTime now = Seams::clock().now();
     const std::vector<DatedLogFile> dated = listDatedLogFiles(folder, now);
 
-    const QString today = Seams::platform().join(folder, logFileDate(now) + QStringLiteral(".log"));
+    const QString today = QDir(folder).filePath(logFileDate(now) + QStringLiteral(".log"));
     QFile todayFile(today);
     if (!todayFile.exists() && !todayFile.open(QIODevice::WriteOnly | QIODevice::Append)) {
         throw std::runtime_error(

@@ -4,6 +4,7 @@
 #include "tools/init_sync_tool.h"
 #include "tools/preferences.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cstdio>
@@ -31,7 +32,7 @@ void toSyncConfigFile() {
     }
     std::printf("USERPROFILE Path -> %s\n", profile->toUtf8().constData());
 
-    const QString path = platform.join(*profile, QStringLiteral(".sensorSyncConfig"));
+    const QString path = QDir(*profile).filePath(QStringLiteral(".sensorSyncConfig"));
     QFile file(path);
     if (!file.exists() && !file.open(QIODevice::WriteOnly, ownerOnly)) {
         throw std::runtime_error(

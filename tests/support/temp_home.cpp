@@ -55,7 +55,7 @@ void TempHome::writeConfig(const QByteArray& json) const {
 void TempHome::openDatabase() const {
     InitSyncTool::setDatabase(std::make_unique<SQLite::Database>(
         path(QStringLiteral("test.db")).toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE));
-    QCoro::waitFor(intiDB());
+    awaitTask(intiDB());
 }
 
 QString TempHome::todayLog(const QString& suffix) const {

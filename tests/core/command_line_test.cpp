@@ -1,0 +1,55 @@
+#include "support/temp_home.h"
+#include "tools/command_line.h"
+#include "tools/init_sync_tool.h"
+
+namespace nocturna::testing {
+namespace {
+
+class CommandLineOptions : public TempHome {};
+
+TEST_F(CommandLineOptions, ReadsEveryOptionAndStoresTheFolders) {
+    const CommandLine line = parseCommandLine({"--once", "--config", "/etc/c.json", "--base-url=http://h:1/",
+                                               "--state-folder", "/s", "--log-folder", "/l", "--local-log-folder",
+                                               "/own"});
+    EXPECT_TRUE(line.once);
+    EXPECT_EQ(line.configFile, QStringLiteral("/etc/c.json"));
+    EXPECT_EQ(line.baseUrl, QStringLiteral("http://h:1/"));
+    storeFolderOptions(line);
+    EXPECT_EQ(InitSyncTool::prefs().getString(stateFolderKey), QStringLiteral("/s"));
+    EXPECT_EQ(InitSyncTool::prefs().getString(logFolderKey), QStringLiteral("/l"));
+    EXPECT_EQ(InitSyncTool::prefs().getString(localLogFolderKey), QStringLiteral("/own"));
+    EXPECT_FALSE(InitSyncTool::prefs().getString(alarmFolderKey).has_value());
+}
+
+TEST_F(CommandLineOptions, BadOptionsAreNamed) {
+    const struct {
+        QStringList arguments;
+        const char* message;
+    } cases[] = {
+        {{"--frobnicate"}, "unknown option --frobnicate"},
+        {{"--config"}, "option --config needs a value"},
+        {{"--base-url", "http://h:1"}, "option --base-url must end with \"/\": http://h:1"},
+        {{"--log-folder="}, "option --log-folder needs a non-empty value"},
+    };
+    for (const auto& c : cases) {
+        try {
+            parseCommandLine(c.arguments);
+            ADD_FAILURE() << c.message;
+        } catch (const CommandLineError& error) {
+            EXPECT_STREQ(error.what(), c.message);
+        }
+    }
+}
+
+TEST_F(CommandLineOptions, BaseUrlComesFromTheOptionThenTheEnvironmentThenTheBuild) {
+    EXPECT_EQ(resolveBaseUrl(QStringLiteral("http://a/")), "http://a/");
+    platform->variables[QStringLiteral("NOCTURNA_BASE_URL")] = QStringLiteral("http://env/");
+    EXPECT_EQ(resolveBaseUrl(std::nullopt), "http://env/");
+    platform->variables[QStringLiteral("NOCTURNA_BASE_URL")] = QStringLiteral("http://env");
+    EXPECT_THROW(resolveBaseUrl(std::nullopt), std::invalid_argument);
+    platform->variables.clear();
+    EXPECT_EQ(resolveBaseUrl(std::nullopt), QStringLiteral(NOCTURNA_DEFAULT_BASE_URL));
+}
+
+}  // namespace
+}  // namespace nocturna::testing

@@ -1,0 +1,49 @@
+#include "support/temp_home.h"
+#include "tools/init_sync_tool.h"
+#include "tools/sync_file_tool.h"
+
+#include <QFile>
+
+namespace nocturna::testing {
+namespace {
+
+class SyncFile : public TempHome {
+protected:
+    void SetUp() override {
+        TempHome::SetUp();
+        platform->windows = true;
+        platform->variables[QStringLiteral("USERPROFILE")] = makeFolder(QStringLiteral("profile"));
+        InitSyncTool::setDefaultConfig(DefaultConfig::fromJson(nlohmann::ordered_json::parse(
+            R"({"id":"u","pw":"p","officeCode":"O","toSleepThreshold":3,"logsIsAutoScanning":true,)"
+            R"("logsAutoScanningMinute":5,"stateInfoIsAutoScanning":false})")));
+    }
+    QString syncFile() const { return path(QStringLiteral("profile/.sensorSyncConfig")); }
+};
+
+TEST_F(SyncFile, HoldsTheTwelveKeysInOrderWithEmptyFoldersAndOwnerOnlyAccess) {
+    toSyncConfigFile();
+    EXPECT_EQ(readText(syncFile()),
+              R"({"id":"u","pw":"p","officeCode":"O","toSleepThreshold":3,"logsIsAutoScanning":true,)"
+              R"("logsAutoScanningMinute":5,"stateInfoIsAutoScanning":false,"stateInfoAutoScanningMinute":null,)"
+              R"("cmdInfoInterval":null,"stateFolder":"","alarmFolder":"","logFolder":""})");
+    EXPECT_EQ(QFile::permissions(syncFile()), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+}
+
+TEST_F(SyncFile, RewritesWithChosenFoldersEscapingBackslashes) {
+    toSyncConfigFile();
+    InitSyncTool::prefs().setString(logFolderKey, QStringLiteral("C:\\Sensor\\Logs"));
+    toSyncConfigFile();
+    EXPECT_TRUE(readText(syncFile()).endsWith(R"("stateFolder":"","alarmFolder":"","logFolder":"C:\\Sensor\\Logs"})"));
+}
+
+TEST_F(SyncFile, NothingOffWindowsAndAnErrorWithoutUserProfile) {
+    platform->windows = false;
+    toSyncConfigFile();
+    EXPECT_FALSE(QFile::exists(syncFile()));
+    platform->windows = true;
+    platform->variables.clear();
+    EXPECT_THROW(toSyncConfigFile(), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace nocturna::testing
