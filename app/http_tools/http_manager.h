@@ -1,15 +1,35 @@
 #pragma once
 
+#include "http_tools/http_exchange.h"
+#include "http_tools/http_reply.h"
 #include "http_tools/model/access_token_model.h"
 #include "http_tools/model/get_token_model.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QString>
 
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <memory>
 #include <optional>
+#include <vector>
+
+class QNetworkAccessManager;
 
 namespace nocturna {
 
-// The one client of the cloud API and the two tokens it obtained.
+inline const QString formContentType = QStringLiteral("application/x-www-form-urlencoded; charset=utf-8");
+inline const QString jsonContentType = QStringLiteral("application/json; charset=utf-8");
+
+// Per-request options; callers set only the content type.
+struct RequestOptions {
+    std::optional<QString> contentType;
+};
+
+// The one client of the cloud API and the two tokens it obtained. Lives on
+// the event-loop thread for the whole run.
 class HttpManager {
 public:
     static HttpManager& shared();
@@ -17,12 +37,26 @@ public:
     // The cloud service's base URL, ending with "/"; set before the first request.
     static void setBaseUrl(QString baseUrl);
     static QString baseUrl();
+    // How long one request may take from start to end before it fails.
+    static void setTransferTimeout(std::chrono::milliseconds timeout);
+
+    // POSTs `params` (a JSON object, or null for no body) to the base URL
+    // followed by `path`. Yields the reply when its status lies in 200 to 299
+    // and nothing on every failure, which the interceptors have traced,
+    // logged and shown by then. Never throws.
+    QCoro::Task<std::optional<HttpReply>> post(QString path, nlohmann::ordered_json params, bool hasLoading = true,
+                                               RequestOptions options = {});
 
     std::optional<GetTokenModel> tokenModel;
     std::optional<AccessTokenModel> accessTokenModel;
 
 private:
-    HttpManager() = default;
+    HttpManager();
+    void internal();
+    QCoro::Task<std::optional<HttpReply>> send(HttpRequestInfo request);
+
+    std::unique_ptr<QNetworkAccessManager> client;
+    std::vector<std::unique_ptr<Interceptor>> interceptors;
 };
 
 }  // namespace nocturna

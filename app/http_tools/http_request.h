@@ -21,10 +21,12 @@ QCoro::Task<std::optional<GetTokenModel>> getToken(QString id, QString pw);
 // Exchanges the login token for a fresh access token stored in HttpManager.
 QCoro::Task<> accesstoken();
 
-// The sensor endpoints. They never fail because of the network: no reply
-// yields nothing, or "" for the two uploads.
+// The sensor endpoints. They never fail because of the network: a request
+// without a reply yields nothing. The uploads yield their reply too, because
+// only a reply makes the uploaded items count as delivered.
 QCoro::Task<std::optional<HttpReply>> iotSensor01Parameter(std::vector<IotSensor01ParameterForm> forms);
-QCoro::Task<QString> iotSensor01Analysis(QString officeCode, std::vector<IotSensor01AnalysisForm> forms);
-QCoro::Task<QString> iotSensor01Alart(QString officeCode, std::vector<IotSensor01AlartForm> forms);
+QCoro::Task<std::optional<HttpReply>> iotSensor01Analysis(QString officeCode,
+                                                          std::vector<IotSensor01AnalysisForm> forms);
+QCoro::Task<std::optional<HttpReply>> iotSensor01Alart(QString officeCode, std::vector<IotSensor01AlartForm> forms);
 
 }  // namespace nocturna

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "http_tools/http_reply.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QString>
+
+#include <optional>
+
+namespace nocturna {
+
+// What the interceptors see of one request.
+struct HttpRequestInfo {
+    QString path;
+    QString baseUrl;
+    nlohmann::ordered_json params;  // null when the request has no body
+    QString contentType;
+};
+
+// What the interceptors see of a failed request.
+struct HttpFailure {
+    HttpRequestInfo request;
+    std::optional<HttpReply> reply;  // a reply whose status lies outside 200 to 299
+    QString message;                 // the underlying error's text
+    bool socketError = false;        // no connection could be made or kept
+    std::optional<QString> osErrorMessage;
+};
+
+// One link of the client's chain. Every hook hands the item on unchanged.
+class Interceptor {
+public:
+    virtual ~Interceptor() = default;
+    virtual void onRequest(const HttpRequestInfo&) {}
+    virtual void onResponse(const HttpRequestInfo&, const HttpReply&) {}
+    virtual void onError(const HttpFailure&) {}
+};
+
+}  // namespace nocturna

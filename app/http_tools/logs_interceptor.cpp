@@ -1,0 +1,31 @@
+#include "http_tools/logs_interceptor.h"
+
+#include "http_tools/masked_json.h"
+#include "platform/console.h"
+
+namespace nocturna {
+
+void LogsInterceptor::onRequest(const HttpRequestInfo& request) {
+    printConsoleLine(QStringLiteral("URL -> ") + request.baseUrl + request.path);
+    if (!request.params.is_null()) {
+        printConsoleLine(QStringLiteral("Params   -> ") + maskedJsonText(request.params));
+    }
+}
+
+void LogsInterceptor::onResponse(const HttpRequestInfo& request, const HttpReply& reply) {
+    printConsoleLine(QStringLiteral("URL -> ") + request.path + QStringLiteral(" ok!"));
+    printConsoleLine(QStringLiteral("Response -> ") + maskedJsonText(reply.body));
+}
+
+void LogsInterceptor::onError(const HttpFailure& failure) {
+    printConsoleLine(QStringLiteral("onError"));
+    if (failure.socketError) {
+        printConsoleLine(failure.message);
+    } else if (failure.reply) {
+        printConsoleLine(failure.message);
+        printConsoleLine(failure.reply->finalUrl);
+        printConsoleLine(maskedJsonText(failure.reply->body));
+    }
+}
+
+}  // namespace nocturna

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "http_tools/http_exchange.h"
+
+namespace nocturna {
+
+// Traces every request and its outcome on the console, never in the log files.
+class LogsInterceptor final : public Interceptor {
+public:
+    void onRequest(const HttpRequestInfo& request) override;
+    void onResponse(const HttpRequestInfo& request, const HttpReply& reply) override;
+    void onError(const HttpFailure& failure) override;
+};
+
+}  // namespace nocturna

@@ -1,0 +1,41 @@
+#include "http_tools/response_interceptor.h"
+
+#include "http_tools/masked_json.h"
+#include "platform/seams.h"
+#include "tools/log_output_tool.h"
+
+namespace nocturna {
+namespace {
+
+QString plainText(const nlohmann::ordered_json& body) {
+    return body.is_string() ? QString::fromStdString(body.get<std::string>()) : maskedJsonText(body);
+}
+
+}  // namespace
+
+void ResponseInterceptor::onResponse(const HttpRequestInfo&, const HttpReply& reply) {
+    if (reply.statusCode != 200 && reply.statusCode != 201) {
+        Seams::toast().showText(QStringLiteral("エラー code:") + QString::number(reply.statusCode), true);
+    }
+}
+
+void ResponseInterceptor::onError(const HttpFailure& failure) {
+    QString text = QStringLiteral("API Request: ") + failure.request.path + '\n' + QStringLiteral("Params:\n") +
+                   maskedJsonText(failure.request.params) + '\n' + QStringLiteral("Error!\n");
+    if (failure.socketError) {
+        text += QStringLiteral("message: ") + failure.message + '\n' + QStringLiteral("osError message: ") +
+                failure.osErrorMessage.value_or(QStringLiteral("null")) + '\n';
+        Seams::toast().showText(QStringLiteral("リクエストエラー:") + failure.message, true);
+    } else if (!failure.reply) {
+        text += QStringLiteral("message: ") + failure.message;
+    } else {
+        text += QStringLiteral("message: ") + failure.message + '\n' + QStringLiteral("realUri: ") +
+                failure.reply->finalUrl + '\n' + QStringLiteral("Data:\n") + maskedJsonText(failure.reply->body);
+        Seams::toast().showText(QStringLiteral("エラーコード:") + QString::number(failure.reply->statusCode) + '\n' +
+                                    plainText(failure.reply->body),
+                                true);
+    }
+    toSaveLogToFile(text, category::apiError);
+}
+
+}  // namespace nocturna

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "http_tools/http_exchange.h"
+
+namespace nocturna {
+
+// Shows unusual statuses and failures to the user and logs every failure as
+// an "API_ERROR" entry.
+class ResponseInterceptor final : public Interceptor {
+public:
+    void onResponse(const HttpRequestInfo& request, const HttpReply& reply) override;
+    void onError(const HttpFailure& failure) override;
+};
+
+}  // namespace nocturna
