@@ -1,19 +1,63 @@
 #include "tools/once_run.h"
 
+#include "http_tools/http_request.h"
 #include "tools/init_sync_tool.h"
+#include "tools/state_info_tool.h"
 
 #include <cstdio>
 
 namespace nocturna {
+namespace {
 
-QCoro::Task<int> runOnce() {
+void report(const char* what, const std::exception& error) {
+    std::fprintf(stderr, "%s: %s\n", what, error.what());
+}
+
+QCoro::Task<bool> logIn() {
+    const DefaultConfig& config = InitSyncTool::defaultConfig();
+    const QString id = require(config.id, "id");
+    const QString pw = require(config.pw, "pw");
+    if (!co_await getToken(id, pw)) {
+        std::fprintf(stderr, "login failed: the cloud service gave no token (see the error log)\n");
+        co_return false;
+    }
+    co_return true;
+}
+
+QCoro::Task<int> runOnceSteps() {
     try {
         co_await InitSyncTool::getInstance();
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "start-up failed: %s\n", error.what());
+        report("start-up failed", error);
         co_return 1;
     }
-    co_return 0;
+    try {
+        if (!co_await logIn()) {
+            co_return 1;
+        }
+    } catch (const std::exception& error) {
+        report("login failed", error);
+        co_return 1;
+    }
+    int status = 0;
+    try {
+        co_await toProcessStateInfo();
+    } catch (const std::exception& error) {
+        report("state-info pass failed", error);
+        status = 1;
+    }
+    co_return status;
+}
+
+}  // namespace
+
+QCoro::Task<int> runOnce() {
+    try {
+        co_return co_await runOnceSteps();
+    } catch (...) {
+        std::fprintf(stderr, "the run ended with an unexpected error\n");
+        co_return 1;
+    }
 }
 
 }  // namespace nocturna

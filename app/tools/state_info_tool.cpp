@@ -1,13 +1,56 @@
 #include "tools/state_info_tool.h"
 
+#include "http_tools/http_request.h"
+#include "tools/file_handler_state_info.h"
+#include "tools/init_sync_tool.h"
+#include "tools/log_output_tool.h"
+#include "tools/sensor_folder.h"
+
 namespace nocturna {
+namespace {
+
+QCoro::Task<bool> toScanStateFolder() {
+    QString text = QStringLiteral("StateFolder scanning begin\n");
+    const std::optional<QString> folder = InitSyncTool::prefs().getString(stateFolderKey);
+    if (!folder) {
+        toSaveLogToFile(text + QStringLiteral("StateFolder is null, scanning end."), category::stateInfo);
+        co_return false;
+    }
+    co_await accesstoken();
+    text += QStringLiteral("-> ") + *folder;
+    const QList<FoundFile> files = filesEndingWith(*folder, QStringLiteral("NemuriScanStateInfo.xml"));
+    for (const FoundFile& file : files) {
+        text += QStringLiteral("\nto process ") + file.listedPath;
+    }
+    toSaveLogToFile(text, category::stateInfo);
+    for (const FoundFile& file : files) {
+        co_await xmlStateInfo(file.path);
+    }
+    co_return true;
+}
+
+QCoro::Task<> runStateInfoPassUnwaited() {
+    try {
+        co_await toProcessStateInfo();
+    } catch (const std::exception&) {
+        // Already logged by the pass; a pass nobody waits for ends here.
+    }
+}
+
+}  // namespace
 
 QCoro::Task<bool> toProcessStateInfo() {
-    co_return false;
+    try {
+        co_return co_await toScanStateFolder();
+    } catch (const std::exception& error) {
+        toSaveLogToFile(QStringLiteral("StateFolder scanning failed: ") + QString::fromUtf8(error.what()),
+                        category::stateInfo);
+        throw;
+    }
 }
 
 void startStateInfoPass() {
-    toProcessStateInfo();
+    runStateInfoPassUnwaited();
 }
 
 }  // namespace nocturna

@@ -4,7 +4,10 @@
 
 namespace nocturna {
 
-// One pass over the state folder; false when no state folder is set.
+// One pass over the state folder: refreshes the access token, then registers
+// the sensors of every state-info file in it. False when no state folder is
+// set; throws when the folder or a file cannot be read or a registration
+// fails (after logging why).
 QCoro::Task<bool> toProcessStateInfo();
 
 // Starts a pass without waiting for it; its failure never reaches the caller.

@@ -1,0 +1,74 @@
+#include "tools/file_handler_state_info.h"
+
+#include "http_tools/form/iot_sensor01_parameter_form.h"
+#include "http_tools/http_request.h"
+#include "tools/init_sync_tool.h"
+#include "tools/input_file_text.h"
+#include "tools/saved_parameter_models.h"
+
+#include <QDomDocument>
+
+#include <stdexcept>
+#include <vector>
+
+namespace nocturna {
+namespace {
+
+IotSensor01ParameterForm sensorForm(const QDomElement& sensor) {
+    IotSensor01ParameterForm form;
+    form.officeCode = require(InitSyncTool::defaultConfig().officeCode, "officeCode");
+    for (QDomElement child = sensor.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        const QString name = child.tagName();
+        if (name == QLatin1String("SerialNumber")) {
+            form.sensorId = child.text();
+        } else if (name == QLatin1String("Name")) {
+            form.sensorUname = child.text();
+        } else if (name == QLatin1String("Memo")) {
+            form.sensorRname = child.text();
+        }
+    }
+    return form;
+}
+
+QCoro::Task<> submitStateData(std::vector<IotSensor01ParameterForm> forms) {
+    const std::optional<HttpReply> reply = co_await iotSensor01Parameter(std::move(forms));
+    if (!reply) {
+        throw std::runtime_error("the sensor registration got no reply");
+    }
+    if (!reply->body.is_array()) {
+        throw std::runtime_error("the sensor registration reply is not a JSON array");
+    }
+    auto& saved = savedIotSensor01ParameterModels();
+    for (const auto& entry : reply->body) {
+        IotSensor01ParameterModel model = IotSensor01ParameterModel::fromJson(entry);
+        if (!model.sensorId) {
+            throw std::runtime_error("a sensor registration reply entry has no \"sensor_id\"");
+        }
+        const QString id = *model.sensorId;
+        saved.insert(id, std::move(model));
+    }
+}
+
+}  // namespace
+
+QCoro::Task<bool> xmlStateInfo(QString path) {
+    const QString text = readSensorFile(path, QStringLiteral("StateInfo Not utf8 decode with ShiftJIS"));
+    QDomDocument document;
+    if (!document.setContent(text)) {
+        co_return false;
+    }
+    const QDomElement root = document.documentElement();
+    if (root.tagName() != QLatin1String("NemuriScanStateInfo")) {
+        co_return false;
+    }
+    std::vector<IotSensor01ParameterForm> forms;
+    for (QDomElement sensor = root.firstChildElement(); !sensor.isNull(); sensor = sensor.nextSiblingElement()) {
+        forms.push_back(sensorForm(sensor));
+    }
+    if (!forms.empty()) {
+        co_await submitStateData(std::move(forms));
+    }
+    co_return true;
+}
+
+}  // namespace nocturna

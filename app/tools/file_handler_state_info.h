@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+namespace nocturna {
+
+// Registers the sensors of one state-info file and keeps the parameters the
+// cloud service returns for them. False when the file is not well-formed XML
+// or has another root; throws when the file cannot be read, the office code is
+// missing or the registration fails.
+QCoro::Task<bool> xmlStateInfo(QString path);
+
+}  // namespace nocturna

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace nocturna {
+
+// One file found in an input folder: the path to open and the path as the
+// platform writes it in the log.
+struct FoundFile {
+    QString path;
+    QString listedPath;
+};
+
+// The files directly in `folder` whose names end with `suffix` (exactly, in
+// this case), in the order the file system lists them. Throws when the folder
+// cannot be listed.
+QList<FoundFile> filesEndingWith(const QString& folder, const QString& suffix);
+
+}  // namespace nocturna
