@@ -1,0 +1,85 @@
+#include "http_tools/form/iot_sensor01_alart_form.h"
+#include "http_tools/form/iot_sensor01_analysis_form.h"
+#include "http_tools/form/iot_sensor01_parameter_form.h"
+#include "http_tools/masked_json.h"
+#include "http_tools/model/access_token_model.h"
+#include "http_tools/model/get_token_model.h"
+#include "http_tools/model/iot_sensor01_parameter_model.h"
+#include "http_tools/wire_format.h"
+
+#include <gtest/gtest.h>
+
+namespace nocturna {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::vector<std::string> keysOf(const Json& object) {
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : object.items()) {
+        keys.push_back(key);
+    }
+    return keys;
+}
+
+TEST(PayloadRecords, AnalysisFormHasSixteenKeysInOrderWithNullsForUnset) {
+    IotSensor01AnalysisForm form(QStringLiteral("01"), {.awakhalfTime = QStringLiteral("0")});
+    const Json json = form.toJson();
+    EXPECT_EQ(keysOf(json),
+              (std::vector<std::string>{"sensor_id", "sensor_knd", "analysis_date", "start_time", "end_time",
+                                        "awakhalf_time", "analysis_time", "analysis_knd", "analysis_sleeptotaltime",
+                                        "analysis_sleeptime", "analysis_wakeuptime", "analysis_outbedtotaltime",
+                                        "analysis_outbedcnt", "analysis_awakhalftotaltime", "analysis_awakhalfcnt",
+                                        "analysis_daylighttotaltime"}));
+    EXPECT_EQ(json["sensor_knd"], "001");
+    EXPECT_EQ(json["analysis_knd"], "01");
+    EXPECT_EQ(json["awakhalf_time"], "0");
+    EXPECT_TRUE(json["analysis_sleeptime"].is_null());
+}
+
+TEST(PayloadRecords, ParameterAndAlarmFormsInOrder) {
+    EXPECT_EQ(IotSensor01ParameterForm{.officeCode = QStringLiteral("O")}.toJson().dump(),
+              R"({"office_code":"O","sensor_id":null,"sensor_knd":"001","sensor_uname":"","sensor_rname":""})");
+    EXPECT_EQ(IotSensor01AlartForm{.sensorId = QStringLiteral("S")}.toJson().dump(),
+              R"({"sensor_id":"S","sensor_knd":"001","alert_date":null,"alert_knd":null,"alert_knd_id":null,)"
+              R"("alert_threshold":"1","alert_condition":"0"})");
+}
+
+TEST(PayloadRecords, ModelsReadWhatTheServiceSendsAndRejectTheRest) {
+    const auto model = IotSensor01ParameterModel::fromJson(Json::parse(
+        R"({"sensor_id":"S1","statics_param":{"start_time":"2000","analysis_knd":"02","end_time":null}})"));
+    EXPECT_EQ(model.sensorId, QStringLiteral("S1"));
+    EXPECT_EQ(model.staticsParam.analysisKnd, QStringLiteral("02"));
+    EXPECT_FALSE(model.staticsParam.endTime.has_value());
+    EXPECT_THROW(IotSensor01ParameterModel::fromJson(Json::parse(R"({"sensor_id":"S1","statics_param":[]})")),
+                 std::runtime_error);
+    EXPECT_THROW(IotSensor01ParameterModel::fromJson(Json::parse(R"({"sensor_id":"S1"})")), std::runtime_error);
+
+    EXPECT_EQ(GetTokenModel::fromJson(Json::parse(R"({"token":"t","accesstoken":"a"})")).token(), "t");
+    EXPECT_THROW(GetTokenModel::fromJson(Json::parse(R"({"token":"t"})")), std::runtime_error);
+    EXPECT_THROW(GetTokenModel::fromJson(Json::parse(R"("text")")), std::runtime_error);
+    EXPECT_FALSE(AccessTokenModel::fromJson(Json::object()).accesstoken.has_value());
+    EXPECT_EQ(AccessTokenModel{}.toJson().dump(), R"({"accesstoken":null})");
+}
+
+TEST(MaskedJson, MasksSecretsAtAnyDepthAndLeavesNullsAndOtherKeys) {
+    const Json body = Json::parse(
+        R"({"id":"u","pw":"p","list":[{"token":"t","x":{"accesstoken":"a"}}],"accesstoken":null,"tokens":"kept"})");
+    EXPECT_EQ(maskedJsonText(body),
+              R"({"id":"u","pw":"******","list":[{"token":"******","x":{"accesstoken":"******"}}],)"
+              R"("accesstoken":null,"tokens":"kept"})");
+}
+
+TEST(WireFormat, FormFieldsAreFullyPercentEncodedAndJsonIsSentAsIs) {
+    Json fields = Json::object();
+    fields["id"] = "a b&c";
+    fields["pw"] = "p+=ä";
+    fields["token"] = nullptr;
+    EXPECT_EQ(encodeBody(fields, QStringLiteral("application/x-www-form-urlencoded; charset=utf-8")),
+              "id=a%20b%26c&pw=p%2B%3D%C3%A4&token=");
+    EXPECT_EQ(encodeBody(fields, QStringLiteral("application/json; charset=utf-8")),
+              R"({"id":"a b&c","pw":"p+=ä","token":null})");
+}
+
+}  // namespace
+}  // namespace nocturna
