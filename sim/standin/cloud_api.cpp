@@ -20,11 +20,15 @@ CloudApi::CloudApi(std::string user, std::string password, std::filesystem::path
     : user_(std::move(user)), password_(std::move(password)), parameters_(std::move(paramsFile)) {}
 
 ApiReply CloudApi::answer(const ReceivedRequest& request) {
-    if (request.path == "velmoraapi/token") return login(request.body);
-    if (request.path == "velmoraapi/accesstoken") return refresh(request.body);
-    if (request.path == "velmoraapi/iot/sensor01/parameter") return parameter(request.body);
+    // The token paths read form fields only; a body of any other kind holds none.
+    const auto fields = request.isForm ? request.body : nlohmann::ordered_json::object();
+    if (request.path == "velmoraapi/token") return login(fields);
+    if (request.path == "velmoraapi/accesstoken") return refresh(fields);
+    // The sensor paths read a JSON object only; form fields make no such object.
+    const auto& body = request.isForm ? nlohmann::ordered_json() : request.body;
+    if (request.path == "velmoraapi/iot/sensor01/parameter") return parameter(body);
     if (request.path == "velmoraapi/iot/sensor01/analysis" || request.path == "velmoraapi/iot/sensor01/alart")
-        return upload(request.body);
+        return upload(body);
     return error(404, "no such path: " + request.path);
 }
 

@@ -41,6 +41,7 @@ ReceivedRequest ReceivedRequest::fromHttp(const httplib::Request& request) {
     received.path = relativePath(request.path);
     received.contentType = request.get_header_value("Content-Type");
     received.body = decodeBody(received.contentType, request.body);
+    received.isForm = mediaType(received.contentType) == "application/x-www-form-urlencoded";
     return received;
 }
 

@@ -18,6 +18,8 @@ struct ReceivedRequest {
     std::string path;
     std::string contentType;
     nlohmann::ordered_json body;
+    // Whether the body came as form fields: a JSON object with the same keys is no form.
+    bool isForm = false;
 
     static ReceivedRequest fromHttp(const httplib::Request& request);
 
