@@ -1,0 +1,28 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+
+namespace nocturna::sim {
+
+// One injected misbehaviour, written as JSON:
+//   {"status":500,"body":...}  answer with that status and body (a JSON value, or a text)
+//   {"delay_ms":N}             wait, then answer normally (combines with the others)
+//   {"hang":true}              never answer until the service stops
+//   {"drop":true}              close the connection without a reply
+//   {"non_json":true}          200 with a body that is not JSON under a JSON content type
+//   {}                         answer normally, so a queue can let a request through
+struct FaultAction {
+    enum class Kind { Normal, Status, Hang, Drop, NonJson };
+
+    Kind kind = Kind::Normal;
+    std::chrono::milliseconds delay{0};
+    int status = 0;
+    nlohmann::ordered_json body;
+
+    // Throws std::invalid_argument naming what is wrong with the action.
+    static FaultAction fromJson(const nlohmann::ordered_json& action);
+};
+
+} // namespace nocturna::sim
