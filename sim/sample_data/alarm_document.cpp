@@ -48,8 +48,8 @@ std::vector<Alarm> makeAlarms(const QString& serial, QDate firstDay, int days, i
     }
     const long long periodMinutes = days * 24LL * 60;
     if (count < 0 || count > periodMinutes) {
-        throw std::invalid_argument("cannot make " + std::to_string(count) + " alarms in " + std::to_string(days) +
-                                    " days: at most one alarm per minute of the period fits");
+        throw std::invalid_argument("cannot make " + std::to_string(count) + " alarms for one sensor in a period of " +
+                                    std::to_string(days) + " days: at most one alarm per minute fits");
     }
     RandomSource random(seed);
     // Distinct seconds keep every (date, serial number) pair unique, which is the key under

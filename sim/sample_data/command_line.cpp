@@ -13,7 +13,7 @@ struct Limits {
     int most;
 };
 
-// The upper limits keep a typing slip from filling the disk; they are far above any demo.
+// The upper limits are far above what a demo or a benchmark needs and catch a slipped digit.
 constexpr Limits kSensorLimits{1, 10000};
 constexpr Limits kDayLimits{1, 366};
 constexpr Limits kFileLimits{1, 120};

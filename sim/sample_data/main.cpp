@@ -30,15 +30,14 @@ int main(int argc, char** argv) {
         std::printf("%s\n", nocturna::sim::kUsage);
         return 0;
     }
-    nocturna::sim::SampleDataOptions options;
     try {
-        options = nocturna::sim::parseCommandLine(arguments);
+        const nocturna::sim::SampleDataOptions options = nocturna::sim::parseCommandLine(arguments);
+        printSummary(nocturna::sim::writeSampleTree(options), options);
     } catch (const std::invalid_argument& error) {
+        // Bad arguments, also those that only fail together (more alarms than the period has
+        // minutes); nothing has been written then.
         std::fprintf(stderr, "nocturna-sample-data: %s (%s)\n", error.what(), nocturna::sim::kUsage);
         return 2;
-    }
-    try {
-        printSummary(nocturna::sim::writeSampleTree(options), options);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "nocturna-sample-data: %s\n", error.what());
         return 1;
