@@ -20,12 +20,13 @@ CloudApi::CloudApi(std::string user, std::string password, std::filesystem::path
     : user_(std::move(user)), password_(std::move(password)), parameters_(std::move(paramsFile)) {}
 
 ApiReply CloudApi::answer(const ReceivedRequest& request) {
-    // The token paths read form fields only; a body of any other kind holds none.
-    const auto fields = request.isForm ? request.body : nlohmann::ordered_json::object();
+    // The token paths read form fields only, the sensor paths a JSON object only:
+    // a body of the other kind counts as no body at all.
+    static const nlohmann::ordered_json none;
+    const auto& fields = request.isForm ? request.body : none;
+    const auto& body = request.isForm ? none : request.body;
     if (request.path == "velmoraapi/token") return login(fields);
     if (request.path == "velmoraapi/accesstoken") return refresh(fields);
-    // The sensor paths read a JSON object only; form fields make no such object.
-    const auto& body = request.isForm ? nlohmann::ordered_json() : request.body;
     if (request.path == "velmoraapi/iot/sensor01/parameter") return parameter(body);
     if (request.path == "velmoraapi/iot/sensor01/analysis" || request.path == "velmoraapi/iot/sensor01/alart")
         return upload(body);
