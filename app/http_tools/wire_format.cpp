@@ -85,7 +85,7 @@ ReplyOutcome readOutcome(QNetworkReply& reply, std::chrono::milliseconds transfe
     ReplyOutcome outcome;
     HttpFailure& failure = outcome.failure;
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const QByteArray bytes = reply.readAll();
+    const QByteArray bytes = reply.isOpen() ? reply.readAll() : QByteArray();
 
     if (!status.isValid()) {
         const QNetworkReply::NetworkError error = reply.error();
