@@ -1,0 +1,18 @@
+#pragma once
+
+#include "http_tools/form/iot_sensor01_analysis_form.h"
+#include "tools/sleep_log.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace nocturna {
+
+// The daily analysis of kind "01": a copy of the last day of the summary that
+// the sensor system itself wrote into the log. None when row 1 is not a period
+// row or its period does not split in two; throws SleepLogError (naming
+// `path`) for a log it cannot read. Used by csvInfo only.
+std::optional<IotSensor01AnalysisForm> csvNormalInfo(const QString& path, const SleepLog& log);
+
+}  // namespace nocturna

@@ -1,0 +1,118 @@
+#include "tools/csv_velmora_info.h"
+
+#include "platform/seams.h"
+#include "tools/daily_log_model.h"
+#include "tools/date_pattern.h"
+#include "tools/local_instants.h"
+#include "tools/sleep_log_error.h"
+#include "tools/sleep_log_process.h"
+#include "tools/sleep_log_rules.h"
+#include "tools/sleep_windows.h"
+
+#include <vector>
+
+namespace nocturna {
+namespace {
+
+struct Samples {
+    std::vector<DailyLogModel> night;
+    std::vector<DailyLogModel> dayTime;
+};
+
+// Sorts one per-minute row into the windows. False when there are no windows
+// to sort it into: the log had no period row of its own.
+bool classify(const QString& path, const SleepLogRow& row, const std::optional<SleepWindows>& windows,
+              LocalInstants& instants, Samples& samples) {
+    static const DatePattern sampleTime(u"yyyy/M/d H:mm");
+    const SleepLogField first = row.field(1);
+    if (first.isNumber()) {
+        throw SleepLogError(path, row.number(), 1,
+                            QStringLiteral("the number %1 stands where a sample time \"yyyy/M/d H:mm\" is required")
+                                .arg(first.text()));
+    }
+    const std::optional<CivilDateTime> civil = sampleTime.readCivil(first.characters());
+    if (!civil) {
+        throw SleepLogError(path, row.number(), 1,
+                            QStringLiteral("\"%1\" is not a sample time \"yyyy/M/d H:mm\"").arg(first.characters()));
+    }
+    if (!windows) {
+        return false;
+    }
+    const qint64 msecs = instants.msecs(*civil);
+    const bool night = windows->inNight(msecs);
+    const bool dayTime = windows->inDayTime(msecs);
+    if (night || dayTime) {
+        const DailyLogModel sample{first.characters().toString(), requireField(path, row, 2).text()};
+        if (night) {
+            samples.night.push_back(sample);
+        }
+        if (dayTime) {
+            samples.dayTime.push_back(sample);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<IotSensor01AnalysisForm> csvVelmoraInfo(const QString& path, const SleepLog& log,
+                                                      const IotSensor01ParameterModel& parameters) {
+    static const DatePattern stamp(u"yyyy/MM/dd H:mm:ss");
+    const StaticsParam& statics = parameters.staticsParam;
+    IotSensor01AnalysisForm record(QStringLiteral("02"),
+                                   {.awakhalfTime = statics.awakhalfTime,
+                                    .analysisTime = statics.analysisTime,
+                                    .analysisOutbedtotaltime = std::nullopt,
+                                    .analysisAwakhalfcnt = std::nullopt,
+                                    .analysisDaylighttotaltime = std::nullopt});
+    record.analysisDate = stamp.write(Seams::clock().now());
+
+    static const DatePattern minuteWritten(u"yyyy/MM/dd HH:mm");
+    std::optional<SleepWindows> windows;
+    LocalInstants instants;
+    Samples samples;
+    bool inPerMinuteSection = false;
+
+    for (qsizetype index = 0; index < log.rowCount(); ++index) {
+        const SleepLogRow row = log.row(index);
+        if (!inPerMinuteSection && isPerMinuteHeader(path, row)) {
+            inPerMinuteSection = true;
+            continue;
+        }
+        if (inPerMinuteSection) {
+            if (!classify(path, row, windows, instants, samples)) {
+                return std::nullopt;
+            }
+            continue;
+        }
+        if (row.number() == 1) {
+            windows = sleepWindows(path, row, statics);
+            if (!windows) {
+                return std::nullopt;
+            }
+            record.startTime = minuteWritten.write(windows->startHour.addSecs(60));
+            record.endTime = minuteWritten.write(windows->endHour);
+            continue;
+        }
+        if (row.number() == 2) {
+            const SleepLogField first = row.field(1);
+            if (first.isNumber()) {
+                return std::nullopt;
+            }
+            record.sensorId = withoutSerialMarker(first.characters().toString());
+        }
+    }
+    if (!windows) {
+        return std::nullopt;
+    }
+
+    try {
+        record = sleepLogProcess(samples.night, std::move(record), parameters);
+        record = dayTimeLogProcess(samples.dayTime, std::move(record));
+    } catch (const std::exception& error) {
+        throw SleepLogError(path, QString::fromUtf8(error.what()));
+    }
+    return record;
+}
+
+}  // namespace nocturna

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "http_tools/form/iot_sensor01_analysis_form.h"
+#include "http_tools/model/iot_sensor01_parameter_model.h"
+#include "tools/sleep_log.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace nocturna {
+
+// The daily analysis of kind "02": the night ending on the last day of the
+// log's period, computed from the per-minute states inside windows built from
+// the sensor's parameters. None when the log has no period row of its own or
+// row 2 is a number; throws SleepLogError (naming `path`) for a log or
+// parameters it cannot use. Used by csvInfo only.
+std::optional<IotSensor01AnalysisForm> csvVelmoraInfo(const QString& path, const SleepLog& log,
+                                                      const IotSensor01ParameterModel& parameters);
+
+}  // namespace nocturna

@@ -1,0 +1,137 @@
+#include "tools/date_pattern.h"
+
+#include <QTime>
+
+#include <array>
+
+namespace nocturna {
+namespace {
+
+// Larger runs of digits would overflow the carry arithmetic; no date written
+// by hand or by the sensor system comes near it.
+constexpr qint64 maxFieldValue = 999'999'999;
+
+bool isDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+
+qint64 floorDiv(qint64 value, qint64 divisor) {
+    const qint64 quotient = value / divisor;
+    return (value % divisor != 0 && (value < 0) != (divisor < 0)) ? quotient - 1 : quotient;
+}
+
+void appendPadded(QString& out, qint64 value, int width) {
+    const QString digits = QString::number(value < 0 ? -value : value);
+    if (value < 0) {
+        out += u'-';
+    }
+    for (qsizetype i = digits.size(); i < width; ++i) {
+        out += u'0';
+    }
+    out += digits;
+}
+
+}  // namespace
+
+QDateTime CivilDateTime::toLocal() const {
+    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(secondOfDay * 1000));
+}
+
+DatePattern::DatePattern(QStringView pattern) {
+    for (qsizetype i = 0; i < pattern.size();) {
+        const char16_t c = pattern[i].unicode();
+        Unit unit = Unit::Literal;
+        switch (c) {
+        case u'y': unit = Unit::Year; break;
+        case u'M': unit = Unit::Month; break;
+        case u'd': unit = Unit::Day; break;
+        case u'H': unit = Unit::Hour; break;
+        case u'm': unit = Unit::Minute; break;
+        case u's': unit = Unit::Second; break;
+        default: break;
+        }
+        if (unit == Unit::Literal) {
+            elements.push_back({unit, 1, c});
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < pattern.size() && pattern[end] == pattern[i]) {
+            ++end;
+        }
+        elements.push_back({unit, int(end - i), 0});
+        i = end;
+    }
+}
+
+std::optional<CivilDateTime> DatePattern::readCivil(QStringView text) const {
+    // Year, month, day, hour, minute, second.
+    std::array<qint64, 6> values = {1970, 1, 1, 0, 0, 0};
+    const char16_t* p = text.utf16();
+    const char16_t* const end = p + text.size();
+    for (const Element& element : elements) {
+        if (element.unit == Unit::Literal) {
+            if (p == end || *p != element.literal) {
+                return std::nullopt;
+            }
+            ++p;
+            continue;
+        }
+        if (p == end || !isDigit(*p)) {
+            return std::nullopt;
+        }
+        qint64 value = 0;
+        for (; p != end && isDigit(*p); ++p) {
+            value = value * 10 + (*p - u'0');
+            if (value > maxFieldValue) {
+                return std::nullopt;
+            }
+        }
+        values[std::size_t(element.unit)] = value;
+    }
+
+    const qint64 seconds = values[3] * 3600 + values[4] * 60 + values[5];
+    const qint64 dayCarry = floorDiv(seconds, 86400);
+    const qint64 monthIndex = values[1] - 1;
+    const qint64 year = values[0] + floorDiv(monthIndex, 12);
+    const int month = int(monthIndex - floorDiv(monthIndex, 12) * 12) + 1;
+    if (year < 1 || year > 999'999) {
+        return std::nullopt;
+    }
+    const QDate date = QDate(int(year), month, 1).addDays(values[2] - 1 + dayCarry);
+    if (!date.isValid()) {
+        return std::nullopt;
+    }
+    return CivilDateTime{date, int(seconds - dayCarry * 86400)};
+}
+
+std::optional<QDateTime> DatePattern::read(QStringView text) const {
+    const std::optional<CivilDateTime> civil = readCivil(text);
+    if (!civil) {
+        return std::nullopt;
+    }
+    return civil->toLocal();
+}
+
+QString DatePattern::write(const QDateTime& value) const {
+    return write(CivilDateTime{value.date(), value.time().msecsSinceStartOfDay() / 1000});
+}
+
+QString DatePattern::write(const CivilDateTime& value) const {
+    QString out;
+    out.reserve(qsizetype(elements.size()) + 4);
+    for (const Element& element : elements) {
+        switch (element.unit) {
+        case Unit::Literal: out += QChar(element.literal); break;
+        case Unit::Year: appendPadded(out, value.date.year(), element.width); break;
+        case Unit::Month: appendPadded(out, value.date.month(), element.width); break;
+        case Unit::Day: appendPadded(out, value.date.day(), element.width); break;
+        case Unit::Hour: appendPadded(out, value.secondOfDay / 3600, element.width); break;
+        case Unit::Minute: appendPadded(out, value.secondOfDay / 60 % 60, element.width); break;
+        case Unit::Second: appendPadded(out, value.secondOfDay % 60, element.width); break;
+        }
+    }
+    return out;
+}
+
+}  // namespace nocturna

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+#include <vector>
+
+namespace nocturna {
+
+// A calendar date and a time of day, before they are placed in the local time
+// zone. Cheap to read and compare; see LocalInstants for the instant.
+struct CivilDateTime {
+    QDate date;
+    int secondOfDay = 0;
+
+    QDateTime toLocal() const;
+};
+
+// Reads and writes date-time texts by a pattern in which y, M, d, H, m and s
+// stand for year, month, day, hour, minute and second; every other character
+// is literal. Fields the pattern lacks read as 1970-01-01 00:00:00.
+class DatePattern {
+public:
+    explicit DatePattern(QStringView pattern);
+
+    // Lenient: each field takes every consecutive digit that stands there,
+    // however many letters the pattern gives it; literals must match exactly;
+    // text after the last element is ignored. Values out of their range carry
+    // into the next larger unit (minute 75 is one hour and 15 minutes). None
+    // when a field has no digit, a literal does not match or the date leaves
+    // the calendar.
+    std::optional<CivilDateTime> readCivil(QStringView text) const;
+    // The same, as a local date-time.
+    std::optional<QDateTime> read(QStringView text) const;
+
+    // Each field padded with zeros to its number of letters.
+    QString write(const QDateTime& value) const;
+    QString write(const CivilDateTime& value) const;
+
+private:
+    enum class Unit : char { Year, Month, Day, Hour, Minute, Second, Literal };
+    struct Element {
+        Unit unit;
+        int width;
+        char16_t literal;
+    };
+    std::vector<Element> elements;
+};
+
+}  // namespace nocturna

@@ -1,0 +1,66 @@
+#include "tools/file_handler_csv_info.h"
+
+#include "tools/csv_normal_info.h"
+#include "tools/csv_velmora_info.h"
+#include "tools/saved_parameter_models.h"
+#include "tools/sleep_log_error.h"
+#include "tools/sleep_log_reader.h"
+#include "tools/sleep_log_rules.h"
+
+#include <cstdio>
+
+namespace nocturna {
+namespace {
+
+std::optional<QString> serialNumber(const SleepLog& log) {
+    for (qsizetype index = 0; index < log.rowCount(); ++index) {
+        const SleepLogField first = log.row(index).field(1);
+        if (first.textStartsWith(u"SerialNumber:")) {
+            return withoutSerialMarker(first.text());
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<IotSensor01AnalysisForm> analyse(const QString& path) {
+    SleepLogText decoded = readSleepLogText(path);
+    if (decoded.fromShiftJis) {
+        std::printf("csvInfo Not utf8 decode with ShiftJIS\n");
+    }
+    const SleepLog log = SleepLog::parse(std::move(decoded.text));
+
+    const std::optional<QString> serial = serialNumber(log);
+    const auto& models = savedIotSensor01ParameterModels();
+    const auto found = serial ? models.constFind(*serial) : models.constEnd();
+    if (found == models.constEnd()) {
+        return csvNormalInfo(path, log);
+    }
+    const StaticsParam& statics = found->staticsParam;
+    if (statics.analysisKnd == u"00") {
+        return std::nullopt;
+    }
+    if (!statics.analysisKnd || !statics.startTime || !statics.endTime || !statics.awakhalfTime) {
+        return csvNormalInfo(path, log);
+    }
+    if (*statics.analysisKnd == u"01") {
+        return csvNormalInfo(path, log);
+    }
+    if (*statics.analysisKnd == u"02") {
+        return csvVelmoraInfo(path, log, *found);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+QCoro::Task<std::optional<IotSensor01AnalysisForm>> csvInfo(QString path) {
+    try {
+        co_return analyse(path);
+    } catch (const SleepLogError&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw SleepLogError(path, QString::fromUtf8(error.what()));
+    }
+}
+
+}  // namespace nocturna

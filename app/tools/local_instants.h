@@ -1,0 +1,23 @@
+#pragma once
+
+#include "tools/date_pattern.h"
+
+#include <QDate>
+
+namespace nocturna {
+
+// Turns civil date-times into instants (milliseconds since the epoch) in the
+// local time zone. Asking the zone is slow, so the offset of the last day seen
+// is kept: samples of a sleep log come day after day, minute after minute.
+// On a day whose offset changes the zone is asked for every value.
+class LocalInstants {
+public:
+    qint64 msecs(const CivilDateTime& value);
+
+private:
+    QDate cachedDate;
+    qint64 cachedMidnight = 0;
+    bool cachedSteady = false;
+};
+
+}  // namespace nocturna

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "http_tools/form/iot_sensor01_analysis_form.h"
+#include "http_tools/model/iot_sensor01_parameter_model.h"
+#include "tools/daily_log_model.h"
+
+#include <vector>
+
+namespace nocturna {
+
+// Evaluates the night's samples in order and fills the sleep total, sleep and
+// wake-up times, out-of-bed total and count, and awakening total and count.
+// Sleep is confirmed by the configuration's `toSleepThreshold` samples of
+// state "2" and ended by `awakhalfTime` samples of other states. Throws when
+// the threshold is not configured or `awakhalfTime` is needed and is not a
+// decimal integer.
+IotSensor01AnalysisForm sleepLogProcess(const std::vector<DailyLogModel>& sleepList, IotSensor01AnalysisForm record,
+                                        const IotSensor01ParameterModel& parameters);
+
+// The daytime minutes of sleep: the samples of state "2".
+IotSensor01AnalysisForm dayTimeLogProcess(const std::vector<DailyLogModel>& dayTimeList,
+                                          IotSensor01AnalysisForm record);
+
+}  // namespace nocturna
