@@ -1,9 +1,150 @@
 #include "tools/folder_scanner.h"
 
-namespace nocturna {
+#include "http_tools/http_request.h"
+#include "platform/seams.h"
+#include "tools/alarm_info_tool.h"
+#include "tools/db_tool.h"
+#include "tools/file_handler_csv_info.h"
+#include "tools/init_sync_tool.h"
+#include "tools/log_output_tool.h"
+#include "tools/sleep_log_folder.h"
+#include "tools/state_info_tool.h"
 
-QCoro::Task<> toScanTargetFolder() {
-    co_return;
+namespace nocturna {
+namespace {
+
+bool cycleRunning = false;
+
+class CycleGuard {
+public:
+    CycleGuard() { cycleRunning = true; }
+    ~CycleGuard() { cycleRunning = false; }
+    CycleGuard(const CycleGuard&) = delete;
+    CycleGuard& operator=(const CycleGuard&) = delete;
+};
+
+QCoro::Task<bool> checkHasNewLog() {
+    QString text = QStringLiteral("LogFolder check new log begin\n");
+    const std::optional<QString> folder = InitSyncTool::prefs().getString(logFolderKey);
+    if (!folder) {
+        toSaveLogToFile(text + QStringLiteral("LogFolder is null, scanning end."), category::logsInfo);
+        co_return false;
+    }
+    for (const SleepLogFile& file : listSleepLogFiles(*folder)) {
+        if (co_await checkFileName(file.key) <= 0) {
+            toSaveLogToFile(text + QStringLiteral("New LogsInfo found. ") + file.key, category::logsInfo);
+            co_return true;
+        }
+    }
+    toSaveLogToFile(text + QStringLiteral("New LogsInfo not found."), category::logsInfo);
+    co_return false;
+}
+
+QCoro::Task<std::optional<HttpReply>> submitAnalysisData(std::vector<IotSensor01AnalysisForm> records) {
+    const QString officeCode = require(InitSyncTool::defaultConfig().officeCode, "officeCode");
+    co_return co_await iotSensor01Analysis(officeCode, std::move(records));
+}
+
+// The log-folder pass. Nothing when no log folder is set.
+QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder() {
+    QString text = QStringLiteral("LogFolder scanning begin");
+    const std::optional<QString> folder = InitSyncTool::prefs().getString(logFolderKey);
+    if (!folder) {
+        toSaveLogToFile(text + QStringLiteral("LogFolder is null, scanning end."), category::logsInfo);
+        co_return std::nullopt;
+    }
+    DeliveryCount count;
+    std::vector<IotSensor01AnalysisForm> records;
+    QStringList keys;
+    for (const SleepLogFile& file : listSleepLogFiles(*folder)) {
+        if (co_await checkFileName(file.key) > 0) {
+            continue;
+        }
+        // One unreadable file must not hold back the nights of the others.
+        try {
+            if (std::optional<IotSensor01AnalysisForm> record = co_await csvInfo(file.path)) {
+                records.push_back(std::move(*record));
+                keys.append(file.key);
+                text += QStringLiteral("\nto process ") + file.listedPath;
+            }
+        } catch (const std::exception& error) {
+            text += QStringLiteral("\nskipped ") + file.listedPath + QStringLiteral(": ") +
+                    QString::fromUtf8(error.what());
+            ++count.skipped;
+        }
+    }
+    toSaveLogToFile(text, category::logsInfo);
+    if (records.empty()) {
+        co_return count;
+    }
+    const int files = int(records.size());
+    // The files count as sent only once the upload got a reply; otherwise they
+    // stay new and go again next cycle.
+    if (co_await submitAnalysisData(std::move(records))) {
+        co_await insertFileNames(keys);
+        count.sent += files;
+    } else {
+        count.failed += files;
+        toSaveLogToFile(QStringLiteral("LogsInfo upload got no reply; %1 file(s) stay new for the next cycle.")
+                            .arg(files),
+                        category::logsInfo);
+    }
+    co_return count;
+}
+
+QCoro::Task<ScanCycleReport> runCycle() {
+    ScanCycleReport report;
+    try {
+        report.alarms = co_await toProcessAlarmFolder();
+        if (!co_await checkHasNewLog()) {
+            report.completed = true;
+            co_return report;
+        }
+        toSaveLogToFile(QStringLiteral("Get StateInfo and Upload LogsInfo"), category::logsInfo);
+        co_await accesstoken();
+    } catch (const std::exception& error) {
+        toSaveLogToFile(QStringLiteral("Alarm And Logs scanning stopped: ") + QString::fromUtf8(error.what()),
+                        category::logsInfo);
+        co_return report;
+    }
+    // The pass goes on with the parameters known so far when the state step fails.
+    report.completed = true;
+    try {
+        co_await toProcessStateInfo();
+    } catch (const std::exception&) {
+        report.completed = false;
+    }
+    try {
+        if (const std::optional<DeliveryCount> count = co_await toScanLogFolder()) {
+            report.sleepLogs = *count;
+        }
+    } catch (const std::exception& error) {
+        report.completed = false;
+        toSaveLogToFile(QStringLiteral("LogFolder scanning stopped: ") + QString::fromUtf8(error.what()),
+                        category::logsInfo);
+    }
+    Seams::toast().showText(QStringLiteral("登録しました。"));
+    co_return report;
+}
+
+}  // namespace
+
+QCoro::Task<ScanCycleReport> toScanTargetFolder() {
+    if (cycleRunning) {
+        toSaveLogToFile(QStringLiteral("Alarm And Logs scanning skipped: the previous cycle is still running"),
+                        category::logsInfo);
+        co_return ScanCycleReport{};
+    }
+    CycleGuard guard;
+    const std::shared_ptr<LoadingHandle> overlay = Seams::toast().showLoading();
+    try {
+        ScanCycleReport report = co_await runCycle();
+        overlay->dismiss();
+        co_return report;
+    } catch (...) {
+        overlay->dismiss();
+        co_return ScanCycleReport{};
+    }
 }
 
 }  // namespace nocturna

@@ -1,10 +1,23 @@
 #pragma once
 
+#include "tools/delivery_count.h"
+
 #include <qcoro/qcorotask.h>
 
 namespace nocturna {
 
-// One alarm-and-logs scan cycle: alarms, then new sleep-log files.
-QCoro::Task<> toScanTargetFolder();
+// What one alarm-and-logs cycle did. `completed` is false when a step failed
+// or the cycle was skipped because another one was still running.
+struct ScanCycleReport {
+    bool completed = false;
+    DeliveryCount alarms;
+    DeliveryCount sleepLogs;
+};
+
+// One alarm-and-logs scan cycle: new alarms, then, when the sleep-log folder
+// holds a file not yet sent, the sensors' parameters and the analyses of all
+// new files in one upload. Never throws; a cycle that falls due while another
+// runs is skipped.
+QCoro::Task<ScanCycleReport> toScanTargetFolder();
 
 }  // namespace nocturna

@@ -1,6 +1,7 @@
 #include "tools/once_run.h"
 
 #include "http_tools/http_request.h"
+#include "tools/folder_scanner.h"
 #include "tools/init_sync_tool.h"
 #include "tools/state_info_tool.h"
 
@@ -46,7 +47,15 @@ QCoro::Task<int> runOnceSteps() {
         report("state-info pass failed", error);
         status = 1;
     }
-    co_return status;
+    const ScanCycleReport cycle = co_await toScanTargetFolder();
+    std::fprintf(stderr,
+                 "alarms: %d sent, %d skipped, %d failed; sleep logs: %d sent, %d skipped, %d failed%s\n",
+                 cycle.alarms.sent, cycle.alarms.skipped, cycle.alarms.failed, cycle.sleepLogs.sent,
+                 cycle.sleepLogs.skipped, cycle.sleepLogs.failed,
+                 cycle.completed ? "" : "; the cycle stopped early (see the log files)");
+    const bool allDelivered = cycle.completed && cycle.alarms.skipped + cycle.alarms.failed +
+                                                     cycle.sleepLogs.skipped + cycle.sleepLogs.failed == 0;
+    co_return allDelivered ? status : 1;
 }
 
 }  // namespace

@@ -1,0 +1,32 @@
+#include "tools/alarm_info_tool.h"
+
+#include "tools/file_handler_alarm_info.h"
+#include "tools/init_sync_tool.h"
+#include "tools/log_output_tool.h"
+#include "tools/sensor_folder.h"
+
+namespace nocturna {
+
+QCoro::Task<DeliveryCount> toProcessAlarmFolder() {
+    QString text = QStringLiteral("AlarmFolder scanning begin\n");
+    const std::optional<QString> folder = InitSyncTool::prefs().getString(alarmFolderKey);
+    if (!folder) {
+        toSaveLogToFile(text + QStringLiteral("AlarmFolder is null, scanning end."), category::alarmInfo);
+        co_return DeliveryCount{};
+    }
+    text += QStringLiteral("-> ") + *folder;
+    const QList<FoundFile> files = filesEndingWith(*folder, QStringLiteral("NemuriScanAlarmInfo.xml"));
+    for (const FoundFile& file : files) {
+        text += QStringLiteral("\nProcess file ") + file.listedPath;
+    }
+    toSaveLogToFile(text, category::alarmInfo);
+    DeliveryCount count;
+    for (const FoundFile& file : files) {
+        if (const std::optional<DeliveryCount> fileCount = co_await xmlAlarmInfo(file.path)) {
+            count += *fileCount;
+        }
+    }
+    co_return count;
+}
+
+}  // namespace nocturna

@@ -1,0 +1,137 @@
+#include "tools/file_handler_alarm_info.h"
+
+#include "http_tools/form/iot_sensor01_alart_form.h"
+#include "http_tools/http_request.h"
+#include "tools/date_pattern.h"
+#include "tools/db_tool.h"
+#include "tools/init_sync_tool.h"
+#include "tools/input_file_text.h"
+#include "tools/log_output_tool.h"
+
+#include <QDomDocument>
+#include <QSet>
+
+#include <vector>
+
+namespace nocturna {
+namespace {
+
+struct AlarmKind {
+    const char16_t* message;
+    const char16_t* kind;
+    const char16_t* kindId;
+};
+
+const AlarmKind alarmKinds[] = {
+    {u"離床検知", u"離床", u"04"},     {u"呼吸低下", u"呼吸低下", u"02"}, {u"呼吸増加", u"呼吸上昇", u"02"},
+    {u"心拍低下", u"心拍低下", u"01"}, {u"心拍増加", u"心拍上昇", u"01"},
+};
+
+// One alarm element as read: its form, or why it cannot be sent.
+struct ReadAlarm {
+    IotSensor01AlartForm form;
+    QString skipReason;
+};
+
+ReadAlarm readAlarm(const QDomElement& alarm) {
+    static const DatePattern datePattern(u"yyyy-MM-dd H:mm:ss");
+    static const DatePattern keyPattern(u"yyyy/MM/dd HH:mm:ss");
+    ReadAlarm read;
+    for (QDomElement child = alarm.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        const QString name = child.tagName();
+        const QString value = child.text();
+        if (name == QLatin1String("Date")) {
+            const std::optional<QDateTime> date = datePattern.read(value);
+            if (!date) {
+                read.skipReason = QStringLiteral("its Date \"%1\" does not read as yyyy-MM-dd H:mm:ss").arg(value);
+                return read;
+            }
+            read.form.alertDate = keyPattern.write(*date);
+        } else if (name == QLatin1String("SerialNumber")) {
+            read.form.sensorId = value;
+        } else if (name == QLatin1String("Message")) {
+            for (const AlarmKind& kind : alarmKinds) {
+                if (value == QStringView(kind.message)) {
+                    read.form.alertKnd = QString::fromUtf16(kind.kind);
+                    read.form.alertKndId = QString::fromUtf16(kind.kindId);
+                }
+            }
+        }
+    }
+    if (read.form.alertKnd && !read.form.alertDate) {
+        read.skipReason = QStringLiteral("it has no Date");
+    } else if (read.form.alertKnd && !read.form.sensorId) {
+        read.skipReason = QStringLiteral("it has no SerialNumber");
+    }
+    return read;
+}
+
+QString alarmKey(const IotSensor01AlartForm& form) {
+    return *form.alertDate + *form.sensorId;
+}
+
+QCoro::Task<std::optional<HttpReply>> submitAlarmData(std::vector<IotSensor01AlartForm> forms) {
+    const QString officeCode = require(InitSyncTool::defaultConfig().officeCode, "officeCode");
+    co_await accesstoken();
+    co_return co_await iotSensor01Alart(officeCode, std::move(forms));
+}
+
+}  // namespace
+
+QCoro::Task<std::optional<DeliveryCount>> xmlAlarmInfo(QString path) {
+    const QString text = readSensorFile(path, QStringLiteral("AlarmInfo Not utf8 decode with ShiftJIS"));
+    QDomDocument document;
+    if (!document.setContent(text)) {
+        co_return std::nullopt;
+    }
+    const QDomElement root = document.documentElement();
+    if (root.tagName() != QLatin1String("NemuriScanAlarmInfo")) {
+        co_return std::nullopt;
+    }
+
+    DeliveryCount count;
+    std::vector<IotSensor01AlartForm> forms;
+    QStringList keys;
+    QSet<QString> keysOfThisFile;
+    int position = 0;
+    for (QDomElement alarm = root.firstChildElement(); !alarm.isNull(); alarm = alarm.nextSiblingElement()) {
+        ++position;
+        ReadAlarm read = readAlarm(alarm);
+        if (!read.skipReason.isEmpty()) {
+            // A malformed alarm cannot be recorded, so it is left out rather
+            // than ending the file and holding back every alarm after it.
+            toSaveLogToFile(QStringLiteral("AlarmInfo skipped alarm %1 of %2: %3").arg(position).arg(path, read.skipReason),
+                            category::alarmInfo);
+            ++count.skipped;
+            continue;
+        }
+        if (!read.form.alertKnd) {
+            continue;
+        }
+        // The complete key is looked up, whatever order the elements come in.
+        const QString key = alarmKey(read.form);
+        if (keysOfThisFile.contains(key) || co_await checkAlarmDate(key) > 0) {
+            continue;
+        }
+        keysOfThisFile.insert(key);
+        keys.append(key);
+        forms.push_back(std::move(read.form));
+    }
+
+    if (forms.empty()) {
+        toSaveLogToFile(QStringLiteral("New AlarmInfo not found."), category::alarmInfo);
+        co_return count;
+    }
+    const int alarms = int(forms.size());
+    // Only alarms whose upload got a reply count as sent; the others stay
+    // unrecorded and go again on the next scan.
+    if (co_await submitAlarmData(std::move(forms))) {
+        co_await insertAlarmDates(keys);
+        count.sent += alarms;
+    } else {
+        count.failed += alarms;
+    }
+    co_return count;
+}
+
+}  // namespace nocturna

@@ -1,0 +1,34 @@
+#include "tools/sleep_log_folder.h"
+
+#include "platform/seams.h"
+#include "tools/sensor_folder.h"
+
+#include <QDir>
+
+#include <stdexcept>
+
+namespace nocturna {
+
+QList<SleepLogFile> listSleepLogFiles(const QString& logFolder) {
+    const QDir root(logFolder);
+    if (!root.exists() || !root.isReadable()) {
+        throw std::runtime_error(QStringLiteral("cannot list the log folder %1: it does not exist or cannot be read")
+                                     .arg(logFolder)
+                                     .toStdString());
+    }
+    const Platform& platform = Seams::platform();
+    QList<SleepLogFile> files;
+    for (const QString& subName : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::NoSort)) {
+        if (!subName.endsWith(QStringLiteral("_NemuriScan"))) {
+            continue;
+        }
+        const QString subListed = platform.join(logFolder, subName);
+        for (const FoundFile& file : filesEndingWith(root.filePath(subName), QStringLiteral(".csv"))) {
+            const QString fileName = file.path.section(QChar('/'), -1);
+            files.append({file.path, platform.join(subListed, fileName), subName + '/' + fileName});
+        }
+    }
+    return files;
+}
+
+}  // namespace nocturna

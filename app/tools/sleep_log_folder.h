@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace nocturna {
+
+// One sleep-log file: where it is, how the log names it, and the key under
+// which it is recorded once sent ("<sub-folder>/<file>").
+struct SleepLogFile {
+    QString path;
+    QString listedPath;
+    QString key;
+};
+
+// The ".csv" files of the "_NemuriScan" sub-folders of the log folder, in
+// the order the file system lists them; nothing else is looked at. Throws
+// when a folder cannot be listed.
+QList<SleepLogFile> listSleepLogFiles(const QString& logFolder);
+
+}  // namespace nocturna
