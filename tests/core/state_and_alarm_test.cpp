@@ -1,0 +1,200 @@
+#include "http_tools/http_manager.h"
+#include "http_tools/http_request.h"
+#include "support/cloud_home.h"
+#include "tools/alarm_info_tool.h"
+#include "tools/db_tool.h"
+#include "tools/init_sync_tool.h"
+#include "tools/saved_parameter_models.h"
+#include "tools/state_info_tool.h"
+
+#include <QStringEncoder>
+
+namespace nocturna::testing {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+QByteArray shiftJis(const QString& text) {
+    QStringEncoder encoder("Shift_JIS");
+    return encoder.encode(text);
+}
+
+class CloudFiles : public CloudHome {
+protected:
+    void SetUp() override {
+        CloudHome::SetUp();
+        openDatabase();
+        savedIotSensor01ParameterModels().clear();
+        awaitTask(getToken(QStringLiteral("nocturna-dev"), QStringLiteral("dev-password")));
+    }
+    void TearDown() override {
+        savedIotSensor01ParameterModels().clear();
+        CloudHome::TearDown();
+    }
+    Json bodiesTo(const std::string& path) const {
+        Json bodies = Json::array();
+        for (const auto& request : requestsTo(path)) {
+            bodies.push_back(request["body"]);
+        }
+        return bodies;
+    }
+};
+
+class StateInfo : public CloudFiles {
+protected:
+    void SetUp() override {
+        CloudFiles::SetUp();
+        InitSyncTool::prefs().setString(stateFolderKey, makeFolder("state"));
+    }
+};
+
+TEST_F(StateInfo, RegistersTheSensorsOfEveryStateFileInOneRequestEachKeepingJapaneseNames) {
+    writeFile("state/NemuriScanStateInfo.xml",
+              shiftJis(QStringLiteral("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<NemuriScanStateInfo>"
+                                      "<Sensor><SerialNumber>S1</SerialNumber><Name>表 能子</Name><Memo>東棟</Memo></Sensor>"
+                                      "<!-- comment --><Sensor><Name>ソ</Name></Sensor>"
+                                      "<Sensor><SerialNumber>S3</SerialNumber><SerialNumber>S3b</SerialNumber></Sensor>"
+                                      "</NemuriScanStateInfo>")));
+    writeFile("state/OldNemuriScanStateInfo.xml", "<NemuriScanAlarmInfo><A/></NemuriScanAlarmInfo>");
+    writeFile("state/NemuriScanStateInfo.xml.bak", "<NemuriScanStateInfo><S/></NemuriScanStateInfo>");
+    writeFile("state/BrokenNemuriScanStateInfo.xml", "<NemuriScanStateInfo><unclosed>");
+
+    EXPECT_TRUE(awaitTask(toProcessStateInfo()));
+    const Json bodies = bodiesTo("velmoraapi/iot/sensor01/parameter");
+    ASSERT_EQ(bodies.size(), 1u);
+    const Json& forms = bodies[0]["statics_param"];
+    ASSERT_EQ(forms.size(), 3u);
+    EXPECT_EQ(forms[0].dump(), R"({"office_code":"OF001","sensor_id":"S1","sensor_knd":"001",)"
+                               R"("sensor_uname":"表 能子","sensor_rname":"東棟"})");
+    EXPECT_TRUE(forms[1]["sensor_id"].is_null());
+    EXPECT_EQ(forms[1]["sensor_uname"], "ソ");
+    EXPECT_EQ(forms[2]["sensor_id"], "S3b");
+    EXPECT_TRUE(savedIotSensor01ParameterModels().contains(QStringLiteral("S1")));
+    EXPECT_EQ(savedIotSensor01ParameterModels().value(QStringLiteral("S1")).staticsParam.analysisKnd,
+              QStringLiteral("01"));
+    const QString log = todayLog();
+    EXPECT_TRUE(log.contains("StateFolder scanning begin\n-> " + path("state")));
+    EXPECT_EQ(log.count("\nto process "), 3);
+    EXPECT_FALSE(log.contains(".xml.bak"));
+}
+
+TEST_F(StateInfo, ALaterReplyEntryReplacesAnEarlierOneAndOthersStay) {
+    writeFile("state/NemuriScanStateInfo.xml",
+              "<NemuriScanStateInfo><S><SerialNumber>S1</SerialNumber></S></NemuriScanStateInfo>");
+    savedIotSensor01ParameterModels().insert(QStringLiteral("OLD"), IotSensor01ParameterModel{});
+    const Json entry1 = {{"sensor_id", "S1"}, {"statics_param", {{"analysis_knd", "01"}}}};
+    const Json entry2 = {{"sensor_id", "S1"}, {"statics_param", {{"analysis_knd", "02"}}}};
+    standin->queueFault("velmoraapi/iot/sensor01/parameter", {{"status", 200}, {"body", Json::array({entry1, entry2})}});
+    EXPECT_TRUE(awaitTask(toProcessStateInfo()));
+    EXPECT_EQ(savedIotSensor01ParameterModels().value(QStringLiteral("S1")).staticsParam.analysisKnd,
+              QStringLiteral("02"));
+    EXPECT_TRUE(savedIotSensor01ParameterModels().contains(QStringLiteral("OLD")));
+}
+
+TEST_F(StateInfo, FailuresEndThePassWithALoggedReason) {
+    writeFile("state/NemuriScanStateInfo.xml",
+              "<NemuriScanStateInfo><S><SerialNumber>S1</SerialNumber></S></NemuriScanStateInfo>");
+    standin->queueFault("velmoraapi/iot/sensor01/parameter", {{"status", 500}, {"body", "down"}});
+    EXPECT_THROW(awaitTask(toProcessStateInfo()), std::runtime_error);
+    standin->queueFault("velmoraapi/iot/sensor01/parameter", {{"status", 200}, {"body", {{"not", "a list"}}}});
+    EXPECT_THROW(awaitTask(toProcessStateInfo()), std::runtime_error);
+    EXPECT_TRUE(todayLog().contains("StateFolder scanning failed: the sensor registration got no reply"));
+    EXPECT_TRUE(todayLog().contains("StateFolder scanning failed: the sensor registration reply is not a JSON array"));
+
+    InitSyncTool::prefs().setString(stateFolderKey, path("missing"));
+    EXPECT_THROW(awaitTask(toProcessStateInfo()), std::runtime_error);
+    EXPECT_TRUE(todayLog().contains("StateFolder scanning failed: cannot list the folder " + path("missing")));
+}
+
+TEST_F(CloudFiles, NoStateFolderYieldsFalseAndSaysSo) {
+    EXPECT_FALSE(awaitTask(toProcessStateInfo()));
+    EXPECT_TRUE(todayLog().contains("STATE_INFO\n" + QString(46, '-') +
+                                    "\nStateFolder scanning begin\nStateFolder is null, scanning end.\n"));
+    EXPECT_TRUE(requestsTo("velmoraapi/accesstoken").empty());
+}
+
+class Alarms : public CloudFiles {
+protected:
+    void SetUp() override {
+        CloudFiles::SetUp();
+        InitSyncTool::prefs().setString(alarmFolderKey, makeFolder("alarm"));
+    }
+    static QByteArray alarm(const char* date, const char* serial, const char* message) {
+        return QByteArray("<Alarm><Date>") + date + "</Date><SerialNumber>" + serial + "</SerialNumber><Message>" +
+               message + "</Message></Alarm>";
+    }
+    void writeAlarms(const QByteArray& alarms) {
+        writeFile("alarm/NemuriScanAlarmInfo.xml", "<NemuriScanAlarmInfo>" + alarms + "</NemuriScanAlarmInfo>");
+    }
+    int alarmsSent() const {
+        int count = 0;
+        for (const auto& body : bodiesTo("velmoraapi/iot/sensor01/alart")) {
+            count += int(body["statics_param"].size());
+        }
+        return count;
+    }
+};
+
+TEST_F(Alarms, NewAlarmsOfKnownKindsGoOnceInOneRequestInDocumentOrder) {
+    writeAlarms(alarm("2024-03-05 7:04:09", "SN1", "心拍増加") + alarm("2024-03-05 8:00:00", "SN1", "離床") +
+                alarm("2024-03-05 9:00:00", "SN2", "離床検知") + alarm("2024-03-05 7:04:09", "SN1", "心拍増加"));
+    awaitTask(insertAlarmDate(QStringLiteral("2024/03/05 09:00:00SN2")));
+    awaitTask(insertAlarmDate(QStringLiteral("unrelated")));
+    writeFile("alarm/NemuriScanAlarmInfo.xml.old", "not looked at");
+
+    const DeliveryCount count = awaitTask(toProcessAlarmFolder());
+    EXPECT_EQ(count.sent, 1);
+    const Json bodies = bodiesTo("velmoraapi/iot/sensor01/alart");
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_EQ(bodies[0]["office_code"], "OF001");
+    EXPECT_EQ(bodies[0]["statics_param"].dump(),
+              R"([{"sensor_id":"SN1","sensor_knd":"001","alert_date":"2024/03/05 07:04:09","alert_knd":"心拍上昇",)"
+              R"("alert_knd_id":"01","alert_threshold":"1","alert_condition":"0"}])");
+    EXPECT_FALSE(bodies[0]["accesstoken"].is_null());
+    EXPECT_EQ(awaitTask(checkAlarmDate(QStringLiteral("2024/03/05 07:04:09SN1"))), 1);
+    EXPECT_EQ(awaitTask(checkAlarmDate(QStringLiteral("2024/03/05 08:00:00SN1"))), 0);
+
+    awaitTask(toProcessAlarmFolder());
+    EXPECT_EQ(alarmsSent(), 1);
+    EXPECT_TRUE(todayLog().contains("ALARM_INFO\n" + QString(46, '-') + "\nNew AlarmInfo not found.\n"));
+}
+
+TEST_F(Alarms, AnUploadWithoutAReplyLeavesTheAlarmsForTheNextScan) {
+    writeAlarms(alarm("2024-03-05 7:04:09", "SN1", "呼吸低下") + alarm("2024-03-05 7:05:00", "SN1", "呼吸増加"));
+    standin->queueFault("velmoraapi/iot/sensor01/alart", {{"status", 500}, {"body", "down"}});
+    EXPECT_EQ(awaitTask(toProcessAlarmFolder()).failed, 2);
+    standin->queueFault("velmoraapi/iot/sensor01/alart", {{"drop", true}});
+    standin->queueFault("velmoraapi/iot/sensor01/alart", {{"drop", true}});
+    EXPECT_EQ(awaitTask(toProcessAlarmFolder()).failed, 2);
+    EXPECT_EQ(awaitTask(checkAlarmDate(QStringLiteral("2024/03/05 07:04:09SN1"))), 0);
+
+    EXPECT_EQ(awaitTask(toProcessAlarmFolder()).sent, 2);
+    EXPECT_EQ(awaitTask(toProcessAlarmFolder()).sent, 0);
+    EXPECT_EQ(requestsTo("velmoraapi/iot/sensor01/alart").size(), 4u);
+}
+
+TEST_F(Alarms, MalformedAlarmsAreSkippedWithAReasonAndTheRestGoes) {
+    writeAlarms(alarm("2024/03/05 7:04:09", "SN1", "心拍低下") + "<Alarm><Date>2024-03-05 7:00:00</Date><Message>心拍低下</Message></Alarm>" +
+                "<Alarm><SerialNumber>SN9</SerialNumber><Date>2024-03-05 6:00:00</Date><Message>心拍低下</Message></Alarm>");
+    const DeliveryCount count = awaitTask(toProcessAlarmFolder());
+    EXPECT_EQ(count.sent, 1);
+    EXPECT_EQ(count.skipped, 2);
+    const QString log = todayLog();
+    EXPECT_TRUE(log.contains("AlarmInfo skipped alarm 1 of " + path("alarm/NemuriScanAlarmInfo.xml") +
+                             ": its Date \"2024/03/05 7:04:09\" does not read as yyyy-MM-dd H:mm:ss"));
+    EXPECT_TRUE(log.contains(": it has no SerialNumber"));
+    // The serial number came before the date: the complete key is still recorded and found.
+    EXPECT_EQ(awaitTask(checkAlarmDate(QStringLiteral("2024/03/05 06:00:00SN9"))), 1);
+    EXPECT_EQ(awaitTask(toProcessAlarmFolder()).sent, 0);
+}
+
+TEST_F(Alarms, NoFolderOrForeignFilesSendNothing) {
+    writeFile("alarm/NemuriScanAlarmInfo.xml", "<NemuriScanStateInfo><S/></NemuriScanStateInfo>");
+    EXPECT_EQ(awaitTask(toProcessAlarmFolder()).sent, 0);
+    InitSyncTool::prefs().setString(alarmFolderKey, path("missing"));
+    EXPECT_THROW(awaitTask(toProcessAlarmFolder()), std::runtime_error);
+    EXPECT_TRUE(requestsTo("velmoraapi/iot/sensor01/alart").empty());
+}
+
+}  // namespace
+}  // namespace nocturna::testing
