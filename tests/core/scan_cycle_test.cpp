@@ -1,0 +1,154 @@
+#include "http_tools/http_request.h"
+#include "sample_data/sample_data.h"
+#include "support/cloud_home.h"
+#include "tools/db_tool.h"
+#include "tools/folder_scanner.h"
+#include "tools/init_sync_tool.h"
+#include "tools/saved_parameter_models.h"
+
+#include <QDir>
+
+namespace nocturna::testing {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+class ScanCycle : public CloudHome {
+protected:
+    void SetUp() override {
+        CloudHome::SetUp();
+        openDatabase();
+        savedIotSensor01ParameterModels().clear();
+        sim::SampleDataOptions options;
+        options.outputDir = path("data");
+        options.sensors = 4;
+        options.days = 2;
+        options.seed = 7;
+        tree = sim::writeSampleTree(options);
+        sim::CloudStandinOptions standinOptions;
+        standinOptions.paramsFile = tree.paramsFile.toStdString();
+        startStandin(standinOptions);
+        awaitTask(getToken(QStringLiteral("nocturna-dev"), QStringLiteral("dev-password")));
+        InitSyncTool::prefs().setString(stateFolderKey, path("data/state"));
+        InitSyncTool::prefs().setString(alarmFolderKey, path("data/alarm"));
+        InitSyncTool::prefs().setString(logFolderKey, tree.logFolder);
+    }
+    void TearDown() override {
+        savedIotSensor01ParameterModels().clear();
+        CloudHome::TearDown();
+    }
+    // Sensor id of every analysis the stand-in received.
+    QStringList analysedSensors() const {
+        QStringList sensors;
+        for (const auto& request : requestsTo("velmoraapi/iot/sensor01/analysis")) {
+            for (const auto& form : request["body"]["statics_param"]) {
+                sensors << QString::fromStdString(form["sensor_id"].get<std::string>());
+            }
+        }
+        return sensors;
+    }
+    // Files the analysis is made for: every sensor whose kind is not "00".
+    int analysableFiles() const {
+        const Json params = Json::parse(readText(tree.paramsFile).toStdString());
+        int files = 0;
+        for (const auto& [sensor, statics] : params.items()) {
+            files += statics["analysis_knd"] != "00";
+        }
+        return files;
+    }
+    ScanCycleReport cycle() { return awaitTask(toScanTargetFolder()); }
+
+    sim::SampleTree tree;
+};
+
+TEST_F(ScanCycle, DeliversEveryAnalysisOnceAcrossCyclesInOneUploadPerPass) {
+    const ScanCycleReport first = cycle();
+    EXPECT_TRUE(first.completed);
+    EXPECT_GT(first.alarms.sent, 0);
+    EXPECT_EQ(first.sleepLogs.sent, analysableFiles());
+    EXPECT_EQ(requestsTo("velmoraapi/iot/sensor01/analysis").size(), 1u);
+    EXPECT_EQ(toast->textList(), QStringList({"登録しました。"}));
+    EXPECT_EQ(toast->overlaysOpen, 0);
+
+    const ScanCycleReport second = cycle();
+    EXPECT_EQ(second.alarms.sent + second.sleepLogs.sent, 0);
+    QStringList sensors = analysedSensors();
+    EXPECT_EQ(sensors.size(), analysableFiles());
+    sensors.removeDuplicates();
+    EXPECT_EQ(sensors.size(), analysableFiles());
+
+    const QString log = todayLog();
+    EXPECT_TRUE(log.contains("LogFolder check new log begin\nNew LogsInfo found. "));
+    EXPECT_TRUE(log.contains("Get StateInfo and Upload LogsInfo"));
+    EXPECT_EQ(log.count("\nto process " + tree.logFolder + '/'), analysableFiles());
+}
+
+TEST_F(ScanCycle, AnUploadWithoutAReplyKeepsTheFilesNewUntilOneGetsThrough) {
+    standin->queueFault("velmoraapi/iot/sensor01/analysis", {{"status", 500}, {"body", "down"}});
+    EXPECT_EQ(cycle().sleepLogs.failed, analysableFiles());
+    standin->queueFault("velmoraapi/iot/sensor01/analysis", {{"drop", true}});
+    standin->queueFault("velmoraapi/iot/sensor01/analysis", {{"drop", true}});
+    EXPECT_EQ(cycle().sleepLogs.failed, analysableFiles());
+    EXPECT_EQ(cycle().sleepLogs.sent, analysableFiles());
+    EXPECT_EQ(cycle().sleepLogs.sent, 0);
+    // The stand-in saw the refused, the two dropped and the delivered upload.
+    EXPECT_EQ(analysedSensors().size(), 4 * analysableFiles());
+    EXPECT_TRUE(todayLog().contains("LogsInfo upload got no reply; "));
+}
+
+TEST_F(ScanCycle, ABrokenFileIsSkippedWithItsReasonAndTheOthersGo) {
+    const QString broken = tree.logFolder + "/ZZ_NemuriScan/broken.csv";
+    writeFile(broken, "\xe6\xb8\xac\xe5\xae\x9a\xe6\x9c\x9f\xe9\x96\x93:2024/04/01 12:00 - nonsense\r\nSerialNumber:ZZ\r\n"
+                      "\xe6\x97\xa5\xe6\x99\x82,\xe7\x9d\xa1\xe7\x9c\xa0\xe6\x99\x82\xe9\x96\x93[\xe5\x88\x86]\r\n");
+    writeFile(tree.logFolder + "/ZZ_NemuriScan/upper.CSV", "ignored");
+    writeFile(tree.logFolder + "/loose.csv", "ignored");
+    const ScanCycleReport report = cycle();
+    EXPECT_EQ(report.sleepLogs.sent, analysableFiles());
+    EXPECT_EQ(report.sleepLogs.skipped, 1);
+    EXPECT_TRUE(todayLog().contains("\nskipped " + broken + ": "));
+    EXPECT_EQ(awaitTask(checkFileName(QStringLiteral("ZZ_NemuriScan/broken.csv"))), 0);
+}
+
+TEST_F(ScanCycle, NothingNewEndsAfterTheAlarmsWithoutAToast) {
+    InitSyncTool::prefs().setString(logFolderKey, makeFolder("empty"));
+    makeFolder("empty/NotASensor");
+    const ScanCycleReport report = cycle();
+    EXPECT_TRUE(report.completed);
+    EXPECT_TRUE(todayLog().contains("LogFolder check new log begin\nNew LogsInfo not found."));
+    EXPECT_TRUE(toast->texts.empty());
+    EXPECT_EQ(toast->overlaysOpen, 0);
+    EXPECT_TRUE(requestsTo("velmoraapi/iot/sensor01/parameter").empty());
+}
+
+TEST_F(ScanCycle, SameFileNamesInTwoSensorFoldersAreTwoKeys) {
+    awaitTask(insertFileName(QStringLiteral("A_NemuriScan/night.csv")));
+    const QString file = tree.logFiles.value(0);
+    for (const char* sensor : {"A", "B"}) {
+        QDir().mkpath(tree.logFolder + '/' + QString::fromLatin1(sensor) + "_NemuriScan");
+        ASSERT_TRUE(QFile::copy(file, tree.logFolder + '/' + QString::fromLatin1(sensor) + "_NemuriScan/night.csv"));
+    }
+    cycle();
+    EXPECT_EQ(awaitTask(checkFileName(QStringLiteral("B_NemuriScan/night.csv"))), 1);
+}
+
+TEST_F(ScanCycle, AFailingStepEndsTheCycleAndAMissingFolderIsLogged) {
+    InitSyncTool::prefs().setString(alarmFolderKey, path("gone"));
+    const ScanCycleReport report = cycle();
+    EXPECT_FALSE(report.completed);
+    EXPECT_TRUE(todayLog().contains("Alarm And Logs scanning stopped: cannot list the folder " + path("gone")));
+    EXPECT_TRUE(toast->texts.empty());
+    EXPECT_EQ(toast->overlaysOpen, 0);
+}
+
+TEST_F(ScanCycle, ACycleDueWhileAnotherRunsIsSkipped) {
+    standin->queueFault("velmoraapi/accesstoken", {{"delay_ms", 300}});
+    QCoro::Task<ScanCycleReport> running = toScanTargetFolder();
+    const ScanCycleReport skipped = cycle();
+    EXPECT_FALSE(skipped.completed);
+    EXPECT_TRUE(todayLog().contains("Alarm And Logs scanning skipped: the previous cycle is still running"));
+    EXPECT_TRUE(awaitTask(std::move(running)).completed);
+    EXPECT_EQ(requestsTo("velmoraapi/iot/sensor01/analysis").size(), 1u);
+}
+
+}  // namespace
+}  // namespace nocturna::testing
