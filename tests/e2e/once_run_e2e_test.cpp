@@ -1,0 +1,195 @@
+#include "sample_data/sample_data.h"
+#include "support/temp_home.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace nocturna::testing {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Generated sample folders, the stand-in executable on a free port and a
+// private home for the program, all in one temporary folder.
+class OnceRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        sim::SampleDataOptions options;
+        options.outputDir = dir.filePath("data");
+        options.sensors = 6;
+        options.days = 2;
+        options.seed = 11;
+        tree = sim::writeSampleTree(options);
+        writeFaults(Json::object());
+        standin.setProgram(QStringLiteral(STANDIN_BINARY));
+        standin.setArguments({"--port", "0", "--params", tree.paramsFile, "--record", dir.filePath("record.jsonl"),
+                              "--faults", dir.filePath("faults.json")});
+        standin.start();
+        ASSERT_TRUE(standin.waitForReadyRead(10000));
+        port = QString::fromUtf8(standin.readLine()).trimmed();
+        ASSERT_FALSE(port.isEmpty());
+    }
+    void TearDown() override {
+        standin.terminate();
+        standin.waitForFinished(5000);
+    }
+
+    void writeFaults(const Json& faults) {
+        QFile file(dir.filePath("faults.json"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray::fromStdString(faults.dump()));
+    }
+
+    // Runs `nocturna --once` on the sample folders; yields its exit code.
+    int runOnce() {
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", dir.filePath("home"));
+        environment.insert("XDG_CONFIG_HOME", dir.filePath("home/.config"));
+        environment.insert("XDG_DATA_HOME", dir.filePath("home/.local/share"));
+        environment.remove("NOCTURNA_BASE_URL");
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(NOCTURNA_BINARY),
+                      {"--once", "--base-url", "http://127.0.0.1:" + port + "/", "--state-folder",
+                       dir.filePath("data/state"), "--alarm-folder", dir.filePath("data/alarm"), "--log-folder",
+                       tree.logFolder, "--local-log-folder", dir.filePath("logs")});
+        EXPECT_TRUE(program.waitForFinished(60000));
+        lastError = QString::fromUtf8(program.readAllStandardError());
+        return program.exitCode();
+    }
+
+    // How many times each item arrived at an endpoint: analyses by sensor,
+    // alarms by date and sensor.
+    std::map<std::string, int> arrivals(const std::string& path) const {
+        std::map<std::string, int> counts;
+        QFile record(dir.filePath("record.jsonl"));
+        if (!record.open(QIODevice::ReadOnly)) {
+            return counts;
+        }
+        for (const QByteArray& line : record.readAll().split('\n')) {
+            if (line.isEmpty()) continue;
+            const Json request = Json::parse(line.toStdString());
+            if (request["path"] != path) continue;
+            for (const auto& form : request["body"]["statics_param"]) {
+                counts[form["sensor_id"].get<std::string>() + form.value("alert_date", Json("")).get<std::string>()]++;
+            }
+        }
+        return counts;
+    }
+    static void writeFile(const QString& path, const QByteArray& content) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+    }
+    static int total(const std::map<std::string, int>& counts) {
+        int sum = 0;
+        for (const auto& [key, count] : counts) sum += count;
+        return sum;
+    }
+    static bool eachOnce(const std::map<std::string, int>& counts) {
+        for (const auto& [key, count] : counts) {
+            if (count != 1) return false;
+        }
+        return !counts.empty();
+    }
+
+    QTemporaryDir dir;
+    sim::SampleTree tree;
+    QProcess standin;
+    QString port;
+    QString lastError;
+};
+
+const std::string analysisPath = "velmoraapi/iot/sensor01/analysis";
+const std::string alartPath = "velmoraapi/iot/sensor01/alart";
+
+TEST_F(OnceRun, EveryAlarmAndAnalysisArrivesOnceAndASecondRunSendsNothing) {
+    ASSERT_EQ(runOnce(), 0) << lastError.toStdString();
+    const auto analyses = arrivals(analysisPath);
+    const auto alarms = arrivals(alartPath);
+    EXPECT_TRUE(eachOnce(analyses));
+    EXPECT_TRUE(eachOnce(alarms));
+    EXPECT_GT(total(alarms), tree.alarmCount / 2);
+
+    ASSERT_EQ(runOnce(), 0) << lastError.toStdString();
+    EXPECT_EQ(arrivals(analysisPath), analyses);
+    EXPECT_EQ(arrivals(alartPath), alarms);
+    EXPECT_TRUE(lastError.contains("alarms: 0 sent, 0 skipped, 0 failed; sleep logs: 0 sent, 0 skipped, 0 failed"));
+}
+
+TEST_F(OnceRun, FailedUploadsExitOneAndGoOnceOnTheNextHealthyRun) {
+    writeFaults({{analysisPath, {{{"status", 500}, {"body", "down"}}}},
+                 {alartPath, {{{"drop", true}}, {{"drop", true}}}}});
+    EXPECT_EQ(runOnce(), 1);
+    EXPECT_TRUE(lastError.contains(" failed"));
+    writeFaults({{analysisPath, {{{"drop", true}}, {{"drop", true}}}}});
+    EXPECT_EQ(runOnce(), 1);
+
+    ASSERT_EQ(runOnce(), 0) << lastError.toStdString();
+    ASSERT_EQ(runOnce(), 0);
+    // Every failed attempt reached the stand-in; each item was accepted once.
+    const auto analyses = arrivals(analysisPath);
+    const auto alarms = arrivals(alartPath);
+    for (const auto& [sensor, count] : analyses) {
+        EXPECT_EQ(count, 4) << sensor;  // refused, dropped twice, delivered
+    }
+    for (const auto& [alarm, count] : alarms) {
+        EXPECT_EQ(count, 3) << alarm;  // dropped twice, delivered
+    }
+}
+
+TEST_F(OnceRun, BrokenInputIsSkippedAndTheRestArrives) {
+    writeFile(tree.logFolder + "/BROKEN_NemuriScan/b.csv", "garbage,\"unclosed\r\n\x81\x82\x83");
+    QFile alarmFile(tree.alarmFile);
+    ASSERT_TRUE(alarmFile.open(QIODevice::ReadOnly));
+    QByteArray alarms = alarmFile.readAll();
+    alarmFile.close();
+    alarms.replace("</NemuriScanAlarmInfo>",
+                   "<Alarm><Date>yesterday</Date><SerialNumber>X</SerialNumber><Message>\x97\xa3\x8f\xb0\x8c\x9f\x92\x6d</Message></Alarm></NemuriScanAlarmInfo>");
+    writeFile(tree.alarmFile, alarms);
+
+    EXPECT_EQ(runOnce(), 1);
+    EXPECT_TRUE(lastError.contains("skipped")) << lastError.toStdString();
+    EXPECT_TRUE(eachOnce(arrivals(analysisPath)));
+    EXPECT_TRUE(eachOnce(arrivals(alartPath)));
+    EXPECT_EQ(arrivals(alartPath).count("X"), 0u);
+}
+
+TEST_F(OnceRun, AWrongPasswordExitsOneWithoutShowingIt) {
+    QFile config(dir.filePath("config.json"));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write(fullConfigJson());
+    config.close();
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", dir.filePath("home2/.config"));
+    environment.insert("XDG_DATA_HOME", dir.filePath("home2/.local/share"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(NOCTURNA_BINARY), {"--once", "--config", dir.filePath("config.json"), "--base-url",
+                                                    "http://127.0.0.1:" + port + "/", "--local-log-folder",
+                                                    dir.filePath("logs2")});
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitCode(), 1);
+    const QString output = QString::fromUtf8(program.readAllStandardError() + program.readAllStandardOutput());
+    EXPECT_TRUE(output.contains("login failed"));
+    EXPECT_FALSE(output.contains("s3cret-pass"));
+}
+
+TEST_F(OnceRun, ABadCommandLineExitsTwo) {
+    QProcess program;
+    program.start(QStringLiteral(NOCTURNA_BINARY), {"--once", "--base-url", "http://no-slash"});
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitCode(), 2);
+    EXPECT_EQ(QString::fromUtf8(program.readAllStandardError()),
+              "nocturna: option --base-url must end with \"/\": http://no-slash\n");
+}
+
+}  // namespace
+}  // namespace nocturna::testing
