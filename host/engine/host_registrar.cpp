@@ -84,7 +84,8 @@ Delivery HostRegistrar::deliver(const std::string& channel, const Bytes& message
 
 void HostRegistrar::setMessageHandler(HostEngineRegistrarRef registrar, const char* channel,
                                       HostEngineMessageHandler function, void* userData, HostEngineRelease release) {
-    auto handler = std::make_shared<Handler>(Handler{function, userData, release});
+    // Built in place: a temporary copy would release the user data early.
+    std::shared_ptr<Handler> handler(new Handler{function, userData, release});
     HostRegistrar& owner = ownerOf(registrar);
     std::shared_ptr<Handler> replaced;
     std::lock_guard<std::mutex> lock(owner.mutex_);
@@ -107,7 +108,7 @@ void HostRegistrar::respond(HostEngineResponse* response, const uint8_t* reply, 
 void HostRegistrar::addPlugin(HostEngineRegistrarRef registrar, void* plugin, HostEngineRelease release) {
     HostRegistrar& owner = ownerOf(registrar);
     std::lock_guard<std::mutex> lock(owner.mutex_);
-    owner.plugins_.push_back(std::make_unique<OwnedPlugin>(OwnedPlugin{plugin, release}));
+    owner.plugins_.push_back(std::unique_ptr<OwnedPlugin>(new OwnedPlugin{plugin, release}));
 }
 
 }  // namespace host_engine
