@@ -15,4 +15,7 @@ QCoro::Task<> windowsCMD();
 // "cmdInfoInterval"; nothing when not on Windows.
 QCoro::Task<std::optional<QString>> windowsCMDLogo();
 
+// Forgets when the block last ran the commands, as at program start.
+void resetWindowsCMDLogoForTests();
+
 }  // namespace nocturna

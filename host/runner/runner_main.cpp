@@ -1,8 +1,13 @@
 #include "app/main.h"
+#include "app/platform/seams.h"
+#include "engine/engine.h"
+#include "host/runner/engine_method_channel.h"
+#include "host/runner/plugin_loader.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -20,8 +25,10 @@ bool runsWithoutWindow(int argc, char** argv) {
 
 }  // namespace
 
-// The host program: creates the application object, then hands over to the
-// application's own entry.
+// The host program: creates the application object, starts the engine,
+// registers kivrin_plugin from beside the executable, then hands over to the
+// application's own entry. Without the plugin the program still runs; every
+// channel call then fails.
 int main(int argc, char** argv) {
     QCoreApplication::setOrganizationName(QStringLiteral("nocturna"));
     QCoreApplication::setApplicationName(QStringLiteral("nocturna"));
@@ -31,5 +38,16 @@ int main(int argc, char** argv) {
     } else {
         app = std::make_unique<QApplication>(argc, argv);
     }
-    return nocturna::appMain(*app);
+    auto engine = std::make_shared<host_engine::Engine>();
+    try {
+        nocturna::loadKivrinPlugin(*engine, QCoreApplication::applicationDirPath());
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+    }
+    nocturna::Seams::setChannel(std::make_shared<nocturna::EngineMethodChannel>(engine));
+    const int code = nocturna::appMain(*app);
+    // The engine stops while the application object still exists.
+    nocturna::Seams::setChannel(std::make_shared<nocturna::MissingPluginChannel>());
+    engine.reset();
+    return code;
 }
