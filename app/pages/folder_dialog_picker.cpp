@@ -1,0 +1,33 @@
+#include "pages/folder_dialog_picker.h"
+
+#include <QFileDialog>
+
+#include <qcoro/qcorosignal.h>
+
+namespace nocturna {
+
+FolderDialogPicker::FolderDialogPicker(QWidget* parent) : parent_(parent) {}
+
+QCoro::Task<std::optional<QString>> FolderDialogPicker::pickFolder(QString confirmText) {
+    // The same dialog QFileDialog::getExistingDirectory opens, built by hand
+    // because that call cannot name the confirm button and would block the
+    // event loop in a nested one.
+    QPointer<QFileDialog> dialog = new QFileDialog(parent_);
+    dialog->setObjectName(QStringLiteral("folderPicker"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    dialog->setLabelText(QFileDialog::Accept, confirmText);
+    dialog->open();
+    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+    if (!dialog || result != QDialog::Accepted) {
+        co_return std::nullopt;
+    }
+    const QStringList chosen = dialog->selectedFiles();
+    if (chosen.isEmpty()) {
+        co_return std::nullopt;
+    }
+    co_return chosen.constFirst();
+}
+
+}  // namespace nocturna
