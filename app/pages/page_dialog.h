@@ -17,8 +17,8 @@ public:
     PageDialog(const QString& title, const QString& content, QWidget* parent);
 
     QPushButton* addButton(const QString& text);
-    // When false, Escape does not close the dialog: one of its buttons must
-    // be chosen.
+    // When false, Escape and the window's close do not close the dialog: one
+    // of its buttons must be chosen (they close it with accept()).
     void setDismissable(bool dismissable) { dismissable_ = dismissable; }
 
     void reject() override;

@@ -100,7 +100,7 @@ void SensorPage::_showNoTokenView() {
     connect(dialog->addButton(texts::noTokenExit), &QPushButton::clicked, this,
             [this] { actions_.exitProgram(0); });
     connect(dialog->addButton(texts::noTokenRetry), &QPushButton::clicked, this, [this, dialog] {
-        dialog->close();
+        dialog->accept();
         _login();
     });
     noTokenDialog_ = dialog;
@@ -131,7 +131,7 @@ void SensorPage::onMenuChosen(const QString& value) {
 void SensorPage::showVersionDialog() {
     auto* dialog = new PageDialog(texts::versionTitle, texts::versionContent, this);
     dialog->setObjectName(QStringLiteral("versionDialog"));
-    connect(dialog->addButton(texts::versionClose), &QPushButton::clicked, dialog, &QDialog::close);
+    connect(dialog->addButton(texts::versionClose), &QPushButton::clicked, dialog, &QDialog::accept);
     versionDialog_ = dialog;
     dialog->open();
 }
