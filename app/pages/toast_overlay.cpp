@@ -10,6 +10,8 @@ namespace {
 
 constexpr int margin = 20;
 constexpr int gap = 8;
+constexpr int paddingX = 14;
+constexpr int paddingY = 8;
 constexpr char centredProperty[] = "nocturnaCentred";
 
 QLabel* makeTextLabel(QWidget* host, const QString& text, bool centred) {
@@ -20,9 +22,12 @@ QLabel* makeTextLabel(QWidget* host, const QString& text, bool centred) {
     label->setAlignment(Qt::AlignCenter);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     label->setStyleSheet(QStringLiteral(
-        "QLabel { background: rgba(40, 40, 40, 225); color: white; border-radius: 8px; padding: 8px 14px; }"));
-    label->setMaximumWidth(host->width() - 2 * margin);
-    label->adjustSize();
+        "QLabel { background: rgba(40, 40, 40, 225); color: white; border-radius: 8px; padding: 0px; }"));
+    // As wide as the text needs, wrapped only when it would not fit the window.
+    const int widest = host->width() - 2 * margin - 2 * paddingX;
+    const QRect textBox = label->fontMetrics().boundingRect(QRect(0, 0, widest, host->height()),
+                                                            Qt::AlignCenter | Qt::TextWordWrap, text);
+    label->setFixedSize(textBox.width() + 2 * paddingX + 2, textBox.height() + 2 * paddingY + 2);
     return label;
 }
 
@@ -38,7 +43,9 @@ void ToastOverlay::showText(const QString& text, bool centred) {
     }
     QLabel* label = makeTextLabel(host_, text, centred);
     texts_.append(label);
-    QObject::connect(label, &QObject::destroyed, &guard_, [this] { placeTexts(); });
+    // Queued: a label may go with its window, which must not be laid out
+    // while it is being torn down.
+    QObject::connect(label, &QObject::destroyed, &guard_, [this] { placeTexts(); }, Qt::QueuedConnection);
     QTimer::singleShot(displayMs_, label, &QObject::deleteLater);
     placeTexts();
     label->show();

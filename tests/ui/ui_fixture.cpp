@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
 #include <QTest>
 #include <QWidget>
 
@@ -38,7 +39,9 @@ void UiTest::TearDown() {
     window.reset();
     // Widgets a test left open (dialogs, menus) must not reach the next one.
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        widget->deleteLater();
+        if (qobject_cast<QDialog*>(widget) || qobject_cast<QMenu*>(widget)) {
+            widget->deleteLater();
+        }
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     TempHome::TearDown();
