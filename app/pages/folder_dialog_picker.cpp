@@ -14,17 +14,21 @@ QCoro::Task<std::optional<QString>> FolderDialogPicker::pickFolder(QString confi
     // event loop in a nested one.
     QPointer<QFileDialog> dialog = new QFileDialog(parent_);
     dialog->setObjectName(QStringLiteral("folderPicker"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
+    // The toolkit's own dialog: a native one cannot rename its confirm button.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setLabelText(QFileDialog::Accept, confirmText);
     dialog->open();
+    // The awaited signal resumes us through the event loop with the dialog as
+    // context, so the dialog is deleted only after we have read it.
     const int result = co_await qCoro(dialog.data(), &QDialog::finished);
-    if (!dialog || result != QDialog::Accepted) {
+    if (!dialog) {
         co_return std::nullopt;
     }
     const QStringList chosen = dialog->selectedFiles();
-    if (chosen.isEmpty()) {
+    dialog->deleteLater();
+    if (result != QDialog::Accepted || chosen.isEmpty()) {
         co_return std::nullopt;
     }
     co_return chosen.constFirst();
