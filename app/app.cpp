@@ -20,11 +20,12 @@ void MyApp::start() {
     Seams::setToast(window->toast());
     Seams::setFolderPicker(std::make_shared<FolderDialogPicker>(window));
     setUpWindow(*window);
-    std::fprintf(stderr, "window shown\n");
-    std::fflush(stderr);
     // The main page comes after the window is up, so that a failed login's
     // dialog opens over a visible window.
     window->setHomePage(new SensorPage);
+    // Start-up measurements wait for this line.
+    std::fprintf(stderr, "window shown\n");
+    std::fflush(stderr);
 }
 
 bool MyApp::claimSingleInstance() {

@@ -2,9 +2,12 @@
 
 #include <QApplication>
 
+// The widget tests need a QApplication; they run offscreen unless told
+// otherwise.
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                      : qgetenv("QT_QPA_PLATFORM"));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("nocturna-tests"));
     QCoreApplication::setApplicationName(QStringLiteral("nocturna-ui-tests"));
