@@ -1,5 +1,8 @@
 #include "app.h"
 
+#include <QMessageBox>
+#include <cstdio>
+
 #include "pages/app_texts.h"
 #include "pages/app_window.h"
 #include "pages/folder_dialog_picker.h"
@@ -7,10 +10,6 @@
 #include "pages/sensor_page.h"
 #include "pages/toast_overlay.h"
 #include "platform/seams.h"
-
-#include <QMessageBox>
-
-#include <cstdio>
 
 namespace nocturna {
 

@@ -1,16 +1,16 @@
 #include "pages/app_window.h"
 
-#include "pages/app_texts.h"
-#include "pages/sensor_page.h"
-#include "pages/sensor_page_setting.h"
-#include "pages/title_bar.h"
-#include "pages/toast_overlay.h"
-
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include "pages/app_texts.h"
+#include "pages/sensor_page.h"
+#include "pages/sensor_page_setting.h"
+#include "pages/title_bar.h"
+#include "pages/toast_overlay.h"
 
 namespace nocturna {
 namespace {

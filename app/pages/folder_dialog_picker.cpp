@@ -1,8 +1,8 @@
 #include "pages/folder_dialog_picker.h"
 
-#include <QFileDialog>
-
 #include <qcoro/qcorosignal.h>
+
+#include <QFileDialog>
 
 namespace nocturna {
 

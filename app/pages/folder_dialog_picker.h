@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/folder_picker.h"
-
 #include <QPointer>
 #include <QWidget>
+
+#include "platform/folder_picker.h"
 
 namespace nocturna {
 

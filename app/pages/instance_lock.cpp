@@ -18,8 +18,6 @@ QString InstanceLock::defaultPath() {
     return folder + QStringLiteral("/nocturna.lock");
 }
 
-bool InstanceLock::tryClaim() {
-    return file_.isLocked() || file_.tryLock(0);
-}
+bool InstanceLock::tryClaim() { return file_.isLocked() || file_.tryLock(0); }
 
 }  // namespace nocturna

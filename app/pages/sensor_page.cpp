@@ -1,5 +1,11 @@
 #include "pages/sensor_page.h"
 
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cstdio>
+
 #include "http_tools/http_manager.h"
 #include "pages/app_texts.h"
 #include "pages/main_menu.h"
@@ -8,13 +14,6 @@
 #include "pages/title_bar.h"
 #include "platform/seams.h"
 #include "tools/init_sync_tool.h"
-
-#include <QHBoxLayout>
-#include <QMenu>
-#include <QPushButton>
-#include <QVBoxLayout>
-
-#include <cstdio>
 
 namespace nocturna {
 namespace {
@@ -29,7 +28,8 @@ bool isDiagnosticsTime(const QTime& time) {
 }  // namespace
 
 SensorPage::SensorPage(QWidget* parent, SensorPageActions actions)
-    : QWidget(parent), actions_(actions.withDefaults()),
+    : QWidget(parent),
+      actions_(actions.withDefaults()),
       settingsButton_(new QPushButton(texts::settingsButton, this)),
       syncView_(new SyncView(this, actions_.processStateInfo)) {
     setObjectName(QStringLiteral("sensorPage"));
@@ -97,8 +97,7 @@ void SensorPage::_showNoTokenView() {
     auto* dialog = new PageDialog(texts::noTokenTitle, QString(), this);
     dialog->setObjectName(QStringLiteral("noTokenDialog"));
     dialog->setDismissable(false);
-    connect(dialog->addButton(texts::noTokenExit), &QPushButton::clicked, this,
-            [this] { actions_.exitProgram(0); });
+    connect(dialog->addButton(texts::noTokenExit), &QPushButton::clicked, this, [this] { actions_.exitProgram(0); });
     connect(dialog->addButton(texts::noTokenRetry), &QPushButton::clicked, this, [this, dialog] {
         dialog->accept();
         _login();

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "pages/page_dialog.h"
-#include "pages/sensor_page_actions.h"
+#include <qcoro/qcorotask.h>
 
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
-#include <qcoro/qcorotask.h>
+#include "pages/page_dialog.h"
+#include "pages/sensor_page_actions.h"
 
 class QPushButton;
 

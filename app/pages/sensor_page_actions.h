@@ -1,13 +1,12 @@
 #pragma once
 
-#include "http_tools/model/get_token_model.h"
-
-#include <QString>
-
 #include <qcoro/qcorotask.h>
 
+#include <QString>
 #include <functional>
 #include <optional>
+
+#include "http_tools/model/get_token_model.h"
 
 namespace nocturna {
 

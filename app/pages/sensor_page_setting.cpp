@@ -1,20 +1,19 @@
 #include "pages/sensor_page_setting.h"
 
-#include "pages/app_texts.h"
-#include "pages/title_bar.h"
-#include "platform/seams.h"
-#include "tools/init_sync_tool.h"
-#include "tools/preferences.h"
-#include "tools/sync_file_tool.h"
-
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-
 #include <cstdio>
+
+#include "pages/app_texts.h"
+#include "pages/title_bar.h"
+#include "platform/seams.h"
+#include "tools/init_sync_tool.h"
+#include "tools/preferences.h"
+#include "tools/sync_file_tool.h"
 
 namespace nocturna {
 namespace {
@@ -63,8 +62,11 @@ void restoreLocalLogFolder(const QString& previousPath, const std::optional<QStr
 }  // namespace
 
 SettingView::SettingView(QWidget* parent)
-    : QWidget(parent), _stateController(makeField(this)), _alarmController(makeField(this)),
-      _logController(makeField(this)), _localLogController(makeField(this)),
+    : QWidget(parent),
+      _stateController(makeField(this)),
+      _alarmController(makeField(this)),
+      _logController(makeField(this)),
+      _localLogController(makeField(this)),
       backButton_(new QPushButton(texts::backButton, this)) {
     setObjectName(QStringLiteral("settingView"));
     auto* rows = new QGridLayout;
@@ -134,9 +136,7 @@ void SettingView::redraw() {
     }
 }
 
-void SettingView::startChoice(QCoro::Task<> (SettingView::*choose)()) {
-    (this->*choose)();
-}
+void SettingView::startChoice(QCoro::Task<> (SettingView::*choose)()) { (this->*choose)(); }
 
 QCoro::Task<> SettingView::_directoryStateChoose() {
     return chooseInputFolder(&SettingView::statePath_, stateFolderKey);
@@ -146,9 +146,7 @@ QCoro::Task<> SettingView::_directoryAlarmChoose() {
     return chooseInputFolder(&SettingView::alarmPath_, alarmFolderKey);
 }
 
-QCoro::Task<> SettingView::_directoryLogChoose() {
-    return chooseInputFolder(&SettingView::logPath_, logFolderKey);
-}
+QCoro::Task<> SettingView::_directoryLogChoose() { return chooseInputFolder(&SettingView::logPath_, logFolderKey); }
 
 QCoro::Task<> SettingView::chooseInputFolder(std::optional<QString> SettingView::*path, QString key) {
     QPointer<SettingView> self(this);

@@ -1,20 +1,20 @@
 #include "pages/sensor_page_sync.h"
 
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cstdio>
+
 #include "http_tools/http_manager.h"
 #include "pages/app_texts.h"
 #include "platform/seams.h"
 #include "tools/log_output_tool.h"
 #include "tools/state_info_tool.h"
 
-#include <QPushButton>
-#include <QVBoxLayout>
-
-#include <cstdio>
-
 namespace nocturna {
 
 SyncView::SyncView(QWidget* parent, StateInfoPass pass)
-    : QWidget(parent), button_(new QPushButton(texts::syncButton, this)),
+    : QWidget(parent),
+      button_(new QPushButton(texts::syncButton, this)),
       pass_(pass ? std::move(pass) : StateInfoPass(&toProcessStateInfo)) {
     button_->setObjectName(QStringLiteral("syncButton"));
     button_->setFixedSize(334, 136);
@@ -28,9 +28,7 @@ SyncView::SyncView(QWidget* parent, StateInfoPass pass)
     layout->addWidget(button_, 0, Qt::AlignCenter);
 }
 
-void SyncView::onSyncPressed() {
-    runManualPass();
-}
+void SyncView::onSyncPressed() { runManualPass(); }
 
 QCoro::Task<> SyncView::runManualPass() {
     const std::shared_ptr<LoadingHandle> loading = Seams::toast().showLoading();

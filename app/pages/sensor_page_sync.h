@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QWidget>
-
 #include <qcoro/qcorotask.h>
 
+#include <QWidget>
 #include <functional>
 
 class QPushButton;

@@ -1,13 +1,13 @@
 #include "pages/title_bar.h"
 
-#include "pages/app_texts.h"
-
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QToolButton>
+
+#include "pages/app_texts.h"
 
 namespace nocturna {
 

@@ -1,9 +1,9 @@
 #include "pages/toast_overlay.h"
 
-#include "pages/loading_overlay.h"
-
 #include <QLabel>
 #include <QTimer>
+
+#include "pages/loading_overlay.h"
 
 namespace nocturna {
 namespace {
@@ -45,7 +45,8 @@ void ToastOverlay::showText(const QString& text, bool centred) {
     texts_.append(label);
     // Queued: a label may go with its window, which must not be laid out
     // while it is being torn down.
-    QObject::connect(label, &QObject::destroyed, &guard_, [this] { placeTexts(); }, Qt::QueuedConnection);
+    QObject::connect(
+        label, &QObject::destroyed, &guard_, [this] { placeTexts(); }, Qt::QueuedConnection);
     QTimer::singleShot(displayMs_, label, &QObject::deleteLater);
     placeTexts();
     label->show();

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "pages/loading_overlay.h"
-#include "platform/toast.h"
-
 #include <QList>
 #include <QPointer>
 #include <QWidget>
+
+#include "pages/loading_overlay.h"
+#include "platform/toast.h"
 
 class QLabel;
 

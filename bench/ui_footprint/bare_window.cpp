@@ -2,10 +2,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTime>
-#include <QVBoxLayout>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
-
 #include <cstdio>
 
 // A plain window with a one-second clock, nothing else: what the program's

@@ -1,11 +1,3 @@
-#include "ui_fixture.h"
-
-#include "app.h"
-#include "pages/folder_dialog_picker.h"
-#include "pages/instance_lock.h"
-#include "pages/title_bar.h"
-#include "pages/toast_overlay.h"
-
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -15,6 +7,13 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include "app.h"
+#include "pages/folder_dialog_picker.h"
+#include "pages/instance_lock.h"
+#include "pages/title_bar.h"
+#include "pages/toast_overlay.h"
+#include "ui_fixture.h"
 
 namespace nocturna::testing {
 namespace {
@@ -58,8 +57,8 @@ TEST_F(AppWindowTest, DraggingTheTitleBarMovesTheWindow) {
     const QPoint before = window->pos();
     const QPoint grip(200, 18);
     QTest::mousePress(bar, Qt::LeftButton, {}, grip);
-    QMouseEvent move(QEvent::MouseMove, QPointF(grip - QPoint(30, 20)), bar->mapToGlobal(QPointF(grip - QPoint(30, 20))),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(grip - QPoint(30, 20)),
+                     bar->mapToGlobal(QPointF(grip - QPoint(30, 20))), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(bar, &move);
     QTest::mouseRelease(bar, Qt::LeftButton, {}, grip - QPoint(30, 20));
     EXPECT_EQ(window->pos(), before - QPoint(30, 20));

@@ -1,14 +1,13 @@
-#include "ui_fixture.h"
-
-#include "pages/page_dialog.h"
-#include "pages/sensor_page_setting.h"
-#include "tools/init_sync_tool.h"
-
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
+
+#include "pages/page_dialog.h"
+#include "pages/sensor_page_setting.h"
+#include "tools/init_sync_tool.h"
+#include "ui_fixture.h"
 
 namespace nocturna::testing {
 namespace {
@@ -225,9 +224,9 @@ TEST_F(SensorPageTest, ClockStartsTheDiagnosticsOnlyAtMidnightAndNoonExactly) {
         bool runs;
     };
     const std::vector<Case> cases = {
-        {QTime(0, 0, 0), true},    {QTime(12, 0, 0), true},  {QTime(0, 0, 1), false},
+        {QTime(0, 0, 0), true},     {QTime(12, 0, 0), true},    {QTime(0, 0, 1), false},
         {QTime(11, 59, 59), false}, {QTime(23, 59, 59), false}, {QTime(12, 0, 1), false},
-        {QTime(0, 1, 0), false},   {QTime(12, 1, 0), false},  {QTime(6, 0, 0), false},
+        {QTime(0, 1, 0), false},    {QTime(12, 1, 0), false},   {QTime(6, 0, 0), false},
     };
     for (const Case& tick : cases) {
         SCOPED_TRACE(tick.time.toString().toStdString());

@@ -1,16 +1,14 @@
-#include "ui_fixture.h"
-
-#include "pages/sensor_page_setting.h"
-#include "tools/init_sync_tool.h"
-
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
-
 #include <deque>
+
+#include "pages/sensor_page_setting.h"
+#include "tools/init_sync_tool.h"
+#include "ui_fixture.h"
 
 namespace nocturna::testing {
 namespace {

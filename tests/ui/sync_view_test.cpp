@@ -1,25 +1,21 @@
-#include "ui_fixture.h"
-
-#include "pages/loading_overlay.h"
-#include "pages/sensor_page_sync.h"
-#include "pages/toast_overlay.h"
+#include <qcoro/qcorotimer.h>
 
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-
-#include <qcoro/qcorotimer.h>
-
 #include <stdexcept>
+
+#include "pages/loading_overlay.h"
+#include "pages/sensor_page_sync.h"
+#include "pages/toast_overlay.h"
+#include "ui_fixture.h"
 
 namespace nocturna::testing {
 namespace {
 
 using namespace std::chrono_literals;
 
-QCoro::Task<bool> passAnswering(bool folderSet) {
-    co_return folderSet;
-}
+QCoro::Task<bool> passAnswering(bool folderSet) { co_return folderSet; }
 
 QCoro::Task<bool> failingPass() {
     throw std::runtime_error("the state folder cannot be listed");

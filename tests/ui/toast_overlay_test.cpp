@@ -1,10 +1,10 @@
-#include "ui_fixture.h"
-
-#include "pages/loading_overlay.h"
 #include "pages/toast_overlay.h"
 
 #include <QLabel>
 #include <QTest>
+
+#include "pages/loading_overlay.h"
+#include "ui_fixture.h"
 
 namespace nocturna::testing {
 namespace {

@@ -1,13 +1,13 @@
 #include "ui_fixture.h"
 
-#include "http_tools/http_manager.h"
-#include "tools/init_sync_tool.h"
-
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
 #include <QTest>
 #include <QWidget>
+
+#include "http_tools/http_manager.h"
+#include "tools/init_sync_tool.h"
 
 namespace nocturna::testing {
 namespace {
@@ -21,9 +21,7 @@ QCoro::Task<std::optional<GetTokenModel>> answerLogin(bool succeeds) {
     co_return token;
 }
 
-QCoro::Task<bool> noPass() {
-    co_return true;
-}
+QCoro::Task<bool> noPass() { co_return true; }
 
 }  // namespace
 

@@ -1,17 +1,16 @@
 #pragma once
 
+#include <QApplication>
+#include <QDialog>
+#include <QString>
+#include <deque>
+#include <memory>
+#include <optional>
+
 #include "pages/app_window.h"
 #include "pages/sensor_page.h"
 #include "pages/sensor_page_actions.h"
 #include "support/temp_home.h"
-
-#include <QApplication>
-#include <QDialog>
-#include <QString>
-
-#include <deque>
-#include <memory>
-#include <optional>
 
 class QWidget;
 
