@@ -1,18 +1,39 @@
 #include "app.h"
 
-#include <QWidget>
+#include <QMessageBox>
+#include <cstdio>
+
+#include "pages/app_texts.h"
+#include "pages/app_window.h"
+#include "pages/folder_dialog_picker.h"
+#include "pages/instance_lock.h"
+#include "pages/sensor_page.h"
+#include "pages/toast_overlay.h"
+#include "platform/seams.h"
 
 namespace nocturna {
 
 void MyApp::start() {
-    auto* window = new QWidget;
-    window->setWindowTitle(QStringLiteral("ヴェルモラクラウドサービス NemuriScan連携ソフトウェア"));
-    window->setFixedSize(500, 350);
-    window->show();
+    // The window lives until the process ends, like the main page in it.
+    auto* window = new AppWindow;
+    Seams::setToast(window->toast());
+    Seams::setFolderPicker(std::make_shared<FolderDialogPicker>(window));
+    setUpWindow(*window);
+    // The main page comes after the window is up, so that a failed login's
+    // dialog opens over a visible window.
+    window->setHomePage(new SensorPage);
+    // Start-up measurements wait for this line.
+    std::fprintf(stderr, "window shown\n");
+    std::fflush(stderr);
 }
 
 bool MyApp::claimSingleInstance() {
-    return true;
+    static InstanceLock lock(InstanceLock::defaultPath());
+    if (lock.tryClaim()) {
+        return true;
+    }
+    QMessageBox::information(nullptr, texts::appTitle, texts::alreadyRunning);
+    return false;
 }
 
 }  // namespace nocturna

@@ -1,0 +1,66 @@
+#include "pages/app_window.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "pages/app_texts.h"
+#include "pages/sensor_page.h"
+#include "pages/sensor_page_setting.h"
+#include "pages/title_bar.h"
+#include "pages/toast_overlay.h"
+
+namespace nocturna {
+namespace {
+
+constexpr QSize windowSize(500, 350);
+
+}  // namespace
+
+AppWindow::AppWindow() : pages_(new QStackedWidget(this)) {
+    setObjectName(QStringLiteral("appWindow"));
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
+    setWindowIcon(applicationIcon());
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(pages_);
+    // Created after the pages so that its layers sit above them.
+    toast_ = std::make_shared<ToastOverlay>(this);
+}
+
+AppWindow::~AppWindow() = default;
+
+void AppWindow::setHomePage(QWidget* page) {
+    pages_->insertWidget(0, page);
+    pages_->setCurrentIndex(0);
+    if (auto* sensorPage = qobject_cast<SensorPage*>(page)) {
+        connect(sensorPage, &SensorPage::folderSettingsRequested, this, &AppWindow::openFolderSettings);
+    }
+}
+
+void AppWindow::openFolderSettings() {
+    auto* settings = new SettingView(pages_);
+    pages_->addWidget(settings);
+    pages_->setCurrentWidget(settings);
+    connect(settings, &SettingView::closeRequested, this, [this, settings] {
+        pages_->removeWidget(settings);
+        settings->deleteLater();
+    });
+}
+
+void setUpWindow(QWidget& window) {
+    window.setMaximumSize(windowSize);
+    window.setMinimumSize(windowSize);
+    window.resize(windowSize);
+    if (const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen()) {
+        window.move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignRight | Qt::AlignBottom, windowSize,
+                                        screen->availableGeometry())
+                        .topLeft());
+    }
+    window.setWindowTitle(texts::appTitle);
+    window.show();
+}
+
+}  // namespace nocturna

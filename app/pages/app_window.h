@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+class QStackedWidget;
+
+namespace nocturna {
+
+class ToastOverlay;
+
+// The one frameless window: a stack of pages with the toast layer above
+// them. The main page stays at the bottom for the whole run; the settings
+// page is pushed on top of it and popped by its "戻る".
+class AppWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    AppWindow();
+    ~AppWindow() override;
+
+    // Puts the permanent main page at the bottom of the stack.
+    void setHomePage(QWidget* page);
+    void openFolderSettings();
+
+    QStackedWidget* pages() const { return pages_; }
+    const std::shared_ptr<ToastOverlay>& toast() const { return toast_; }
+
+private:
+    QStackedWidget* pages_;
+    std::shared_ptr<ToastOverlay> toast_;
+};
+
+// The set-up of the window once it exists, in this order: largest size,
+// smallest size, size (all 500 × 350, so it cannot be resized), the
+// bottom-right corner of the screen's available area, the title, shown.
+void setUpWindow(QWidget& window);
+
+}  // namespace nocturna

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "platform/folder_picker.h"
+
+namespace nocturna {
+
+// The folder picker of the window: the toolkit's folder dialog, showing
+// folders only, with our own text on its confirm button.
+class FolderDialogPicker final : public FolderPicker {
+public:
+    explicit FolderDialogPicker(QWidget* parent);
+
+    QCoro::Task<std::optional<QString>> pickFolder(QString confirmText) override;
+
+private:
+    QPointer<QWidget> parent_;
+};
+
+}  // namespace nocturna

@@ -1,0 +1,138 @@
+#include "pages/sensor_page.h"
+
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cstdio>
+
+#include "http_tools/http_manager.h"
+#include "pages/app_texts.h"
+#include "pages/main_menu.h"
+#include "pages/page_dialog.h"
+#include "pages/sensor_page_sync.h"
+#include "pages/title_bar.h"
+#include "platform/seams.h"
+#include "tools/init_sync_tool.h"
+
+namespace nocturna {
+namespace {
+
+// The menu opens at the window's left edge just under the "設定" button.
+constexpr int menuTop = 66;
+
+bool isDiagnosticsTime(const QTime& time) {
+    return (time.hour() == 0 || time.hour() == 12) && time.minute() == 0 && time.second() == 0;
+}
+
+}  // namespace
+
+SensorPage::SensorPage(QWidget* parent, SensorPageActions actions)
+    : QWidget(parent),
+      actions_(actions.withDefaults()),
+      settingsButton_(new QPushButton(texts::settingsButton, this)),
+      syncView_(new SyncView(this, actions_.processStateInfo)) {
+    setObjectName(QStringLiteral("sensorPage"));
+    settingsButton_->setObjectName(QStringLiteral("settingsButton"));
+    settingsButton_->setStyleSheet(QStringLiteral(
+        "QPushButton { border: 1px solid #7a8796; border-radius: 4px; padding: 3px 12px; background: white; }"
+        "QPushButton:pressed { background: #e4e9ef; }"));
+    connect(settingsButton_, &QPushButton::clicked, this, &SensorPage::showMenu);
+
+    auto* settingsRow = new QHBoxLayout;
+    settingsRow->setContentsMargins(12, 6, 12, 0);
+    settingsRow->addWidget(settingsButton_);
+    settingsRow->addStretch(1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(new TitleBar(this));
+    layout->addLayout(settingsRow);
+    layout->addWidget(syncView_, 1);
+
+    initState();
+}
+
+void SensorPage::initState() {
+    _login();
+    actions_.startWindowsCMD();
+    clock_.setInterval(1000);
+    clock_.setTimerType(Qt::PreciseTimer);
+    connect(&clock_, &QTimer::timeout, this, &SensorPage::clockTick);
+    clock_.start();
+}
+
+void SensorPage::clockTick() {
+    if (isDiagnosticsTime(Seams::clock().now().time())) {
+        actions_.startWindowsCMD();
+    }
+}
+
+QCoro::Task<> SensorPage::_login() {
+    QPointer<SensorPage> self(this);
+    const auto getToken = actions_.getToken;
+    try {
+        const DefaultConfig& config = InitSyncTool::defaultConfig();
+        const QString id = require(config.id, "id");
+        const QString pw = require(config.pw, "pw");
+        co_await getToken(id, pw);
+    } catch (const std::exception& error) {
+        // Without credentials no request is made; the page then holds no
+        // token and offers the retry like any failed login.
+        std::fprintf(stderr, "login not possible: %s\n", error.what());
+    }
+    if (!self) {
+        co_return;
+    }
+    if (!HttpManager::shared().tokenModel) {
+        self->_showNoTokenView();
+        co_return;
+    }
+    self->update();
+    self->actions_.startStateInfoPass();
+}
+
+void SensorPage::_showNoTokenView() {
+    auto* dialog = new PageDialog(texts::noTokenTitle, QString(), this);
+    dialog->setObjectName(QStringLiteral("noTokenDialog"));
+    dialog->setDismissable(false);
+    connect(dialog->addButton(texts::noTokenExit), &QPushButton::clicked, this, [this] { actions_.exitProgram(0); });
+    connect(dialog->addButton(texts::noTokenRetry), &QPushButton::clicked, this, [this, dialog] {
+        dialog->accept();
+        _login();
+    });
+    noTokenDialog_ = dialog;
+    dialog->open();
+}
+
+void SensorPage::showMenu() {
+    if (menu_) {
+        return;
+    }
+    QMenu* menu = buildMainMenu(this);
+    menu_ = menu;
+    connect(menu, &QMenu::triggered, this, [this](QAction* action) { onMenuChosen(action->data().toString()); });
+    connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+    menu->popup(window()->mapToGlobal(QPoint(0, menuTop)));
+}
+
+void SensorPage::onMenuChosen(const QString& value) {
+    if (value == texts::menuFolderSettings) {
+        Q_EMIT folderSettingsRequested();
+    } else if (value == texts::menuExit) {
+        actions_.exitProgram(0);
+    } else if (value == texts::menuVersion) {
+        showVersionDialog();
+    }
+}
+
+void SensorPage::showVersionDialog() {
+    auto* dialog = new PageDialog(texts::versionTitle, texts::versionContent, this);
+    dialog->setObjectName(QStringLiteral("versionDialog"));
+    connect(dialog->addButton(texts::versionClose), &QPushButton::clicked, dialog, &QDialog::accept);
+    versionDialog_ = dialog;
+    dialog->open();
+}
+
+}  // namespace nocturna

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <QMenu>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include "pages/page_dialog.h"
+#include "pages/sensor_page_actions.h"
+
+class QPushButton;
+
+namespace nocturna {
+
+class SyncView;
+
+// The main page: title bar, the "設定" menu and the sync panel. When created
+// it logs in, runs the network diagnostics once and keeps a one-second clock
+// that runs them again at midnight and noon.
+class SensorPage : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit SensorPage(QWidget* parent = nullptr, SensorPageActions actions = {});
+
+    QPushButton* settingsButton() const { return settingsButton_; }
+    SyncView* syncView() const { return syncView_; }
+    // The menu while it is open, the dialogs while they are shown.
+    QMenu* openMenu() const { return menu_; }
+    PageDialog* noTokenDialog() const { return noTokenDialog_; }
+    PageDialog* versionDialog() const { return versionDialog_; }
+
+    // One tick of the clock: starts the diagnostics at 00:00:00 and 12:00:00.
+    void clockTick();
+
+Q_SIGNALS:
+    // "フォルダ設定" was chosen; the window opens the settings page on top.
+    void folderSettingsRequested();
+
+private:
+    void initState();
+    QCoro::Task<> _login();
+    void _showNoTokenView();
+    void showMenu();
+    void onMenuChosen(const QString& value);
+    void showVersionDialog();
+
+    SensorPageActions actions_;
+    QPushButton* settingsButton_;
+    SyncView* syncView_;
+    QTimer clock_;
+    QPointer<QMenu> menu_;
+    QPointer<PageDialog> noTokenDialog_;
+    QPointer<PageDialog> versionDialog_;
+};
+
+}  // namespace nocturna

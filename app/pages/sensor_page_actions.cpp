@@ -1,0 +1,33 @@
+#include "pages/sensor_page_actions.h"
+
+#include <QCoreApplication>
+
+#include "http_tools/http_request.h"
+#include "tools/state_info_tool.h"
+#include "tools/windows_cmd_tool.h"
+
+namespace nocturna {
+
+SensorPageActions SensorPageActions::withDefaults() const {
+    SensorPageActions actions = *this;
+    if (!actions.getToken) {
+        actions.getToken = &nocturna::getToken;
+    }
+    if (!actions.startWindowsCMD) {
+        actions.startWindowsCMD = [] { windowsCMD(); };
+    }
+    if (!actions.startStateInfoPass) {
+        actions.startStateInfoPass = &nocturna::startStateInfoPass;
+    }
+    if (!actions.processStateInfo) {
+        actions.processStateInfo = &toProcessStateInfo;
+    }
+    if (!actions.exitProgram) {
+        // Leaves the event loop at once; the host then returns the code.
+        // Pending log writes are not waited for.
+        actions.exitProgram = [](int exitCode) { QCoreApplication::exit(exitCode); };
+    }
+    return actions;
+}
+
+}  // namespace nocturna

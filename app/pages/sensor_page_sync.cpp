@@ -1,0 +1,54 @@
+#include "pages/sensor_page_sync.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cstdio>
+
+#include "http_tools/http_manager.h"
+#include "pages/app_texts.h"
+#include "platform/seams.h"
+#include "tools/log_output_tool.h"
+#include "tools/state_info_tool.h"
+
+namespace nocturna {
+
+SyncView::SyncView(QWidget* parent, StateInfoPass pass)
+    : QWidget(parent),
+      button_(new QPushButton(texts::syncButton, this)),
+      pass_(pass ? std::move(pass) : StateInfoPass(&toProcessStateInfo)) {
+    button_->setObjectName(QStringLiteral("syncButton"));
+    button_->setFixedSize(334, 136);
+    QFont font = button_->font();
+    font.setPixelSize(32);
+    font.setBold(true);
+    button_->setFont(font);
+    connect(button_, &QPushButton::clicked, this, &SyncView::onSyncPressed);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(button_, 0, Qt::AlignCenter);
+}
+
+void SyncView::onSyncPressed() { runManualPass(); }
+
+QCoro::Task<> SyncView::runManualPass() {
+    const std::shared_ptr<LoadingHandle> loading = Seams::toast().showLoading();
+    QString text = QStringLiteral("manually StateFolder scanning begin");
+    if (!HttpManager::shared().tokenModel) {
+        toSaveLogToFile(text + QStringLiteral("\nNo Token!!! Jumped"), category::manualProcessInfo);
+        loading->dismiss();
+        co_return;
+    }
+    toSaveLogToFile(text, category::manualProcessInfo);
+    // The pass owns its failures; whichever way it ends, the overlay goes.
+    const StateInfoPass pass = pass_;
+    try {
+        if (!co_await pass()) {
+            Seams::toast().showText(texts::noStateFolder);
+        }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "manual state-info pass failed: %s\n", error.what());
+    }
+    loading->dismiss();
+}
+
+}  // namespace nocturna

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <QWidget>
+#include <functional>
+
+class QPushButton;
+
+namespace nocturna {
+
+// The lower part of the main page: one large button that starts a pass over
+// the state-info folder by hand.
+class SyncView : public QWidget {
+    Q_OBJECT
+
+public:
+    // The pass the button starts; tests replace it to observe or fail it.
+    using StateInfoPass = std::function<QCoro::Task<bool>()>;
+
+    explicit SyncView(QWidget* parent = nullptr, StateInfoPass pass = {});
+
+    QPushButton* button() const { return button_; }
+
+    // Starts one manual pass; every press runs on its own.
+    void onSyncPressed();
+
+private:
+    QCoro::Task<> runManualPass();
+
+    QPushButton* button_;
+    StateInfoPass pass_;
+};
+
+}  // namespace nocturna

@@ -1,0 +1,146 @@
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "app.h"
+#include "pages/folder_dialog_picker.h"
+#include "pages/instance_lock.h"
+#include "pages/title_bar.h"
+#include "pages/toast_overlay.h"
+#include "ui_fixture.h"
+
+namespace nocturna::testing {
+namespace {
+
+using AppWindowTest = UiTest;
+
+TEST_F(AppWindowTest, SetUpFixesTheSizeAtTheBottomRightWithTheTitle) {
+    AppWindow window;
+    setUpWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.minimumSize(), QSize(500, 350));
+    EXPECT_EQ(window.maximumSize(), QSize(500, 350));
+    EXPECT_EQ(window.size(), QSize(500, 350));
+    const QRect available = window.screen()->availableGeometry();
+    EXPECT_EQ(window.geometry().bottomRight(), available.bottomRight());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("ヴェルモラクラウドサービス NemuriScan連携ソフトウェア"));
+    EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);
+}
+
+TEST_F(AppWindowTest, TitleBarHasIconTitleAndOnlyAMinimiseButton) {
+    openMainPage();
+    auto* bar = page->findChild<TitleBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->height(), 36);
+    const auto* title = bar->findChild<QLabel*>(QStringLiteral("titleText"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("ヴェルモラクラウドサービス NemuriScan連携ソフトウェア"));
+    EXPECT_EQ(title->font().pixelSize(), 12);
+    const auto* icon = bar->findChild<QLabel*>(QStringLiteral("titleIcon"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_FALSE(icon->pixmap().isNull()) << "assets/icon/app_icon.ico beside the test program";
+    EXPECT_EQ(bar->findChildren<QToolButton*>(), QList<QToolButton*>{bar->minimiseButton()});
+
+    QTest::mouseClick(bar->minimiseButton(), Qt::LeftButton);
+    EXPECT_TRUE(window->isMinimized());
+}
+
+TEST_F(AppWindowTest, DraggingTheTitleBarMovesTheWindow) {
+    openMainPage();
+    auto* bar = page->findChild<TitleBar*>();
+    const QPoint before = window->pos();
+    const QPoint grip(200, 18);
+    QTest::mousePress(bar, Qt::LeftButton, {}, grip);
+    QMouseEvent move(QEvent::MouseMove, QPointF(grip - QPoint(30, 20)),
+                     bar->mapToGlobal(QPointF(grip - QPoint(30, 20))), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &move);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, grip - QPoint(30, 20));
+    EXPECT_EQ(window->pos(), before - QPoint(30, 20));
+}
+
+TEST_F(AppWindowTest, StartInstallsTheWindowToastAndFolderPicker) {
+    MyApp::start();
+    auto* started = qobject_cast<AppWindow*>(QApplication::activeWindow());
+    AppWindow* found = started;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!found) found = qobject_cast<AppWindow*>(widget);
+    }
+    ASSERT_NE(found, nullptr);
+    std::unique_ptr<AppWindow> owned(found);
+    EXPECT_TRUE(found->isVisible());
+    EXPECT_EQ(&Seams::toast(), found->toast().get());
+    EXPECT_NE(dynamic_cast<FolderDialogPicker*>(Seams::folderPicker()), nullptr);
+    EXPECT_NE(qobject_cast<SensorPage*>(found->pages()->widget(0)), nullptr);
+    Seams::reset();
+}
+
+TEST_F(AppWindowTest, FolderPickerNamesItsConfirmButtonAndReportsTheChoice) {
+    QWidget parent;
+    FolderDialogPicker picker(&parent);
+    const QString folder = makeFolder(QStringLiteral("picked"));
+    struct Case {
+        const char* name;
+        bool accept;
+        std::optional<QString> expected;
+    };
+    for (const Case& c : {Case{"accepted", true, folder}, Case{"cancelled", false, std::nullopt}}) {
+        SCOPED_TRACE(c.name);
+        QString confirmText;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = shownDialog<QFileDialog>();
+            ASSERT_NE(dialog, nullptr);
+            confirmText = dialog->labelText(QFileDialog::Accept);
+            EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
+            if (c.accept) {
+                dialog->setDirectory(folder);
+                dialog->selectFile(folder);
+                static_cast<QDialog*>(dialog)->accept();
+            } else {
+                dialog->reject();
+            }
+        });
+        const std::optional<QString> chosen = QCoro::waitFor(picker.pickFolder(QStringLiteral("フォルダを変更")));
+        EXPECT_EQ(confirmText, QStringLiteral("フォルダを変更"));
+        EXPECT_EQ(chosen, c.expected);
+    }
+}
+
+TEST(InstanceLock, ASecondClaimOnTheSameLockIsRefusedUntilTheFirstEnds) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("nocturna.lock"));
+    auto first = std::make_unique<InstanceLock>(path);
+    EXPECT_TRUE(first->tryClaim());
+    EXPECT_TRUE(first->tryClaim());
+    InstanceLock second(path);
+    EXPECT_FALSE(second.tryClaim());
+    first.reset();
+    EXPECT_TRUE(second.tryClaim());
+}
+
+TEST(InstanceLock, ASecondLaunchIsToldAndRefused) {
+    QTemporaryDir runtime;
+    const QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    InstanceLock running(InstanceLock::defaultPath());
+    ASSERT_TRUE(running.tryClaim());
+
+    QString told;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = shownDialog<QMessageBox>()) {
+            told = box->text();
+            box->accept();
+        }
+    });
+    EXPECT_FALSE(MyApp::claimSingleInstance());
+    EXPECT_EQ(told, QStringLiteral("このプログラムは既に起動しています。"));
+    qputenv("XDG_RUNTIME_DIR", previous);
+}
+
+}  // namespace
+}  // namespace nocturna::testing

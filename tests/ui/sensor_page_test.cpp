@@ -1,0 +1,247 @@
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+
+#include "pages/page_dialog.h"
+#include "pages/sensor_page_setting.h"
+#include "tools/init_sync_tool.h"
+#include "ui_fixture.h"
+
+namespace nocturna::testing {
+namespace {
+
+QStringList buttonTexts(const QDialog& dialog) {
+    QStringList texts;
+    for (const QPushButton* button : dialog.findChildren<QPushButton*>()) {
+        texts << button->text();
+    }
+    return texts;
+}
+
+QPushButton* buttonNamed(const QDialog& dialog, const QString& text) {
+    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+        if (button->text() == text) return button;
+    }
+    return nullptr;
+}
+
+QAction* entry(const QMenu& menu, const QString& label) {
+    for (QAction* action : menu.actions()) {
+        if (action->text() == label) return action;
+    }
+    return nullptr;
+}
+
+int visibleNoTokenDialogs() {
+    int count = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->windowTitle() == QStringLiteral("トークン取得に失敗しました。")) ++count;
+    }
+    return count;
+}
+
+class SensorPageTest : public UiTest {
+protected:
+    QMenu* openMenu() {
+        QTest::mouseClick(page->settingsButton(), Qt::LeftButton);
+        QMenu* menu = page->openMenu();
+        if (menu) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(menu));
+        }
+        return menu;
+    }
+    void choose(QMenu* menu, const QString& label) {
+        QAction* action = entry(*menu, label);
+        ASSERT_NE(action, nullptr) << label.toStdString();
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    }
+};
+
+TEST_F(SensorPageTest, SuccessfulLoginStartsOneStateInfoPassAndTheDiagnosticsOnce) {
+    recorded->loginOutcomes = {true};
+    openMainPage();
+    EXPECT_EQ(recorded->logins, 1);
+    EXPECT_EQ(recorded->credentials, QStringList{QStringLiteral("office-user s3cret-pass")});
+    EXPECT_EQ(recorded->stateInfoPasses, 1);
+    EXPECT_EQ(recorded->windowsCMDs, 1);
+    EXPECT_EQ(page->noTokenDialog(), nullptr);
+    saveShot(*window, QStringLiteral("main_page"));
+}
+
+TEST_F(SensorPageTest, FailedLoginShowsTheTokenDialogAndStartsNoPass) {
+    openMainPage();
+    EXPECT_EQ(recorded->windowsCMDs, 1);
+    EXPECT_EQ(recorded->stateInfoPasses, 0);
+    PageDialog* dialog = page->noTokenDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("トークン取得に失敗しました。"));
+    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("dialogContent")), nullptr);
+    EXPECT_EQ(buttonTexts(*dialog), (QStringList{QStringLiteral("ツール終了"), QStringLiteral("トークン再取得")}));
+    // Escape does not leave the user without a token and without a choice.
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_TRUE(dialog->isVisible());
+    saveShot(*dialog, QStringLiteral("token_failure_dialog"));
+}
+
+TEST_F(SensorPageTest, EachRetryClosesItsDialogAndIssuesExactlyOneLogin) {
+    recorded->loginOutcomes = {false, false, true};
+    openMainPage();
+    QPointer<PageDialog> first = page->noTokenDialog();
+    ASSERT_NE(first, nullptr);
+
+    QTest::mouseClick(buttonNamed(*first, QStringLiteral("トークン再取得")), Qt::LeftButton);
+    EXPECT_EQ(recorded->logins, 2);
+    EXPECT_TRUE(!first || !first->isVisible());
+    EXPECT_EQ(visibleNoTokenDialogs(), 1);  // the second failure's own dialog
+    EXPECT_EQ(recorded->stateInfoPasses, 0);
+
+    QPointer<PageDialog> second = page->noTokenDialog();
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+    QTest::mouseClick(buttonNamed(*second, QStringLiteral("トークン再取得")), Qt::LeftButton);
+    EXPECT_EQ(recorded->logins, 3);
+    EXPECT_EQ(visibleNoTokenDialogs(), 0);
+    EXPECT_EQ(recorded->stateInfoPasses, 1);
+    EXPECT_EQ(recorded->windowsCMDs, 1);
+}
+
+TEST_F(SensorPageTest, ToolExitEndsWithCodeZeroWithoutClosingTheDialogFirst) {
+    openMainPage();
+    PageDialog* dialog = page->noTokenDialog();
+    ASSERT_NE(dialog, nullptr);
+    QTest::mouseClick(buttonNamed(*dialog, QStringLiteral("ツール終了")), Qt::LeftButton);
+    EXPECT_EQ(recorded->exitCode, 0);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(recorded->logins, 1);
+}
+
+TEST_F(SensorPageTest, FailedLoginAfterAnEarlierTokenStillStartsThePass) {
+    giveToken();
+    openMainPage();
+    EXPECT_EQ(recorded->logins, 1);
+    EXPECT_EQ(recorded->stateInfoPasses, 1);
+    EXPECT_EQ(page->noTokenDialog(), nullptr);
+}
+
+TEST_F(SensorPageTest, MissingCredentialsMakeNoRequestAndOfferTheRetry) {
+    DefaultConfig config;
+    config.id = QStringLiteral("office-user");
+    InitSyncTool::setDefaultConfig(config);
+    openMainPage();
+    EXPECT_EQ(recorded->logins, 0);
+    EXPECT_NE(page->noTokenDialog(), nullptr);
+    EXPECT_EQ(recorded->windowsCMDs, 1);
+}
+
+TEST_F(SensorPageTest, MenuEntriesInOrderWithTheirHeightsSizesAndValues) {
+    openMainPage();
+    QMenu* menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->pos(), window->mapToGlobal(QPoint(0, 66)));
+
+    struct Expected {
+        QString label;
+        QString value;
+        int height;
+        int pixelSize;
+        bool enabled;
+    };
+    const std::vector<Expected> expected = {
+        {QStringLiteral("フォルダ設定"), QStringLiteral("フォルダ設定"), 24, 12, true},
+        {QStringLiteral("バージョン情報"), QStringLiteral("バージョン情報"), 24, 12, true},
+        {QStringLiteral("---------------------"), QStringLiteral("-------------"), 10, 10, false},
+        {QStringLiteral("終了"), QStringLiteral("終了"), 24, 12, true},
+    };
+    const QList<QAction*> actions = menu->actions();
+    ASSERT_EQ(actions.size(), static_cast<qsizetype>(expected.size()));
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i].label.toStdString());
+        EXPECT_EQ(actions[i]->text(), expected[i].label);
+        EXPECT_EQ(actions[i]->data().toString(), expected[i].value);
+        EXPECT_EQ(menu->actionGeometry(actions[i]).height(), expected[i].height);
+        EXPECT_EQ(actions[i]->font().pixelSize(), expected[i].pixelSize);
+        EXPECT_EQ(actions[i]->isEnabled(), expected[i].enabled);
+    }
+    saveShot(*menu, QStringLiteral("main_menu"));
+}
+
+TEST_F(SensorPageTest, FolderSettingsOpensTheSettingsPageAndBackReturns) {
+    openMainPage();
+    choose(openMenu(), QStringLiteral("フォルダ設定"));
+    auto* settings = qobject_cast<SettingView*>(window->pages()->currentWidget());
+    ASSERT_NE(settings, nullptr);
+    QPointer<SettingView> guard = settings;
+    QTest::mouseClick(settings->backButton(), Qt::LeftButton);
+    EXPECT_EQ(window->pages()->currentWidget(), page);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_EQ(recorded->logins, 1);  // the main page kept its state
+}
+
+TEST_F(SensorPageTest, VersionEntryOpensTheDialogWhoseButtonClosesIt) {
+    openMainPage();
+    choose(openMenu(), QStringLiteral("バージョン情報"));
+    PageDialog* dialog = page->versionDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("バージョン情報"));
+    const auto* content = dialog->findChild<QLabel*>(QStringLiteral("dialogContent"));
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->text(), QStringLiteral("Ver 0.9.2"));
+    EXPECT_EQ(buttonTexts(*dialog), QStringList{QStringLiteral("閉じる")});
+    saveShot(*dialog, QStringLiteral("version_dialog"));
+    QTest::mouseClick(buttonNamed(*dialog, QStringLiteral("閉じる")), Qt::LeftButton);
+    EXPECT_TRUE(!page->versionDialog() || !page->versionDialog()->isVisible());
+    EXPECT_FALSE(recorded->exitCode.has_value());
+}
+
+TEST_F(SensorPageTest, ExitEntryEndsWithCodeZero) {
+    openMainPage();
+    choose(openMenu(), QStringLiteral("終了"));
+    EXPECT_EQ(recorded->exitCode, 0);
+}
+
+TEST_F(SensorPageTest, SeparatorAndDismissingTheMenuDoNothing) {
+    openMainPage();
+    QMenu* menu = openMenu();
+    choose(menu, QStringLiteral("---------------------"));
+    if (page->openMenu()) {
+        QTest::keyClick(page->openMenu(), Qt::Key_Escape);
+    }
+    EXPECT_EQ(window->pages()->currentWidget(), page);
+    EXPECT_EQ(window->pages()->count(), 1);
+    EXPECT_EQ(page->versionDialog(), nullptr);
+    EXPECT_FALSE(recorded->exitCode.has_value());
+}
+
+TEST_F(SensorPageTest, ClockStartsTheDiagnosticsOnlyAtMidnightAndNoonExactly) {
+    openMainPage();
+    struct Case {
+        QTime time;
+        bool runs;
+    };
+    const std::vector<Case> cases = {
+        {QTime(0, 0, 0), true},     {QTime(12, 0, 0), true},    {QTime(0, 0, 1), false},
+        {QTime(11, 59, 59), false}, {QTime(23, 59, 59), false}, {QTime(12, 0, 1), false},
+        {QTime(0, 1, 0), false},    {QTime(12, 1, 0), false},   {QTime(6, 0, 0), false},
+    };
+    for (const Case& tick : cases) {
+        SCOPED_TRACE(tick.time.toString().toStdString());
+        clock->current = QDateTime(QDate(2024, 3, 5), tick.time);
+        const int before = recorded->windowsCMDs;
+        page->clockTick();
+        EXPECT_EQ(recorded->windowsCMDs - before, tick.runs ? 1 : 0);
+    }
+}
+
+TEST_F(SensorPageTest, TheOneSecondClockRunsByItself) {
+    clock->current = QDateTime(QDate(2024, 3, 5), QTime(12, 0, 0));
+    openMainPage();
+    QTRY_VERIFY_WITH_TIMEOUT(recorded->windowsCMDs >= 2, 5000);
+}
+
+}  // namespace
+}  // namespace nocturna::testing

@@ -1,0 +1,189 @@
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <deque>
+
+#include "pages/sensor_page_setting.h"
+#include "tools/init_sync_tool.h"
+#include "ui_fixture.h"
+
+namespace nocturna::testing {
+namespace {
+
+// Answers each request with the next prepared choice; no value cancels.
+class FakeFolderPicker : public FolderPicker {
+public:
+    std::deque<std::optional<QString>> answers;
+    QStringList confirmTexts;
+
+    QCoro::Task<std::optional<QString>> pickFolder(QString confirmText) override {
+        confirmTexts << confirmText;
+        std::optional<QString> answer;
+        if (!answers.empty()) {
+            answer = answers.front();
+            answers.pop_front();
+        }
+        co_return answer;
+    }
+};
+
+struct Row {
+    int index;
+    QString label;
+    QString key;
+    QString syncKey;
+};
+
+const std::vector<Row> inputRows = {
+    {0, QStringLiteral("StateInfo"), QStringLiteral("stateFolderKey"), QStringLiteral("\"stateFolder\"")},
+    {1, QStringLiteral("AlarmInfo"), QStringLiteral("alarmFolderKey"), QStringLiteral("\"alarmFolder\"")},
+    {2, QStringLiteral("日誌情報"), QStringLiteral("logFolderKey"), QStringLiteral("\"logFolder\"")},
+};
+
+class SettingViewTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        Seams::setFolderPicker(picker);
+    }
+    // Windows rules, so that the sync configuration file is written.
+    QString useWindowsProfile() {
+        platform->windows = true;
+        platform->variables[QStringLiteral("USERPROFILE")] = home.path();
+        return home.path() + QStringLiteral("\\.sensorSyncConfig");
+    }
+    void press(SettingView& view, int row) { QTest::mouseClick(view.changeButton(row), Qt::LeftButton); }
+
+    std::shared_ptr<FakeFolderPicker> picker = std::make_shared<FakeFolderPicker>();
+};
+
+TEST_F(SettingViewTest, FreshInstallationShowsNoneAndTheLogFolder) {
+    SettingView view;
+    view.resize(500, 350);
+    const QStringList labels = {QStringLiteral("StateInfo"), QStringLiteral("AlarmInfo"), QStringLiteral("日誌情報"),
+                                QStringLiteral("ログファイル")};
+    for (int row = 0; row < 4; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_TRUE(view.field(row)->isReadOnly());
+        EXPECT_EQ(view.changeButton(row)->text(), QStringLiteral("変更"));
+    }
+    QStringList shownLabels;
+    for (const QLabel* label : view.findChildren<QLabel*>()) {
+        if (labels.contains(label->text())) shownLabels << label->text();
+    }
+    EXPECT_EQ(shownLabels, labels);
+    EXPECT_EQ(view.field(0)->text(), QStringLiteral("なし"));
+    EXPECT_EQ(view.field(1)->text(), QStringLiteral("なし"));
+    EXPECT_EQ(view.field(2)->text(), QStringLiteral("なし"));
+    EXPECT_EQ(view.field(3)->text(), logFolder());
+    EXPECT_EQ(view.backButton()->text(), QStringLiteral("戻る"));
+}
+
+TEST_F(SettingViewTest, StoredFoldersAreShownWhenThePageOpens) {
+    InitSyncTool::prefs().setString(stateFolderKey, QStringLiteral("/data/state"));
+    InitSyncTool::prefs().setString(logFolderKey, QStringLiteral("/data/logs"));
+    SettingView view;
+    EXPECT_EQ(view.field(0)->text(), QStringLiteral("/data/state"));
+    EXPECT_EQ(view.field(1)->text(), QStringLiteral("なし"));
+    EXPECT_EQ(view.field(2)->text(), QStringLiteral("/data/logs"));
+}
+
+TEST_F(SettingViewTest, AChosenInputFolderIsShownStoredAndWrittenToTheSyncFile) {
+    const QString syncFile = useWindowsProfile();
+    for (const Row& row : inputRows) {
+        SCOPED_TRACE(row.label.toStdString());
+        const QString chosen = QStringLiteral("C:\\sensor\\") + row.label;
+        picker->answers = {chosen};
+        SettingView view;
+        press(view, row.index);
+        EXPECT_EQ(view.field(row.index)->text(), chosen);
+        EXPECT_EQ(InitSyncTool::prefs().getString(row.key), chosen);
+        const QString written = readText(syncFile);
+        EXPECT_TRUE(written.contains(row.syncKey + QStringLiteral(":\"C:\\\\sensor\\\\") + row.label + '"'))
+            << written.toStdString();
+    }
+    EXPECT_EQ(picker->confirmTexts, QStringList(3, QStringLiteral("フォルダを変更")));
+}
+
+TEST_F(SettingViewTest, ACancelledChoiceChangesAndWritesNothing) {
+    const QString syncFile = useWindowsProfile();
+    SettingView view;
+    const QString logFolderBefore = InitSyncTool::localLogsFolderPath();
+    for (int row = 0; row < 4; ++row) {
+        SCOPED_TRACE(row);
+        picker->answers = {std::nullopt};
+        press(view, row);
+    }
+    EXPECT_EQ(picker->confirmTexts.size(), 4);
+    for (const QString& key : {stateFolderKey, alarmFolderKey, logFolderKey, localLogFolderKey}) {
+        EXPECT_FALSE(InitSyncTool::prefs().getString(key).has_value()) << key.toStdString();
+    }
+    EXPECT_EQ(view.field(0)->text(), QStringLiteral("なし"));
+    EXPECT_EQ(view.field(3)->text(), logFolderBefore);
+    EXPECT_EQ(InitSyncTool::localLogsFolderPath(), logFolderBefore);
+    EXPECT_FALSE(QFile::exists(syncFile));
+}
+
+TEST_F(SettingViewTest, ANewLogFileFolderIsCreatedAndReceivesTheFollowingEntries) {
+    const QString newFolder = path(QStringLiteral("newLogs"));
+    picker->answers = {newFolder};
+    SettingView view;
+    press(view, 3);
+    EXPECT_TRUE(QDir(newFolder).exists());
+    EXPECT_EQ(InitSyncTool::localLogsFolderPath(), newFolder);
+    EXPECT_EQ(InitSyncTool::prefs().getString(localLogFolderKey), newFolder);
+    EXPECT_EQ(view.field(3)->text(), newFolder);
+    const QString dayFile = newFolder + '/' + clock->now().toString(QStringLiteral("yyyy-MM-dd")) + ".log";
+    EXPECT_TRUE(readText(dayFile).contains(QStringLiteral("localLogsFolderPath -> ") + newFolder));
+}
+
+TEST_F(SettingViewTest, ANewLogFileFolderLeavesTheSyncFileAlone) {
+    const QString syncFile = useWindowsProfile();
+    picker->answers = {path(QStringLiteral("otherLogs"))};
+    SettingView view;
+    press(view, 3);
+    EXPECT_EQ(InitSyncTool::prefs().getString(localLogFolderKey), path(QStringLiteral("otherLogs")));
+    EXPECT_FALSE(QFile::exists(syncFile));
+}
+
+TEST_F(SettingViewTest, ALogFileFolderThatCannotBePreparedIsNotKept) {
+    const QString previous = InitSyncTool::localLogsFolderPath();
+    picker->answers = {path(QStringLiteral("gone/parent/logs"))};
+    SettingView view;
+    press(view, 3);
+    EXPECT_EQ(InitSyncTool::localLogsFolderPath(), previous);
+    EXPECT_EQ(InitSyncTool::prefs().getString(localLogFolderKey), previous);
+    EXPECT_EQ(view.field(3)->text(), previous);
+}
+
+TEST_F(SettingViewTest, AFailingSyncFileStillStoresAndShowsTheFolder) {
+    platform->windows = true;  // and no USERPROFILE: the sync file cannot be written
+    picker->answers = {QStringLiteral("C:\\state")};
+    SettingView view;
+    press(view, 0);
+    EXPECT_EQ(InitSyncTool::prefs().getString(stateFolderKey), QStringLiteral("C:\\state"));
+    EXPECT_EQ(view.field(0)->text(), QStringLiteral("C:\\state"));
+}
+
+TEST_F(SettingViewTest, ChoicesSurviveBackAndShowWhenThePageOpensAgain) {
+    openMainPage();
+    window->openFolderSettings();
+    auto* settings = qobject_cast<SettingView*>(window->pages()->currentWidget());
+    ASSERT_NE(settings, nullptr);
+    picker->answers = {QStringLiteral("/data/alarm")};
+    press(*settings, 1);
+    saveShot(*window, QStringLiteral("settings_page"));
+    QTest::mouseClick(settings->backButton(), Qt::LeftButton);
+    EXPECT_EQ(window->pages()->currentWidget(), page);
+
+    window->openFolderSettings();
+    auto* reopened = qobject_cast<SettingView*>(window->pages()->currentWidget());
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->field(1)->text(), QStringLiteral("/data/alarm"));
+}
+
+}  // namespace
+}  // namespace nocturna::testing

@@ -1,0 +1,86 @@
+#include "ui_fixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QTest>
+#include <QWidget>
+
+#include "http_tools/http_manager.h"
+#include "tools/init_sync_tool.h"
+
+namespace nocturna::testing {
+namespace {
+
+QCoro::Task<std::optional<GetTokenModel>> answerLogin(bool succeeds) {
+    if (!succeeds) {
+        co_return std::nullopt;
+    }
+    GetTokenModel token(QStringLiteral("login-token"), QStringLiteral("access-token"));
+    HttpManager::shared().tokenModel = token;
+    co_return token;
+}
+
+QCoro::Task<bool> noPass() { co_return true; }
+
+}  // namespace
+
+void UiTest::SetUp() {
+    TempHome::SetUp();
+    DefaultConfig config;
+    config.id = QStringLiteral("office-user");
+    config.pw = QStringLiteral("s3cret-pass");
+    InitSyncTool::setDefaultConfig(config);
+}
+
+void UiTest::TearDown() {
+    window.reset();
+    // Widgets a test left open (dialogs, menus) must not reach the next one.
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QDialog*>(widget) || qobject_cast<QMenu*>(widget)) {
+            widget->deleteLater();
+        }
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    TempHome::TearDown();
+}
+
+SensorPageActions UiTest::recordingActions() {
+    SensorPageActions actions;
+    std::shared_ptr<RecordedActions> log = recorded;
+    actions.getToken = [log](QString id, QString pw) {
+        ++log->logins;
+        log->credentials << id + ' ' + pw;
+        bool succeeds = false;
+        if (!log->loginOutcomes.empty()) {
+            succeeds = log->loginOutcomes.front();
+            log->loginOutcomes.pop_front();
+        }
+        return answerLogin(succeeds);
+    };
+    actions.startWindowsCMD = [log] { ++log->windowsCMDs; };
+    actions.startStateInfoPass = [log] { ++log->stateInfoPasses; };
+    actions.processStateInfo = [] { return noPass(); };
+    actions.exitProgram = [log](int code) { log->exitCode = code; };
+    return actions;
+}
+
+void UiTest::openMainPage() {
+    window = std::make_unique<AppWindow>();
+    setUpWindow(*window);
+    page = new SensorPage(nullptr, recordingActions());
+    window->setHomePage(page);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+}
+
+void UiTest::saveShot(QWidget& widget, const QString& name) {
+    QDir().mkpath(QStringLiteral(NOCTURNA_UI_SHOTS_DIR));
+    ASSERT_TRUE(widget.grab().save(QStringLiteral(NOCTURNA_UI_SHOTS_DIR "/") + name + QStringLiteral(".png")))
+        << name.toStdString();
+}
+
+void UiTest::giveToken() {
+    HttpManager::shared().tokenModel = GetTokenModel(QStringLiteral("login-token"), QStringLiteral("access-token"));
+}
+
+}  // namespace nocturna::testing

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QApplication>
+#include <QDialog>
+#include <QString>
+#include <deque>
+#include <memory>
+#include <optional>
+
+#include "pages/app_window.h"
+#include "pages/sensor_page.h"
+#include "pages/sensor_page_actions.h"
+#include "support/temp_home.h"
+
+class QWidget;
+
+namespace nocturna::testing {
+
+// What the main page started, recorded instead of reaching the network.
+struct RecordedActions {
+    int logins = 0;
+    QStringList credentials;
+    int windowsCMDs = 0;
+    int stateInfoPasses = 0;
+    std::optional<int> exitCode;
+    // Each login answers with the next outcome; true stores a token.
+    std::deque<bool> loginOutcomes;
+};
+
+// A temporary home with a usable configuration and hooks that record what
+// the pages start. Widgets are created by the tests and die with them.
+class UiTest : public TempHome {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    SensorPageActions recordingActions();
+    // The window set up and showing the main page with the recording hooks.
+    void openMainPage();
+    // Saves a picture of the widget under the build folder for review.
+    static void saveShot(QWidget& widget, const QString& name);
+    static void giveToken();
+
+    std::shared_ptr<RecordedActions> recorded = std::make_shared<RecordedActions>();
+    std::unique_ptr<AppWindow> window;
+    SensorPage* page = nullptr;
+};
+
+// The top-level dialog of that class that is shown now, if any.
+template <typename T>
+T* shownDialog() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<T*>(widget); dialog && dialog->isVisible()) {
+            return dialog;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace nocturna::testing
