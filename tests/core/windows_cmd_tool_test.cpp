@@ -41,10 +41,8 @@ protected:
 
     static std::optional<QString> block() { return QCoro::waitFor(windowsCMDLogo()); }
 
-    // With the Windows platform the log writer joins with a backslash, which on
-    // this system is part of the file name.
     QString windowsLog(const QString& suffix) const {
-        return testing::readText(logFolder() + '\\' + clock->now().toString(QStringLiteral("yyyy-MM-dd")) + suffix +
+        return testing::readText(logFolder() + '/' + clock->now().toString(QStringLiteral("yyyy-MM-dd")) + suffix +
                                  QStringLiteral(".log"));
     }
 
