@@ -53,7 +53,7 @@ protected:
     QString useWindowsProfile() {
         platform->windows = true;
         platform->variables[QStringLiteral("USERPROFILE")] = home.path();
-        return home.path() + QStringLiteral("\\.sensorSyncConfig");
+        return home.path() + QStringLiteral("/.sensorSyncConfig");
     }
     void press(SettingView& view, int row) { QTest::mouseClick(view.changeButton(row), Qt::LeftButton); }
 
