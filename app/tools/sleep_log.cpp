@@ -1,22 +1,31 @@
 #include "tools/sleep_log.h"
 
+#include <bit>
 #include <stdexcept>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace nocturna {
 
 QString SleepLogField::text() const {
+    return textForm().text().toString();
+}
+
+FieldText SleepLogField::textForm() const {
     if (!quoted) {
-        if (const std::optional<NumberText> number = numberText(chars)) {
-            return number->text().toString();
+        if (std::optional<FieldText> number = numberText(chars)) {
+            return std::move(*number);
         }
     }
-    return chars.toString();
+    return FieldText::borrowed(chars);
 }
 
 bool SleepLogField::textEquals(QStringView other) const {
     if (!quoted) {
-        if (const std::optional<NumberText> number = numberText(chars)) {
+        if (const std::optional<FieldText> number = numberText(chars)) {
             return number->text() == other;
         }
     }
@@ -25,24 +34,15 @@ bool SleepLogField::textEquals(QStringView other) const {
 
 bool SleepLogField::textStartsWith(QStringView prefix) const {
     if (!quoted) {
-        if (const std::optional<NumberText> number = numberText(chars)) {
+        if (const std::optional<FieldText> number = numberText(chars)) {
             return number->text().startsWith(prefix);
         }
     }
     return chars.startsWith(prefix);
 }
 
-qsizetype SleepLogRow::fieldCount() const {
-    return qsizetype(log->rowStarts[std::size_t(index) + 1] - log->rowStarts[std::size_t(index)]);
-}
-
-SleepLogField SleepLogRow::field(qsizetype fieldNumber) const {
-    if (!has(fieldNumber)) {
-        throw std::out_of_range("row " + std::to_string(number()) + " has no field " + std::to_string(fieldNumber));
-    }
-    const SleepLog::Span& span = log->spans[log->rowStarts[std::size_t(index)] + std::size_t(fieldNumber - 1)];
-    const QString& source = span.rebuilt ? log->rebuiltText : log->text;
-    return SleepLogField(QStringView(source).sliced(span.begin, span.size), span.quoted);
+void SleepLogRow::throwNoField(qsizetype fieldNumber) const {
+    throw std::out_of_range("row " + std::to_string(number()) + " has no field " + std::to_string(fieldNumber));
 }
 
 // Walks the text once, appending spans and row starts.
@@ -94,13 +94,29 @@ private:
     quint32 offset(const char16_t* at) const { return quint32(at - begin); }
     void endRow() { log.rowStarts.push_back(quint32(log.spans.size())); }
 
-    // Leaves `p` on the "," or "\r\n" that ends the field, or at the end.
+    // The "," or "\r\n" that ends the field, or the end.
     const char16_t* skipUnquoted(const char16_t* at) const {
-        while (at != end) {
-            const char16_t c = *at;
-            if (c == u',' || (c == u'\r' && atRowEnd(at))) {
-                break;
+#if defined(__SSE2__)
+        // Eight characters at a time: fields end at unpredictable lengths, and
+        // a branch per character costs more than the comparisons.
+        const __m128i comma = _mm_set1_epi16(u',');
+        const __m128i carriageReturn = _mm_set1_epi16(u'\r');
+        while (end - at >= 8) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            const unsigned mask = unsigned(_mm_movemask_epi8(
+                _mm_or_si128(_mm_cmpeq_epi16(chunk, comma), _mm_cmpeq_epi16(chunk, carriageReturn))));
+            if (mask == 0) {
+                at += 8;
+                continue;
             }
+            at += std::countr_zero(mask) / 2;
+            if (*at == u',' || atRowEnd(at)) {
+                return at;
+            }
+            ++at;
+        }
+#endif
+        while (at != end && *at != u',' && !(*at == u'\r' && atRowEnd(at))) {
             ++at;
         }
         return at;

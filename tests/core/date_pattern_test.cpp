@@ -86,7 +86,7 @@ TEST(LocalInstants, AgreesWithTheTimeZoneAcrossClockChanges) {
     LocalInstants instants;
     for (const QDate day : {QDate(2023, 3, 25), QDate(2023, 3, 26), QDate(2023, 10, 29), QDate(2023, 10, 30)}) {
         for (int minute = 0; minute < 24 * 60; ++minute) {
-            const CivilDateTime civil{day, minute * 60};
+            const CivilDateTime civil = CivilDateTime::of(day, minute * 60);
             ASSERT_EQ(instants.msecs(civil), civil.toLocal().toMSecsSinceEpoch())
                 << day.toString(Qt::ISODate).toStdString() << " minute " << minute;
         }
