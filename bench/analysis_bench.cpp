@@ -116,6 +116,7 @@ void decodeOnly(benchmark::State& state) {
         benchmark::DoNotOptimize(decodeSleepLog(bytes));
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
+    state.counters["file_bytes"] = double(bytes.size());
 }
 
 void readAndDecode(benchmark::State& state) {

@@ -32,15 +32,15 @@ bool classify(const QString& path, const SleepLogRow& row, const std::optional<S
               LocalInstants& instants, Samples& samples) {
     static const DatePattern sampleTime(u"yyyy/M/d H:mm");
     const SleepLogField first = row.field(1);
-    if (first.isNumber()) {
-        throw SleepLogError(path, row.number(), 1,
-                            QStringLiteral("the number %1 stands where a sample time \"yyyy/M/d H:mm\" is required")
-                                .arg(first.text()));
-    }
+    // A text that reads as "yyyy/M/d H:mm" holds a "/" and so is never a
+    // number: the number test is needed only for the message.
     const std::optional<CivilDateTime> civil = sampleTime.readCivil(first.characters());
     if (!civil) {
         throw SleepLogError(path, row.number(), 1,
-                            QStringLiteral("\"%1\" is not a sample time \"yyyy/M/d H:mm\"").arg(first.characters()));
+                            first.isNumber()
+                                ? QStringLiteral("the number %1 stands where a sample time \"yyyy/M/d H:mm\" is required")
+                                      .arg(first.text())
+                                : QStringLiteral("\"%1\" is not a sample time \"yyyy/M/d H:mm\"").arg(first.characters()));
     }
     if (!windows) {
         return false;

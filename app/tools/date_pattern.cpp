@@ -9,11 +9,7 @@ namespace {
 
 // Larger runs of digits would overflow the carry arithmetic; no date written
 // by hand or by the sensor system comes near it.
-constexpr qint64 maxFieldValue = 999'999'999;
-
-bool isDigit(char16_t c) {
-    return c >= u'0' && c <= u'9';
-}
+constexpr qint64 maxFieldDigits = 9;
 
 qint64 floorDiv(qint64 value, qint64 divisor) {
     const qint64 quotient = value / divisor;
@@ -83,17 +79,16 @@ std::optional<CivilDateTime> DatePattern::readCivil(QStringView text) const {
             ++p;
             continue;
         }
-        if (p == end || !isDigit(*p)) {
+        const char16_t* const digits = p;
+        // Unsigned: a run too long to hold wraps harmlessly before it is refused.
+        quint64 value = 0;
+        for (unsigned digit = 0; p != end && (digit = unsigned(*p) - u'0') <= 9; ++p) {
+            value = value * 10 + digit;
+        }
+        if (p == digits || p - digits > maxFieldDigits) {
             return std::nullopt;
         }
-        qint64 value = 0;
-        for (; p != end && isDigit(*p); ++p) {
-            value = value * 10 + (*p - u'0');
-            if (value > maxFieldValue) {
-                return std::nullopt;
-            }
-        }
-        values[std::size_t(element.unit)] = value;
+        values[std::size_t(element.unit)] = qint64(value);
     }
 
     // Values within their units need no calendar arithmetic: the common case.
