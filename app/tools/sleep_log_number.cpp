@@ -92,7 +92,7 @@ std::optional<FieldText> integerText(QStringView number) {
     }
     const QStringView digits = number.mid(i);
     if (digits.size() > 18) {
-        // Beyond the range of a 64-bit integer it is held as a double.
+        // Integers of more than 18 digits are held as doubles.
         return fractionText(number);
     }
     const bool zero = digits == u"0";
