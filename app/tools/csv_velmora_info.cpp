@@ -19,21 +19,28 @@ struct Samples {
     std::vector<DailyLogModel> dayTime;
 };
 
+// The samples of one analysis share the characters of its log, which outlives
+// them: a night's worth of copies would cost more than the rest of the sorting.
+QString sharingLog(const FieldText& text) {
+    const QStringView view = text.text();
+    return text.isBorrowed() ? QString::fromRawData(view.data(), view.size()) : view.toString();
+}
+
 // Sorts one per-minute row into the windows. False when there are no windows
 // to sort it into: the log had no period row of its own.
 bool classify(const QString& path, const SleepLogRow& row, const std::optional<SleepWindows>& windows,
               LocalInstants& instants, Samples& samples) {
     static const DatePattern sampleTime(u"yyyy/M/d H:mm");
     const SleepLogField first = row.field(1);
-    if (first.isNumber()) {
-        throw SleepLogError(path, row.number(), 1,
-                            QStringLiteral("the number %1 stands where a sample time \"yyyy/M/d H:mm\" is required")
-                                .arg(first.text()));
-    }
+    // A text that reads as "yyyy/M/d H:mm" holds a "/" and so is never a
+    // number: the number test is needed only for the message.
     const std::optional<CivilDateTime> civil = sampleTime.readCivil(first.characters());
     if (!civil) {
         throw SleepLogError(path, row.number(), 1,
-                            QStringLiteral("\"%1\" is not a sample time \"yyyy/M/d H:mm\"").arg(first.characters()));
+                            first.isNumber()
+                                ? QStringLiteral("the number %1 stands where a sample time \"yyyy/M/d H:mm\" is required")
+                                      .arg(first.text())
+                                : QStringLiteral("\"%1\" is not a sample time \"yyyy/M/d H:mm\"").arg(first.characters()));
     }
     if (!windows) {
         return false;
@@ -42,7 +49,8 @@ bool classify(const QString& path, const SleepLogRow& row, const std::optional<S
     const bool night = windows->inNight(msecs);
     const bool dayTime = windows->inDayTime(msecs);
     if (night || dayTime) {
-        const DailyLogModel sample{first.characters().toString(), requireField(path, row, 2).text()};
+        const DailyLogModel sample{sharingLog(FieldText::borrowed(first.characters())),
+                                   sharingLog(requireField(path, row, 2).textForm())};
         if (night) {
             samples.night.push_back(sample);
         }

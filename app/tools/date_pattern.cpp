@@ -9,15 +9,17 @@ namespace {
 
 // Larger runs of digits would overflow the carry arithmetic; no date written
 // by hand or by the sensor system comes near it.
-constexpr qint64 maxFieldValue = 999'999'999;
-
-bool isDigit(char16_t c) {
-    return c >= u'0' && c <= u'9';
-}
+constexpr qint64 maxFieldDigits = 9;
 
 qint64 floorDiv(qint64 value, qint64 divisor) {
     const qint64 quotient = value / divisor;
     return (value % divisor != 0 && (value < 0) != (divisor < 0)) ? quotient - 1 : quotient;
+}
+
+qint64 daysInMonth(qint64 year, qint64 month) {
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : days[month - 1];
 }
 
 void appendPadded(QString& out, qint64 value, int width) {
@@ -34,7 +36,7 @@ void appendPadded(QString& out, qint64 value, int width) {
 }  // namespace
 
 QDateTime CivilDateTime::toLocal() const {
-    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(secondOfDay * 1000));
+    return QDateTime(date(), QTime::fromMSecsSinceStartOfDay(secondOfDay * 1000));
 }
 
 DatePattern::DatePattern(QStringView pattern) {
@@ -77,19 +79,24 @@ std::optional<CivilDateTime> DatePattern::readCivil(QStringView text) const {
             ++p;
             continue;
         }
-        if (p == end || !isDigit(*p)) {
+        const char16_t* const digits = p;
+        // Unsigned: a run too long to hold wraps harmlessly before it is refused.
+        quint64 value = 0;
+        for (unsigned digit = 0; p != end && (digit = unsigned(*p) - u'0') <= 9; ++p) {
+            value = value * 10 + digit;
+        }
+        if (p == digits || p - digits > maxFieldDigits) {
             return std::nullopt;
         }
-        qint64 value = 0;
-        for (; p != end && isDigit(*p); ++p) {
-            value = value * 10 + (*p - u'0');
-            if (value > maxFieldValue) {
-                return std::nullopt;
-            }
-        }
-        values[std::size_t(element.unit)] = value;
+        values[std::size_t(element.unit)] = qint64(value);
     }
 
+    // Values within their units need no calendar arithmetic: the common case.
+    if (values[0] >= 1 && values[0] <= 9999 && values[1] >= 1 && values[1] <= 12 && values[2] >= 1 &&
+        values[2] <= daysInMonth(values[0], values[1]) && values[3] < 24 && values[4] < 60 && values[5] < 60) {
+        return CivilDateTime{int(values[0]), int(values[1]), int(values[2]),
+                             int(values[3] * 3600 + values[4] * 60 + values[5])};
+    }
     const qint64 seconds = values[3] * 3600 + values[4] * 60 + values[5];
     const qint64 dayCarry = floorDiv(seconds, 86400);
     const qint64 monthIndex = values[1] - 1;
@@ -102,7 +109,7 @@ std::optional<CivilDateTime> DatePattern::readCivil(QStringView text) const {
     if (!date.isValid()) {
         return std::nullopt;
     }
-    return CivilDateTime{date, int(seconds - dayCarry * 86400)};
+    return CivilDateTime::of(date, int(seconds - dayCarry * 86400));
 }
 
 std::optional<QDateTime> DatePattern::read(QStringView text) const {
@@ -114,7 +121,7 @@ std::optional<QDateTime> DatePattern::read(QStringView text) const {
 }
 
 QString DatePattern::write(const QDateTime& value) const {
-    return write(CivilDateTime{value.date(), value.time().msecsSinceStartOfDay() / 1000});
+    return write(CivilDateTime::of(value.date(), value.time().msecsSinceStartOfDay() / 1000));
 }
 
 QString DatePattern::write(const CivilDateTime& value) const {
@@ -123,9 +130,9 @@ QString DatePattern::write(const CivilDateTime& value) const {
     for (const Element& element : elements) {
         switch (element.unit) {
         case Unit::Literal: out += QChar(element.literal); break;
-        case Unit::Year: appendPadded(out, value.date.year(), element.width); break;
-        case Unit::Month: appendPadded(out, value.date.month(), element.width); break;
-        case Unit::Day: appendPadded(out, value.date.day(), element.width); break;
+        case Unit::Year: appendPadded(out, value.year, element.width); break;
+        case Unit::Month: appendPadded(out, value.month, element.width); break;
+        case Unit::Day: appendPadded(out, value.day, element.width); break;
         case Unit::Hour: appendPadded(out, value.secondOfDay / 3600, element.width); break;
         case Unit::Minute: appendPadded(out, value.secondOfDay / 60 % 60, element.width); break;
         case Unit::Second: appendPadded(out, value.secondOfDay % 60, element.width); break;

@@ -13,9 +13,16 @@ namespace nocturna {
 // A calendar date and a time of day, before they are placed in the local time
 // zone. Cheap to read and compare; see LocalInstants for the instant.
 struct CivilDateTime {
-    QDate date;
+    int year = 1970;
+    int month = 1;
+    int day = 1;
     int secondOfDay = 0;
 
+    static CivilDateTime of(QDate date, int secondOfDay) { return {date.year(), date.month(), date.day(), secondOfDay}; }
+    QDate date() const { return QDate(year, month, day); }
+    bool sameDay(const CivilDateTime& other) const {
+        return day == other.day && month == other.month && year == other.year;
+    }
     QDateTime toLocal() const;
 };
 

@@ -6,10 +6,11 @@
 namespace nocturna {
 
 qint64 LocalInstants::msecs(const CivilDateTime& value) {
-    if (value.date != cachedDate) {
-        const QDateTime midnight(value.date, QTime(0, 0));
-        const QDateTime nextMidnight(value.date.addDays(1), QTime(0, 0));
-        cachedDate = value.date;
+    if (!value.sameDay(cachedDay)) {
+        const QDate date = value.date();
+        const QDateTime midnight(date, QTime(0, 0));
+        const QDateTime nextMidnight(date.addDays(1), QTime(0, 0));
+        cachedDay = value;
         cachedMidnight = midnight.toMSecsSinceEpoch();
         cachedSteady = midnight.time() == QTime(0, 0) && nextMidnight.time() == QTime(0, 0) &&
                        nextMidnight.toMSecsSinceEpoch() - cachedMidnight == qint64(86'400'000);

@@ -2,7 +2,6 @@
 
 #include "tools/date_pattern.h"
 
-#include <QDate>
 
 namespace nocturna {
 
@@ -15,7 +14,7 @@ public:
     qint64 msecs(const CivilDateTime& value);
 
 private:
-    QDate cachedDate;
+    CivilDateTime cachedDay{0, 0, 0, 0};
     qint64 cachedMidnight = 0;
     bool cachedSteady = false;
 };

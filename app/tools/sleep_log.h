@@ -19,6 +19,8 @@ public:
     bool isNumber() const { return !quoted && numberText(chars).has_value(); }
     // The characters of a text field, or a number's canonical decimal form.
     QString text() const;
+    // The same without a copy where the log already holds it.
+    FieldText textForm() const;
     bool textEquals(QStringView other) const;
     bool textStartsWith(QStringView prefix) const;
     // Only the empty text is empty; a number never is.
@@ -39,12 +41,14 @@ public:
     SleepLogRow(const SleepLog& log, qsizetype index) : log(&log), index(index) {}
 
     qsizetype number() const { return index + 1; }
-    qsizetype fieldCount() const;
+    inline qsizetype fieldCount() const;
     bool has(qsizetype fieldNumber) const { return fieldNumber >= 1 && fieldNumber <= fieldCount(); }
     // Throws std::out_of_range for a field the row does not have.
-    SleepLogField field(qsizetype fieldNumber) const;
+    inline SleepLogField field(qsizetype fieldNumber) const;
 
 private:
+    [[noreturn]] void throwNoField(qsizetype fieldNumber) const;
+
     const SleepLog* log;
     qsizetype index;
 };
@@ -83,5 +87,18 @@ private:
     // Index of each row's first span, and one past the last row.
     std::vector<quint32> rowStarts{0};
 };
+
+qsizetype SleepLogRow::fieldCount() const {
+    return qsizetype(log->rowStarts[std::size_t(index) + 1] - log->rowStarts[std::size_t(index)]);
+}
+
+SleepLogField SleepLogRow::field(qsizetype fieldNumber) const {
+    if (!has(fieldNumber)) {
+        throwNoField(fieldNumber);
+    }
+    const SleepLog::Span& span = log->spans[log->rowStarts[std::size_t(index)] + std::size_t(fieldNumber - 1)];
+    const QString& source = span.rebuilt ? log->rebuiltText : log->text;
+    return SleepLogField(QStringView(source).sliced(span.begin, span.size), span.quoted);
+}
 
 }  // namespace nocturna

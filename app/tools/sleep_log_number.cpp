@@ -61,7 +61,7 @@ Syntax scan(QStringView text) {
     return syntax;
 }
 
-std::optional<NumberText> fractionText(QStringView number) {
+std::optional<FieldText> fractionText(QStringView number) {
     std::string ascii = number.toLatin1().toStdString();
     if (!ascii.empty() && ascii.front() == '+') {
         ascii.erase(0, 1);
@@ -78,10 +78,10 @@ std::optional<NumberText> fractionText(QStringView number) {
         const std::size_t exponent = text.find('e');
         text.insert(exponent == std::string::npos ? text.size() : exponent, ".0");
     }
-    return NumberText::owned(QString::fromLatin1(text.data(), qsizetype(text.size())));
+    return FieldText::owned(QString::fromLatin1(text.data(), qsizetype(text.size())));
 }
 
-std::optional<NumberText> integerText(QStringView number) {
+std::optional<FieldText> integerText(QStringView number) {
     qsizetype i = 0;
     const bool negative = number[0] == u'-';
     if (number[0] == u'+' || negative) {
@@ -92,22 +92,22 @@ std::optional<NumberText> integerText(QStringView number) {
     }
     const QStringView digits = number.mid(i);
     if (digits.size() > 18) {
-        // Beyond the range of a 64-bit integer it is held as a double.
+        // Integers of more than 18 digits are held as doubles.
         return fractionText(number);
     }
     const bool zero = digits == u"0";
     if (!negative || zero) {
-        return NumberText::borrowed(digits);
+        return FieldText::borrowed(digits);
     }
     if (i == 1) {
-        return NumberText::borrowed(number);
+        return FieldText::borrowed(number);
     }
-    return NumberText::owned(u'-' + digits.toString());
+    return FieldText::owned(u'-' + digits.toString());
 }
 
 }  // namespace
 
-std::optional<NumberText> numberText(QStringView field) {
+std::optional<FieldText> numberText(QStringView field) {
     qsizetype begin = 0;
     qsizetype end = field.size();
     while (begin < end && isSpace(field[begin].unicode())) {

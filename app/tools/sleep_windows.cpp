@@ -59,7 +59,7 @@ std::optional<SleepWindows> sleepWindows(const QString& path, const SleepLogRow&
     }
 
     SleepWindows windows;
-    windows.endHour = CivilDateTime{periodEnd->date, end.secondOfDay / 60 * 60}.toLocal();
+    windows.endHour = CivilDateTime{periodEnd->year, periodEnd->month, periodEnd->day, end.secondOfDay / 60 * 60}.toLocal();
     windows.startHour = windows.endHour.addSecs(-hours * hour - minute);
     windows.dayTimeStartHour = windows.endHour.addSecs(-24 * hour - minute);
     windows.dayTimeEndHour = windows.startHour.addSecs(minute);

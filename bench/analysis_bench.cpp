@@ -1,0 +1,203 @@
+// Sleep-log analysis against decoding alone, per file and over a corpus.
+#include "tools/csv_normal_info.h"
+#include "tools/csv_velmora_info.h"
+#include "tools/file_handler_csv_info.h"
+#include "tools/init_sync_tool.h"
+#include "tools/saved_parameter_models.h"
+#include "tools/sleep_log_reader.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace nocturna;
+
+constexpr int corpusFiles = 1000;
+
+// A log as the sensor system writes it: Shift_JIS, CRLF, the period ending
+// 2023/10/08 12:00 and one sample per minute of it.
+QByteArray sleepLogBytes(int days, const QString& serial) {
+    const QDateTime end(QDate(2023, 10, 8), QTime(12, 0));
+    const QDateTime start = end.addDays(-days);
+    QString text;
+    text.reserve(days * 1440 * 24 + 4096);
+    text += QStringLiteral("測定期間:") + start.toString(QStringLiteral("yyyy/MM/dd H:mm")) + QStringLiteral(" - ") +
+            end.toString(QStringLiteral("yyyy/MM/dd H:mm")) + QStringLiteral("\r\n");
+    text += QStringLiteral("SerialNumber:") + serial + QStringLiteral("\r\n");
+    text += QStringLiteral("日時,睡眠時間[分],在床時間[分],入眠時刻,起床時刻,睡眠効率[%],離床回数[回],中途覚醒時間[分],離床回数\r\n");
+    for (int day = 0; day < days; ++day) {
+        text += start.date().addDays(day).toString(QStringLiteral("yyyy/M/d")) +
+                QStringLiteral(",42%1,480,23:1%1,6:0%1,88,2,1%1,%1\r\n").arg(day % 10);
+    }
+    text += QStringLiteral("日時,状態,活動量[count/分]\r\n");
+    std::mt19937 random{std::uint32_t(days)};
+    for (int minute = 0; minute < days * 1440; ++minute) {
+        const int clock = (12 * 60 + minute) % 1440;
+        const QDate day = start.date().addDays((12 * 60 + minute) / 1440);
+        const bool night = clock >= 21 * 60 || clock < 6 * 60;
+        const unsigned roll = random() % 100;
+        const char state = night ? (roll < 85 ? '2' : roll < 95 ? '1' : '0') : (roll < 10 ? '2' : roll < 80 ? '1' : '0');
+        text += QStringLiteral("%1/%2/%3 %4:%5,%6,%7\r\n")
+                    .arg(day.year())
+                    .arg(day.month())
+                    .arg(day.day())
+                    .arg(clock / 60)
+                    .arg(clock % 60, 2, 10, QChar(u'0'))
+                    .arg(QChar(state))
+                    .arg(state == '2' ? random() % 3 : random() % 40);
+    }
+    return QStringEncoder("Shift_JIS").encode(text);
+}
+
+IotSensor01ParameterModel extendedParameters() {
+    IotSensor01ParameterModel model;
+    model.sensorId = QStringLiteral("BENCH01");
+    model.staticsParam = {.startTime = QStringLiteral("2000"),
+                          .endTime = QStringLiteral("0600"),
+                          .awakhalfTime = QStringLiteral("10"),
+                          .analysisTime = QStringLiteral("0830"),
+                          .analysisKnd = QStringLiteral("02")};
+    return model;
+}
+
+// The generated files, made once per run.
+struct Inputs {
+    QTemporaryDir folder;
+    QByteArray week = sleepLogBytes(7, QStringLiteral("BENCH01"));
+    QByteArray month = sleepLogBytes(30, QStringLiteral("BENCH01"));
+    QString weekPath = folder.filePath(QStringLiteral("week.csv"));
+    QString monthPath = folder.filePath(QStringLiteral("month.csv"));
+    qint64 corpusBytes = 0;
+
+    Inputs() {
+        write(weekPath, week);
+        write(monthPath, month);
+        for (int i = 0; i < corpusFiles; ++i) {
+            write(corpusPath(i), week);
+            corpusBytes += week.size();
+        }
+    }
+    const QByteArray& bytes(std::int64_t days) const { return days == 7 ? week : month; }
+    const QString& path(std::int64_t days) const { return days == 7 ? weekPath : monthPath; }
+    QString corpusPath(int i) const { return folder.filePath(QStringLiteral("corpus-%1.csv").arg(i)); }
+
+    static void write(const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+            throw std::runtime_error("cannot write " + path.toStdString());
+        }
+    }
+};
+
+Inputs& inputs() {
+    static Inputs instance;
+    return instance;
+}
+
+// The floor: decoding the same bytes, already in memory.
+void decodeOnly(benchmark::State& state) {
+    const QByteArray& bytes = inputs().bytes(state.range(0));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(decodeSleepLog(bytes));
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+    state.counters["file_bytes"] = double(bytes.size());
+}
+
+void readAndDecode(benchmark::State& state) {
+    const QString& path = inputs().path(state.range(0));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(readSleepLogText(path));
+    }
+    state.SetBytesProcessed(state.iterations() * inputs().bytes(state.range(0)).size());
+}
+
+void parseOnly(benchmark::State& state) {
+    const QString text = decodeSleepLog(inputs().bytes(state.range(0))).text;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(SleepLog::parse(text));
+    }
+    state.SetBytesProcessed(state.iterations() * inputs().bytes(state.range(0)).size());
+}
+
+void standardAnalysis(benchmark::State& state) {
+    const QString& path = inputs().path(state.range(0));
+    for (auto _ : state) {
+        const SleepLog log = SleepLog::parse(readSleepLogText(path).text);
+        benchmark::DoNotOptimize(csvNormalInfo(path, log));
+    }
+    state.SetBytesProcessed(state.iterations() * inputs().bytes(state.range(0)).size());
+}
+
+void extendedAnalysis(benchmark::State& state) {
+    const QString& path = inputs().path(state.range(0));
+    const IotSensor01ParameterModel parameters = extendedParameters();
+    for (auto _ : state) {
+        const SleepLog log = SleepLog::parse(readSleepLogText(path).text);
+        benchmark::DoNotOptimize(csvVelmoraInfo(path, log, parameters));
+    }
+    state.SetBytesProcessed(state.iterations() * inputs().bytes(state.range(0)).size());
+}
+
+// The public entry over 1,000 week files, as a scan of the log folder runs it.
+void corpusThroughCsvInfo(benchmark::State& state) {
+    const Inputs& files = inputs();
+    for (auto _ : state) {
+        for (int i = 0; i < corpusFiles; ++i) {
+            benchmark::DoNotOptimize(QCoro::waitFor(csvInfo(files.corpusPath(i))));
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * files.corpusBytes);
+}
+
+BENCHMARK(decodeOnly)->Arg(7)->Arg(30)->Unit(benchmark::kMicrosecond);
+BENCHMARK(readAndDecode)->Arg(7)->Arg(30)->Unit(benchmark::kMicrosecond);
+BENCHMARK(parseOnly)->Arg(7)->Arg(30)->Unit(benchmark::kMicrosecond);
+BENCHMARK(standardAnalysis)->Arg(7)->Arg(30)->Unit(benchmark::kMicrosecond);
+BENCHMARK(extendedAnalysis)->Arg(7)->Arg(30)->Unit(benchmark::kMicrosecond);
+BENCHMARK(corpusThroughCsvInfo)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    DefaultConfig config;
+    config.toSleepThreshold = 3;
+    InitSyncTool::setDefaultConfig(config);
+    savedIotSensor01ParameterModels().insert(QStringLiteral("BENCH01"), extendedParameters());
+    inputs();
+
+    // The analyses write diagnostic lines to standard output on every run;
+    // they go to /dev/null and the results to the original standard output.
+    std::fflush(stdout);
+    const int results = dup(STDOUT_FILENO);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    close(null);
+    std::ofstream out("/dev/fd/" + std::to_string(results));
+    benchmark::ConsoleReporter reporter(benchmark::ConsoleReporter::OO_None);
+    reporter.SetOutputStream(&out);
+    reporter.SetErrorStream(&out);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,97 @@
+#include "tools/date_pattern.h"
+#include "tools/local_instants.h"
+
+#include <gtest/gtest.h>
+
+#include <QTime>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace nocturna {
+namespace {
+
+TEST(DatePattern, ReadsLenientlyAndCarriesValuesIntoTheNextUnit) {
+    struct Case {
+        const char16_t* pattern;
+        const char16_t* text;
+        QDateTime expected;
+    };
+    const auto at = [](int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
+        return QDateTime(QDate(y, mo, d), QTime(h, mi, s));
+    };
+    const Case cases[] = {
+        {u"yyyy/M/d", u"2023/10/01", at(2023, 10, 1)},
+        {u"yyyy/M/d", u"2023/10/1", at(2023, 10, 1)},
+        {u"yyyy/MM/dd H:mm", u"2023/10/08 12:00 and the rest", at(2023, 10, 8, 12)},
+        {u"yyyy/MM/dd H:mm", u"2023/1/8 7:05", at(2023, 1, 8, 7, 5)},
+        {u"H:mm", u"0:30", at(1970, 1, 1, 0, 30)},
+        {u"H:mm", u"6:75", at(1970, 1, 1, 7, 15)},
+        {u"H:mm", u"24:00", at(1970, 1, 2)},
+        {u"yyyy/M/d", u"2023/13/1", at(2024, 1, 1)},
+        {u"yyyy/M/d", u"2023/2/30", at(2023, 3, 2)},
+        {u"yyyy/M/d", u"2023/0/1", at(2022, 12, 1)},
+        {u"yyyy/M/d", u"2023/3/0", at(2023, 2, 28)},
+        {u"yyyy-MM-dd HH:mm:ss", u"1999-01-02 25:00:00", at(1999, 1, 3, 1)},
+        {u"yyyy-MM-dd HH:mm:ss", u"1999-01-01 20:30:90", at(1999, 1, 1, 20, 31, 30)},
+    };
+    for (const Case& c : cases) {
+        const std::optional<QDateTime> read = DatePattern(c.pattern).read(c.text);
+        ASSERT_TRUE(read.has_value()) << QStringView(c.text).toString().toStdString();
+        EXPECT_EQ(*read, c.expected) << QStringView(c.text).toString().toStdString();
+    }
+}
+
+TEST(DatePattern, RejectsMissingDigitsAndMismatchingLiterals) {
+    const std::pair<const char16_t*, const char16_t*> cases[] = {
+        {u"yyyy/M/d", u"2023-10-01"}, {u"yyyy/M/d", u"2023/10"},    {u"yyyy/M/d", u""},
+        {u"H:mm", u"ab:00"},          {u"H:mm", u"6:"},             {u"H:mm", u" 6:00"},
+        {u"yyyy/M/d H:mm", u"合計"},   {u"yyyy/M/d", u"99999999999/1/1"},
+    };
+    for (const auto& [pattern, text] : cases) {
+        EXPECT_FALSE(DatePattern(pattern).read(text).has_value()) << QStringView(text).toString().toStdString();
+    }
+}
+
+TEST(DatePattern, WritesEachFieldPaddedToItsLetterCount) {
+    const QDateTime value(QDate(2023, 10, 7), QTime(5, 3, 9));
+    EXPECT_EQ(DatePattern(u"yyyy/MM/dd HH:mm").write(value), QStringLiteral("2023/10/07 05:03"));
+    EXPECT_EQ(DatePattern(u"yyyy/M/d H:mm").write(value), QStringLiteral("2023/10/7 5:03"));
+    EXPECT_EQ(DatePattern(u"yyyy/MM/dd H:mm:ss").write(value), QStringLiteral("2023/10/07 5:03:09"));
+    EXPECT_EQ(DatePattern(u"HHmm").write(value), QStringLiteral("0503"));
+    EXPECT_EQ(DatePattern(u"yyyy").write(QDateTime(QDate(999, 1, 1), QTime(0, 0))), QStringLiteral("0999"));
+}
+
+// The zone offset kept per day must give the zone's own answer on the days
+// the clocks change, minute by minute.
+TEST(LocalInstants, AgreesWithTheTimeZoneAcrossClockChanges) {
+    struct ZoneGuard {
+        QByteArray saved = qgetenv("TZ");
+        ZoneGuard() {
+            qputenv("TZ", "Europe/Berlin");
+            tzset();
+        }
+        ~ZoneGuard() {
+            if (saved.isNull()) {
+                qunsetenv("TZ");
+            } else {
+                qputenv("TZ", saved);
+            }
+            tzset();
+        }
+    } zone;
+    if (QDateTime(QDate(2023, 7, 1), QTime(12, 0)).offsetFromUtc() != 7200) {
+        GTEST_SKIP() << "the local zone cannot be switched here";
+    }
+    LocalInstants instants;
+    for (const QDate day : {QDate(2023, 3, 25), QDate(2023, 3, 26), QDate(2023, 10, 29), QDate(2023, 10, 30)}) {
+        for (int minute = 0; minute < 24 * 60; ++minute) {
+            const CivilDateTime civil = CivilDateTime::of(day, minute * 60);
+            ASSERT_EQ(instants.msecs(civil), civil.toLocal().toMSecsSinceEpoch())
+                << day.toString(Qt::ISODate).toStdString() << " minute " << minute;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace nocturna

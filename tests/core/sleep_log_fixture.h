@@ -1,0 +1,64 @@
+#pragma once
+
+#include "tools/sleep_log.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <exception>
+#include <optional>
+#include <utility>
+
+namespace nocturna::testing {
+
+// Sleep-log texts laid out as the sensor system writes them, rows joined with
+// "\r\n". Tests change single rows to show one rule at a time.
+inline QString periodRow(const QString& start, const QString& end) {
+    return QStringLiteral("測定期間:") + start + QStringLiteral(" - ") + end;
+}
+
+inline const QString dailyHeader =
+    QStringLiteral("日時,睡眠時間[分],在床時間[分],入眠時刻,起床時刻,睡眠効率[%],離床回数[回],中途覚醒時間[分],離床回数");
+inline const QString perMinuteHeader = QStringLiteral("日時,状態,活動量[count/分]");
+
+// One per-minute row per character of `states`, a minute apart from `first`.
+inline QStringList minuteRows(const QDateTime& first, const QString& states) {
+    QStringList rows;
+    for (qsizetype i = 0; i < states.size(); ++i) {
+        rows << first.addSecs(60 * i).toString(QStringLiteral("yyyy/M/d H:mm")) + u',' + states[i] + QStringLiteral(",0");
+    }
+    return rows;
+}
+
+inline QString joinRows(const QStringList& rows) {
+    return rows.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+inline SleepLog parseRows(const QStringList& rows) {
+    return SleepLog::parse(joinRows(rows));
+}
+
+template <typename T>
+QCoro::Task<std::pair<std::optional<T>, std::exception_ptr>> settle(QCoro::Task<T> task) {
+    try {
+        co_return {co_await std::move(task), nullptr};
+    } catch (...) {
+        co_return {std::nullopt, std::current_exception()};
+    }
+}
+
+// Waits for the task and gives its result or throws its exception. (QCoro's
+// waitFor alone never returns when the task throws.)
+template <typename T>
+T runTask(QCoro::Task<T> task) {
+    auto [value, error] = QCoro::waitFor(settle(std::move(task)));
+    if (error) {
+        std::rethrow_exception(error);
+    }
+    return std::move(*value);
+}
+
+}  // namespace nocturna::testing

@@ -1,0 +1,117 @@
+#include "tools/csv_normal_info.h"
+#include "tools/csv_velmora_info.h"
+#include "tools/file_handler_csv_info.h"
+#include "tools/init_sync_tool.h"
+#include "tools/saved_parameter_models.h"
+#include "tools/sleep_log_error.h"
+#include "tools/sleep_log_reader.h"
+
+#include "sleep_log_fixture.h"
+#include "support/temp_home.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringEncoder>
+
+#include <random>
+
+namespace nocturna {
+namespace {
+
+using testing::dailyHeader;
+using testing::joinRows;
+using testing::minuteRows;
+using testing::perMinuteHeader;
+using testing::periodRow;
+
+// Bad input ends in a record, nothing, or a SleepLogError: never another
+// exception and never a crash.
+class SleepLogRobustness : public testing::TempHome {
+protected:
+    void SetUp() override {
+        TempHome::SetUp();
+        DefaultConfig config;
+        config.toSleepThreshold = 3;
+        InitSyncTool::setDefaultConfig(config);
+        parameters.staticsParam = {.startTime = QStringLiteral("2000"),
+                                   .endTime = QStringLiteral("0600"),
+                                   .awakhalfTime = QStringLiteral("2"),
+                                   .analysisTime = QStringLiteral("0830"),
+                                   .analysisKnd = QStringLiteral("02")};
+    }
+    void TearDown() override {
+        savedIotSensor01ParameterModels().clear();
+        TempHome::TearDown();
+    }
+
+    void analyseBytes(const QByteArray& bytes) {
+        const SleepLog log = SleepLog::parse(decodeSleepLog(bytes).text);
+        expectOnlySleepLogErrors([&] { csvNormalInfo(QStringLiteral("fuzz.csv"), log); });
+        expectOnlySleepLogErrors([&] { csvVelmoraInfo(QStringLiteral("fuzz.csv"), log, parameters); });
+        ++analysed;
+    }
+
+    static void expectOnlySleepLogErrors(const std::function<void()>& analysis) {
+        try {
+            analysis();
+        } catch (const SleepLogError&) {
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << "unexpected " << typeid(error).name() << ": " << error.what();
+        }
+    }
+
+    static QByteArray realisticLog() {
+        QStringList rows{periodRow(QStringLiteral("2023/10/07 12:00"), QStringLiteral("2023/10/08 12:00")),
+                         QStringLiteral("SerialNumber:AB12"), dailyHeader,
+                         QStringLiteral("2023/10/7,420,480,23:00,6:00,90,1,10,1"),
+                         QStringLiteral("合計,420,480,23:00,6:00,90,1,10,1"), perMinuteHeader};
+        QString states;
+        for (int i = 0; i < 24 * 60; ++i) {
+            states += QChar(u"0122222221"[(i * 7 + i / 50) % 10]);
+        }
+        rows += minuteRows(QDateTime(QDate(2023, 10, 7), QTime(12, 0)), states);
+        return QStringEncoder("Shift_JIS").encode(joinRows(rows));
+    }
+
+    IotSensor01ParameterModel parameters;
+    int analysed = 0;
+};
+
+TEST_F(SleepLogRobustness, TruncatedCorruptedRandomAndMixedInput) {
+    const QByteArray log = realisticLog();
+    std::mt19937 random(20231008);
+
+    for (qsizetype cut = 0; cut < log.size(); cut += 37) {
+        analyseBytes(log.left(cut));
+    }
+    for (int round = 0; round < 200; ++round) {
+        QByteArray corrupted = log;
+        for (int flip = 0; flip < 1 + int(random() % 20); ++flip) {
+            corrupted[qsizetype(random() % std::uint32_t(corrupted.size()))] = char(random() % 256);
+        }
+        analyseBytes(corrupted);
+    }
+    const char alphabet[] = "0123456789/:,\"\r\n -2";
+    for (int round = 0; round < 200; ++round) {
+        QByteArray noise(qsizetype(random() % 400), '\0');
+        for (char& byte : noise) {
+            byte = round % 2 ? char(random() % 256) : alphabet[random() % (sizeof alphabet - 1)];
+        }
+        analyseBytes(log.left(qsizetype(random() % 300)) + noise + log.mid(qsizetype(random() % std::uint32_t(log.size()))));
+    }
+    const QByteArray utf8Head = QStringLiteral("測定期間:2023/10/07 12:00 - 2023/10/08 12:00\r\n").toUtf8();
+    analyseBytes(utf8Head + log.mid(log.indexOf("\r\n") + 2));
+    analyseBytes(log + utf8Head);
+    EXPECT_GT(analysed, 400);
+
+    // The same through the file and the dispatch, for both analyses.
+    IotSensor01ParameterModel model = parameters;
+    savedIotSensor01ParameterModels().insert(QStringLiteral("AB12"), model);
+    for (qsizetype cut = 0; cut < log.size(); cut += log.size() / 25) {
+        writeFile(QStringLiteral("cut.csv"), log.left(cut));
+        expectOnlySleepLogErrors([&] { testing::runTask(csvInfo(path(QStringLiteral("cut.csv")))); });
+    }
+}
+
+}  // namespace
+}  // namespace nocturna
