@@ -1,26 +1,24 @@
 #include "tools/input_file_text.h"
 
 #include "platform/console.h"
+#include "tools/sleep_log_reader.h"
 
 #include <QFile>
-#include <QStringDecoder>
 
 #include <stdexcept>
 
 namespace nocturna {
 
 QString decodeSensorText(const QByteArray& bytes, const QString& fallbackNotice) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError()) {
-        return text;
+    SleepLogText decoded = decodeSleepLog(bytes);
+    if (decoded.fromShiftJis) {
+        printConsoleLine(fallbackNotice);
     }
-    printConsoleLine(fallbackNotice);
-    QStringDecoder shiftJis("Shift_JIS");
-    if (!shiftJis.isValid()) {
-        throw std::runtime_error("this system has no Shift_JIS decoder");
+    // A byte-order mark is no part of an XML document's content.
+    if (decoded.text.startsWith(QChar(0xFEFF))) {
+        decoded.text.remove(0, 1);
     }
-    return shiftJis.decode(bytes);
+    return std::move(decoded.text);
 }
 
 QString readSensorFile(const QString& path, const QString& fallbackNotice) {

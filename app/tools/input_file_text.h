@@ -10,7 +10,8 @@ namespace nocturna {
 // `fallbackNotice` on the console and decodes them as Shift_JIS.
 QString decodeSensorText(const QByteArray& bytes, const QString& fallbackNotice);
 
-// Reads a whole file of the sensor system and decodes it as above. Throws
+// Reads a whole XML file of the sensor system and decodes it as above,
+// without a leading byte-order mark. Throws
 // when the file cannot be read.
 QString readSensorFile(const QString& path, const QString& fallbackNotice);
 

@@ -59,7 +59,7 @@ protected:
     std::optional<IotSensor01AnalysisForm> run(const QByteArray& content) const {
         const QString file = path(QStringLiteral("AB12_NemuriScan/sensor.csv"));
         writeFile(file, content);
-        return testing::runTask(csvInfo(file));
+        return testing::awaitTask(csvInfo(file));
     }
     static std::optional<QString> kind(const std::optional<IotSensor01AnalysisForm>& record) {
         return record ? record->analysisKnd : std::nullopt;
@@ -142,7 +142,7 @@ TEST_F(CsvInfo, ReadsShiftJisAndUtf8AlikeAndOnlyCrLfEndsARow) {
 TEST_F(CsvInfo, FailsWithTheFileNamedInTheMessage) {
     const QString missing = path(QStringLiteral("AB12_NemuriScan/missing.csv"));
     try {
-        testing::runTask(csvInfo(missing));
+        testing::awaitTask(csvInfo(missing));
         ADD_FAILURE() << "read a missing file";
     } catch (const SleepLogError& error) {
         EXPECT_NE(std::string(error.what()).find(missing.toStdString()), std::string::npos) << error.what();

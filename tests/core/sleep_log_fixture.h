@@ -1,16 +1,11 @@
 #pragma once
 
+#include "support/await_task.h"
 #include "tools/sleep_log.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-
-#include <qcoro/qcorotask.h>
-
-#include <exception>
-#include <optional>
-#include <utility>
 
 namespace nocturna::testing {
 
@@ -39,26 +34,6 @@ inline QString joinRows(const QStringList& rows) {
 
 inline SleepLog parseRows(const QStringList& rows) {
     return SleepLog::parse(joinRows(rows));
-}
-
-template <typename T>
-QCoro::Task<std::pair<std::optional<T>, std::exception_ptr>> settle(QCoro::Task<T> task) {
-    try {
-        co_return {co_await std::move(task), nullptr};
-    } catch (...) {
-        co_return {std::nullopt, std::current_exception()};
-    }
-}
-
-// Waits for the task and gives its result or throws its exception. (QCoro's
-// waitFor alone never returns when the task throws.)
-template <typename T>
-T runTask(QCoro::Task<T> task) {
-    auto [value, error] = QCoro::waitFor(settle(std::move(task)));
-    if (error) {
-        std::rethrow_exception(error);
-    }
-    return std::move(*value);
 }
 
 }  // namespace nocturna::testing

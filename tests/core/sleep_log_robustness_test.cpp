@@ -109,7 +109,7 @@ TEST_F(SleepLogRobustness, TruncatedCorruptedRandomAndMixedInput) {
     savedIotSensor01ParameterModels().insert(QStringLiteral("AB12"), model);
     for (qsizetype cut = 0; cut < log.size(); cut += log.size() / 25) {
         writeFile(QStringLiteral("cut.csv"), log.left(cut));
-        expectOnlySleepLogErrors([&] { testing::runTask(csvInfo(path(QStringLiteral("cut.csv")))); });
+        expectOnlySleepLogErrors([&] { testing::awaitTask(csvInfo(path(QStringLiteral("cut.csv")))); });
     }
 }
 
