@@ -59,7 +59,16 @@ std::chrono::minutes scanPeriod(const std::optional<qint64>& minutes, const char
     return std::chrono::minutes(value);
 }
 
-const QString noTokenEnding = QStringLiteral("\nNo Token!!! Jumped");
+// A scan tick starts its scan only while a login token is held; the scan's
+// entries written before its first wait precede the tick's own.
+void scanTick(const QString& text, void (*startScan)()) {
+    if (!HttpManager::shared().tokenModel) {
+        toSaveLogToFile(text + QStringLiteral("\nNo Token!!! Jumped"), category::autoProcessInfo);
+        return;
+    }
+    startScan();
+    toSaveLogToFile(text, category::autoProcessInfo);
+}
 
 }  // namespace
 
@@ -260,23 +269,11 @@ void InitSyncTool::armTimers() {
 }
 
 void InitSyncTool::alarmAndLogsTick() {
-    const QString text = QStringLiteral("automatically Alarm And Logs scanning begin");
-    if (!HttpManager::shared().tokenModel) {
-        toSaveLogToFile(text + noTokenEnding, category::autoProcessInfo);
-        return;
-    }
-    toScanTargetFolder();
-    toSaveLogToFile(text, category::autoProcessInfo);
+    scanTick(QStringLiteral("automatically Alarm And Logs scanning begin"), [] { toScanTargetFolder(); });
 }
 
 void InitSyncTool::stateInfoTick() {
-    const QString text = QStringLiteral("automatically StateFolder scanning begin");
-    if (!HttpManager::shared().tokenModel) {
-        toSaveLogToFile(text + noTokenEnding, category::autoProcessInfo);
-        return;
-    }
-    startStateInfoPass();
-    toSaveLogToFile(text, category::autoProcessInfo);
+    scanTick(QStringLiteral("automatically StateFolder scanning begin"), &startStateInfoPass);
 }
 
 void InitSyncTool::diskSpaceTick() {
