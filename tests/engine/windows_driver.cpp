@@ -112,8 +112,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     using Register = void (*)(HostEngineRegistrarRef);
-    const auto registerPlugin =
-        reinterpret_cast<Register>(reinterpret_cast<void*>(GetProcAddress(library, "KivrinPluginRegisterWithRegistrar")));
+    const auto registerPlugin = reinterpret_cast<Register>(
+        reinterpret_cast<void*>(GetProcAddress(library, "KivrinPluginRegisterWithRegistrar")));
     if (!registerPlugin) {
         std::printf("FAIL kivrin_plugin.dll exports no KivrinPluginRegisterWithRegistrar\n");
         return 1;
