@@ -2,6 +2,7 @@
 // it as the host program does and drives its channel through the codec.
 // Exit status 0 when every check holds; each failed check is printed.
 //
+// With --expect-version TEXT "getPlatformVersion" must answer exactly TEXT.
 // Run with --print-sample it instead writes, in binary mode, a sample of
 // non-ASCII text in the ANSI code page, for the conversion check.
 
@@ -105,6 +106,10 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    std::string expectedVersion;
+    if (argc > 2 && std::strcmp(argv[1], "--expect-version") == 0) {
+        expectedVersion = argv[2];
+    }
     const std::string folder = folderOfThisProgram();
     HMODULE library = LoadLibraryA((folder + "kivrin_plugin.dll").c_str());
     if (!library) {
@@ -135,7 +140,9 @@ int main(int argc, char** argv) {
 
         const MethodReply version = call(host, "getPlatformVersion", Value());
         const std::string* text = version.result.getIf<std::string>();
-        check(version.kind == MethodReply::Kind::success && text && text->rfind("Windows ", 0) == 0,
+        const bool versionOk = text && (expectedVersion.empty() ? text->rfind("Windows ", 0) == 0
+                                                                : *text == expectedVersion);
+        check(version.kind == MethodReply::Kind::success && versionOk,
               "getPlatformVersion: \"" + (text ? *text : std::string("?")) + "\"");
 
         for (const char* method : {"Exec", "exec2", "getplatformversion"}) {
