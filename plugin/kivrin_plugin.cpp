@@ -49,12 +49,12 @@ private:
         }
         std::string output;
         try {
-            output = RunCommand(*commandLine);
+            output = outputToUtf8(RunCommand(*commandLine));
         } catch (const std::exception& error) {
             result.error("exec-failed", error.what());
             return;
         }
-        result.success(outputToUtf8(output));
+        result.success(output);
     }
 };
 

@@ -55,12 +55,9 @@ Command lookupCommand() {
 
 std::vector<Command> commands() {
     return {
-        {QStringLiteral("ipconfig /all"), std::nullopt},
-        lookupCommand(),
-        {QStringLiteral("route print"), std::nullopt},
-        {QStringLiteral("netstat -oan"), std::nullopt},
-        {QStringLiteral("tasklist /svc"), std::nullopt},
-        {QStringLiteral("arp -a"), std::nullopt},
+        {QStringLiteral("ipconfig /all"), std::nullopt}, lookupCommand(),
+        {QStringLiteral("route print"), std::nullopt},   {QStringLiteral("netstat -oan"), std::nullopt},
+        {QStringLiteral("tasklist /svc"), std::nullopt}, {QStringLiteral("arp -a"), std::nullopt},
     };
 }
 

@@ -86,6 +86,9 @@ void HostRegistrar::setMessageHandler(HostEngineRegistrarRef registrar, const ch
                                       HostEngineMessageHandler function, void* userData, HostEngineRelease release) {
     // Built in place: a temporary copy would release the user data early.
     std::shared_ptr<Handler> handler(new Handler{function, userData, release});
+    if (!channel) {
+        return;
+    }
     HostRegistrar& owner = ownerOf(registrar);
     std::shared_ptr<Handler> replaced;
     std::lock_guard<std::mutex> lock(owner.mutex_);

@@ -34,8 +34,8 @@ void MethodChannel::setMethodCallHandler(MethodCallHandler handler) const {
                 return;
             }
             if (!*answered) {
-                once(codec.encodeReply(MethodReply::error(
-                    "no-answer", "the handler of " + call.method + " returned without answering")));
+                once(codec.encodeReply(
+                    MethodReply::error("no-answer", "the handler of " + call.method + " returned without answering")));
             }
         });
 }

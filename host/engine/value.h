@@ -18,8 +18,8 @@ using ValueMap = std::map<Value, Value>;
 // content, so they can key a map.
 class Value {
 public:
-    using Variant = std::variant<std::monostate, bool, std::int32_t, std::int64_t, double, std::string, ValueList,
-                                 ValueMap>;
+    using Variant =
+        std::variant<std::monostate, bool, std::int32_t, std::int64_t, double, std::string, ValueList, ValueMap>;
 
     Value() = default;
     Value(std::nullptr_t) {}

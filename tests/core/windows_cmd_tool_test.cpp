@@ -84,8 +84,8 @@ TEST_F(WindowsCmdTool, LogsEachCommandsOutputInOrder) {
     for (std::size_t i = 0; i < logged.size(); ++i) {
         const QString line = expectedCalls[int(i)].mid(5);
         EXPECT_EQ(logged[i].first, QStringLiteral("CMD_EXEC"));
-        EXPECT_EQ(logged[i].second, QStringLiteral(">>>Exec Windows CMD: ") + line + QStringLiteral("\nout of ") +
-                                        line + '\n');
+        EXPECT_EQ(logged[i].second,
+                  QStringLiteral(">>>Exec Windows CMD: ") + line + QStringLiteral("\nout of ") + line + '\n');
     }
     EXPECT_EQ(windowsLog(QStringLiteral("-error")), QString());
 }
@@ -117,7 +117,8 @@ TEST_F(WindowsCmdTool, WithoutThePluginEveryCommandIsAnError) {
     ASSERT_EQ(errors.size(), 6u);
     for (std::size_t i = 0; i < errors.size(); ++i) {
         EXPECT_EQ(errors[i].first, QStringLiteral("COM_EXEC_ERROR"));
-        EXPECT_TRUE(errors[i].second.startsWith(QStringLiteral(">>>Exec Windows CMD: ") + expectedCalls[int(i)].mid(5)));
+        EXPECT_TRUE(
+            errors[i].second.startsWith(QStringLiteral(">>>Exec Windows CMD: ") + expectedCalls[int(i)].mid(5)));
         EXPECT_TRUE(errors[i].second.contains(QStringLiteral("No implementation found for method exec")));
     }
     EXPECT_EQ(windowsLog(QStringLiteral("-network")), QString());
@@ -130,13 +131,14 @@ TEST_F(WindowsCmdTool, BlockHoldsEverySectionAndErrorTextsInPlaceOfOutput) {
         }
         return line == QStringLiteral("ipconfig /all") ? QStringLiteral("Windows IP 構成\n") : QString();
     };
-    EXPECT_EQ(block(), blockHeader +
-                           QStringLiteral("\n>>>Exec Windows CMD: ipconfig /all\nWindows IP 構成\n"
-                                          "\n>>>Exec Windows CMD: nslookup api.example.com\n"
-                                          "\n>>>Exec Windows CMD: route print\n"
-                                          "\n>>>Exec Windows CMD: netstat -oan\n"
-                                          "\n>>>Exec Windows CMD: tasklist /svc\n"
-                                          "\n>>>Exec Windows CMD: arp -a\nPlatformException(exec-failed, popen() failed!)"));
+    EXPECT_EQ(
+        block(),
+        blockHeader + QStringLiteral("\n>>>Exec Windows CMD: ipconfig /all\nWindows IP 構成\n"
+                                     "\n>>>Exec Windows CMD: nslookup api.example.com\n"
+                                     "\n>>>Exec Windows CMD: route print\n"
+                                     "\n>>>Exec Windows CMD: netstat -oan\n"
+                                     "\n>>>Exec Windows CMD: tasklist /svc\n"
+                                     "\n>>>Exec Windows CMD: arp -a\nPlatformException(exec-failed, popen() failed!)"));
     EXPECT_TRUE(windowsLog(QStringLiteral("-error")).isEmpty());
 }
 

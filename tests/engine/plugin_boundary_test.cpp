@@ -74,8 +74,7 @@ TEST(PluginBoundary, HandlersThatMisbehaveStillGiveOneErrorAnswer) {
     };
     const Case cases[] = {
         {"no answer", [](const MethodCall&, std::unique_ptr<MethodResult>) {}, MethodReply::Kind::error, "no-answer"},
-        {"throws",
-         [](const MethodCall&, std::unique_ptr<MethodResult>) { throw std::runtime_error("broken"); },
+        {"throws", [](const MethodCall&, std::unique_ptr<MethodResult>) { throw std::runtime_error("broken"); },
          MethodReply::Kind::error, "handler-failed"},
         {"answers twice",
          [](const MethodCall&, std::unique_ptr<MethodResult> result) {
@@ -128,9 +127,8 @@ TEST(PluginBoundary, TheRegistrarReleasesWhatItWasGivenExactlyOnce) {
         for (int i = 0; i < 2; ++i) {
             auto counted = std::make_shared<CountedHandler>();
             counted->released = handlersReleased;
-            channel.setMethodCallHandler([counted](const MethodCall&, std::unique_ptr<MethodResult> result) {
-                result->success();
-            });
+            channel.setMethodCallHandler(
+                [counted](const MethodCall&, std::unique_ptr<MethodResult> result) { result->success(); });
         }
         registrar.addPlugin(std::make_unique<CountedPlugin>(releases));
         registrar.addPlugin(std::make_unique<CountedPlugin>(releases));

@@ -38,7 +38,12 @@ TEST(KivrinPluginParts, OutputIsConvertedFromTheCharacterSetToUtf8) {
         {"Latin-1", "caf\xE9", "ISO-8859-1", "café"},
         {"UTF-8 locale", "構成\r\n", "UTF-8", "構成\r\n"},
         {"ASCII locale keeps UTF-8 output", "caf\xC3\xA9", "ANSI_X3.4-1968", "café"},
-        {"byte outside the set", "a\xFF" "b", "UTF-8", "a\xEF\xBF\xBD" "b"},
+        {"byte outside the set",
+         "a\xFF"
+         "b",
+         "UTF-8",
+         "a\xEF\xBF\xBD"
+         "b"},
         {"sequence cut off at the end", "ab\xE6\x97", "UTF-8", "ab\xEF\xBF\xBD\xEF\xBF\xBD"},
         {"text after a zero byte is dropped", std::string("ab\0cd", 5), "UTF-8", "ab"},
         {"empty", "", "EUC-JP", ""},

@@ -86,9 +86,9 @@ TEST_F(RunnerWithPlugin, OnlyTheExactMethodNamesAreImplemented) {
         const MethodReply reply =
             QCoro::waitFor(channel.invoke(QString::fromUtf8(method), Value(std::string("echo hi"))));
         EXPECT_EQ(reply.kind, MethodReply::Kind::notImplemented);
-        const Outcome outcome =
-            QCoro::waitFor(attempt(&channel, QString::fromUtf8(method), QStringLiteral("echo hi")));
-        EXPECT_TRUE(outcome.message.value_or(QString()).startsWith(QStringLiteral("No implementation found for method")));
+        const Outcome outcome = QCoro::waitFor(attempt(&channel, QString::fromUtf8(method), QStringLiteral("echo hi")));
+        EXPECT_TRUE(
+            outcome.message.value_or(QString()).startsWith(QStringLiteral("No implementation found for method")));
     }
 }
 
@@ -112,10 +112,10 @@ TEST_F(RunnerWithPlugin, CallsFromTwoCallersAreServedOneAfterAnotherInArrivalOrd
     QStringList finished;
     // If the second command could start while the first sleeps, its lines
     // would land between the first one's.
-    auto first = record(&channel, QStringLiteral("echo a-start >> '%1'; sleep 0.3; echo a-end >> '%1'; echo A").arg(trace),
-                        &finished);
-    auto second = record(&channel, QStringLiteral("echo b-start >> '%1'; echo b-end >> '%1'; echo B").arg(trace),
-                         &finished);
+    auto first = record(
+        &channel, QStringLiteral("echo a-start >> '%1'; sleep 0.3; echo a-end >> '%1'; echo A").arg(trace), &finished);
+    auto second =
+        record(&channel, QStringLiteral("echo b-start >> '%1'; echo b-end >> '%1'; echo B").arg(trace), &finished);
     QCoro::waitFor(std::move(first));
     QCoro::waitFor(std::move(second));
     EXPECT_EQ(finished, (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
