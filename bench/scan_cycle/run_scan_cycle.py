@@ -12,7 +12,7 @@ first cycle (everything new), a second cycle (nothing new), and reading and
 decoding the same files with read_decode, the yardstick.
 
 The growth runs: 100, 1,000 and 10,000 new 1-day files across 100 sensors
-(100 alarms each), first and second cycle.
+and 100 alarms, first and second cycle.
 
 Each program's wall time comes from around its process, its peak resident
 memory from wait4(). A further second cycle runs under strace to count which
@@ -215,16 +215,16 @@ def report(main, steps):
         lines.append("")
     if steps:
         lines += ["| new 1-day files | data (MiB) | read and decode (s) | first cycle (s) | first CPU (s) | "
-                  "first peak RSS (MiB) | second cycle (s) | second peak RSS (MiB) | "
-                  "csv opens (files) in a second cycle | listings of log folders in a second cycle |",
-                  "|---|---|---|---|---|---|---|---|---|---|"]
+                  "first peak RSS (MiB) | second cycle (s) | second CPU (s) | second peak RSS (MiB) | "
+                  "csv files opened by a second cycle | log folders listed by a second cycle |",
+                  "|---|---|---|---|---|---|---|---|---|---|---|"]
         for step in steps:
             traced = step.get("second_traced", {})
             lines.append(f"| {step['files']} | {step['mib']:.1f} | {step['read_decode']['process_seconds']:.2f} | "
                          f"{step['first']['seconds']:.2f} | "
                          f"{step['first']['cpu_seconds']:.2f} | {mib(step['first']['peak_rss_kib'])} | "
-                         f"{step['second']['seconds']:.2f} | {mib(step['second']['peak_rss_kib'])} | "
-                         f"{traced.get('csv_opens', '-')} ({traced.get('csv_files_opened', '-')}) | "
+                         f"{step['second']['seconds']:.2f} | {step['second']['cpu_seconds']:.2f} | "
+                         f"{mib(step['second']['peak_rss_kib'])} | {traced.get('csv_files_opened', '-')} | "
                          f"{traced.get('log_folder_listings', '-')} |")
     return "\n".join(lines)
 
