@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Time and memory of one `nocturna --once` alarm-and-logs cycle.
 
-usage: run_scan_cycle.py BUILD [--steps N,N,...] [--no-main] [--repeat R] [--keep DIR]
+usage: run_scan_cycle.py BUILD [--steps N,N,...] [--no-main] [--repeat R] [--keep DIR] [--json FILE]
 
 BUILD is a build folder holding nocturna, nocturna-cloud-standin,
 nocturna-sample-data and read_decode; nothing is built here.
