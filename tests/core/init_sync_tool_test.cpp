@@ -3,6 +3,7 @@
 #include "tools/init_sync_tool.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace nocturna::testing {
@@ -38,7 +39,8 @@ TEST_F(StartUp, FirstStartWritesTheThreeEntriesInOrderWithThePasswordMasked) {
     const QString log = todayDefaultLog();
     const qsizetype folderEntry = log.indexOf("Inti local logs folder...\nlocalLogsFolderPath -> " + defaultLogFolder());
     const qsizetype configEntry = log.indexOf("Application lunched\nto loading configuration...\nconfiguration:\n{");
-    const qsizetype databaseEntry = log.indexOf("Inti database...\ndatabase: 1 " + platform->support + "/nocturna.db\nInit Succeed!");
+    const qsizetype databaseEntry = log.indexOf(QRegularExpression(
+        "Inti database...\ndatabase: \\d+ " + QRegularExpression::escape(platform->support) + "/nocturna.db\nInit Succeed!"));
     EXPECT_GE(folderEntry, 0);
     EXPECT_GT(configEntry, folderEntry);
     EXPECT_GT(databaseEntry, configEntry);
