@@ -1,13 +1,12 @@
 #include "tools/file_handler_csv_info.h"
 
+#include "platform/console.h"
 #include "tools/csv_normal_info.h"
 #include "tools/csv_velmora_info.h"
 #include "tools/saved_parameter_models.h"
 #include "tools/sleep_log_error.h"
 #include "tools/sleep_log_reader.h"
 #include "tools/sleep_log_rules.h"
-
-#include <cstdio>
 
 namespace nocturna {
 namespace {
@@ -25,7 +24,7 @@ std::optional<QString> serialNumber(const SleepLog& log) {
 std::optional<IotSensor01AnalysisForm> analyse(const QString& path) {
     SleepLogText decoded = readSleepLogText(path);
     if (decoded.fromShiftJis) {
-        std::printf("csvInfo Not utf8 decode with ShiftJIS\n");
+        printConsoleLine(QStringLiteral("csvInfo Not utf8 decode with ShiftJIS"));
     }
     const SleepLog log = SleepLog::parse(std::move(decoded.text));
 

@@ -17,7 +17,7 @@ QList<FoundFile> filesEndingWith(const QString& folder, const QString& suffix) {
     QList<FoundFile> found;
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort)) {
         if (name.endsWith(suffix, Qt::CaseSensitive)) {
-            found.append({dir.filePath(name), Seams::platform().join(folder, name)});
+            found.append({name, dir.filePath(name), Seams::platform().join(folder, name)});
         }
     }
     return found;

@@ -24,8 +24,7 @@ QList<SleepLogFile> listSleepLogFiles(const QString& logFolder) {
         }
         const QString subListed = platform.join(logFolder, subName);
         for (const FoundFile& file : filesEndingWith(root.filePath(subName), QStringLiteral(".csv"))) {
-            const QString fileName = file.path.section(QChar('/'), -1);
-            files.append({file.path, platform.join(subListed, fileName), subName + '/' + fileName});
+            files.append({file.path, platform.join(subListed, file.name), subName + '/' + file.name});
         }
     }
     return files;

@@ -1,10 +1,10 @@
 #include "tools/sleep_windows.h"
 
+#include "platform/console.h"
 #include "tools/date_pattern.h"
 #include "tools/sleep_log_error.h"
 #include "tools/sleep_log_rules.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 namespace nocturna {
@@ -72,7 +72,7 @@ std::optional<SleepWindows> sleepWindows(const QString& path, const SleepLogRow&
                          QStringLiteral("\n_endHour -> ") + consoleForm(windows.endHour) +
                          QStringLiteral("\n_dayTimeStartHour -> ") + consoleForm(windows.dayTimeStartHour) +
                          QStringLiteral("\n_dayTimeEndHour-> ") + consoleForm(windows.dayTimeEndHour);
-    std::printf("%s\n", line.toUtf8().constData());
+    printConsoleLine(line);
     return windows;
 }
 
