@@ -77,7 +77,6 @@ SettingView::SettingView(QWidget* parent)
 
     const QStringList labels = {QStringLiteral("StateInfo"), QStringLiteral("AlarmInfo"), QStringLiteral("日誌情報"),
                                 QStringLiteral("ログファイル")};
-    const QList<QLineEdit*> fields = {_stateController, _alarmController, _logController, _localLogController};
     using Choose = QCoro::Task<> (SettingView::*)();
     const QList<Choose> routines = {&SettingView::_directoryStateChoose, &SettingView::_directoryAlarmChoose,
                                     &SettingView::_directoryLogChoose, &SettingView::_directoryLocalLogChoose};
@@ -89,7 +88,7 @@ SettingView::SettingView(QWidget* parent)
         const Choose choose = routines[row];
         connect(change, &QPushButton::clicked, this, [this, choose] { startChoice(choose); });
         rows->addWidget(label, row, 0);
-        rows->addWidget(fields[row], row, 1);
+        rows->addWidget(field(row), row, 1);
         rows->addWidget(change, row, 2);
     }
     connect(backButton_, &QPushButton::clicked, this, &SettingView::closeRequested);
