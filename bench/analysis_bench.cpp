@@ -165,12 +165,18 @@ void corpusThroughCsvInfo(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * files.corpusBytes);
 }
 
-BENCHMARK(decodeOnly)->Arg(7)->Arg(30)->Unit(benchmark::kMicrosecond);
-BENCHMARK(readAndDecode)->Arg(7)->Arg(30)->Unit(benchmark::kMicrosecond);
-BENCHMARK(parseOnly)->Arg(7)->Arg(30)->Unit(benchmark::kMicrosecond);
-BENCHMARK(standardAnalysis)->Arg(7)->Arg(30)->Unit(benchmark::kMicrosecond);
-BENCHMARK(extendedAnalysis)->Arg(7)->Arg(30)->Unit(benchmark::kMicrosecond);
-BENCHMARK(corpusThroughCsvInfo)->Iterations(3)->Unit(benchmark::kMillisecond);
+// On a machine shared with other work the fastest repetition is the steadiest
+// figure: interference only ever adds time.
+double fastest(const std::vector<double>& values) {
+    return *std::min_element(values.begin(), values.end());
+}
+
+BENCHMARK(decodeOnly)->Arg(7)->Arg(30)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);
+BENCHMARK(readAndDecode)->Arg(7)->Arg(30)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);
+BENCHMARK(parseOnly)->Arg(7)->Arg(30)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);
+BENCHMARK(standardAnalysis)->Arg(7)->Arg(30)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);
+BENCHMARK(extendedAnalysis)->Arg(7)->Arg(30)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);
+BENCHMARK(corpusThroughCsvInfo)->Iterations(3)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
 
 }  // namespace
 

@@ -19,6 +19,12 @@ struct Samples {
     std::vector<DailyLogModel> dayTime;
 };
 
+// What reading the per-minute rows of one log keeps from row to row.
+struct SampleReading {
+    DatePattern::DayMemo day;
+    LocalInstants instants;
+};
+
 // The samples of one analysis share the characters of its log, which outlives
 // them: a night's worth of copies would cost more than the rest of the sorting.
 QString sharingLog(const FieldText& text) {
@@ -29,12 +35,12 @@ QString sharingLog(const FieldText& text) {
 // Sorts one per-minute row into the windows. False when there are no windows
 // to sort it into: the log had no period row of its own.
 bool classify(const QString& path, const SleepLogRow& row, const std::optional<SleepWindows>& windows,
-              LocalInstants& instants, Samples& samples) {
+              SampleReading& reading, Samples& samples) {
     static const DatePattern sampleTime(u"yyyy/M/d H:mm");
     const SleepLogField first = row.field(1);
     // A text that reads as "yyyy/M/d H:mm" holds a "/" and so is never a
     // number: the number test is needed only for the message.
-    const std::optional<CivilDateTime> civil = sampleTime.readCivil(first.characters());
+    const std::optional<CivilDateTime> civil = sampleTime.readCivil(first.characters(), reading.day);
     if (!civil) {
         throw SleepLogError(path, row.number(), 1,
                             first.isNumber()
@@ -45,7 +51,7 @@ bool classify(const QString& path, const SleepLogRow& row, const std::optional<S
     if (!windows) {
         return false;
     }
-    const qint64 msecs = instants.msecs(*civil);
+    const qint64 msecs = reading.instants.msecs(*civil);
     const bool night = windows->inNight(msecs);
     const bool dayTime = windows->inDayTime(msecs);
     if (night || dayTime) {
@@ -77,7 +83,7 @@ std::optional<IotSensor01AnalysisForm> csvVelmoraInfo(const QString& path, const
 
     static const DatePattern minuteWritten(u"yyyy/MM/dd HH:mm");
     std::optional<SleepWindows> windows;
-    LocalInstants instants;
+    SampleReading reading;
     Samples samples;
     bool inPerMinuteSection = false;
 
@@ -88,7 +94,7 @@ std::optional<IotSensor01AnalysisForm> csvVelmoraInfo(const QString& path, const
             continue;
         }
         if (inPerMinuteSection) {
-            if (!classify(path, row, windows, instants, samples)) {
+            if (!classify(path, row, windows, reading, samples)) {
                 return std::nullopt;
             }
             continue;

@@ -3,6 +3,7 @@
 #include <QTime>
 
 #include <array>
+#include <string>
 
 namespace nocturna {
 namespace {
@@ -10,6 +11,8 @@ namespace {
 // Larger runs of digits would overflow the carry arithmetic; no date written
 // by hand or by the sensor system comes near it.
 constexpr qint64 maxFieldDigits = 9;
+
+constexpr std::array<qint64, 6> defaultValues = {1970, 1, 1, 0, 0, 0};
 
 qint64 floorDiv(qint64 value, qint64 divisor) {
     const qint64 quotient = value / divisor;
@@ -64,17 +67,33 @@ DatePattern::DatePattern(QStringView pattern) {
         elements.push_back({unit, int(end - i), 0});
         i = end;
     }
+
+    const auto isDateField = [](Unit unit) { return unit == Unit::Year || unit == Unit::Month || unit == Unit::Day; };
+    std::size_t lastDateField = elements.size();
+    for (std::size_t index = 0; index < elements.size(); ++index) {
+        if (isDateField(elements[index].unit)) {
+            lastDateField = index;
+        }
+    }
+    if (lastDateField == elements.size() || lastDateField + 1 == elements.size() ||
+        elements[lastDateField + 1].unit != Unit::Literal) {
+        return;
+    }
+    for (std::size_t index = 0; index < lastDateField; ++index) {
+        if (!isDateField(elements[index].unit) && elements[index].unit != Unit::Literal) {
+            return;
+        }
+    }
+    dateElements = lastDateField + 2;
 }
 
-std::optional<CivilDateTime> DatePattern::readCivil(QStringView text) const {
-    // Year, month, day, hour, minute, second.
-    std::array<qint64, 6> values = {1970, 1, 1, 0, 0, 0};
-    const char16_t* p = text.utf16();
-    const char16_t* const end = p + text.size();
-    for (const Element& element : elements) {
+inline bool DatePattern::readElements(std::size_t from, std::size_t to, const char16_t*& p, const char16_t* end,
+                               Values& values) const {
+    for (std::size_t index = from; index < to; ++index) {
+        const Element& element = elements[index];
         if (element.unit == Unit::Literal) {
             if (p == end || *p != element.literal) {
-                return std::nullopt;
+                return false;
             }
             ++p;
             continue;
@@ -86,11 +105,14 @@ std::optional<CivilDateTime> DatePattern::readCivil(QStringView text) const {
             value = value * 10 + digit;
         }
         if (p == digits || p - digits > maxFieldDigits) {
-            return std::nullopt;
+            return false;
         }
         values[std::size_t(element.unit)] = qint64(value);
     }
+    return true;
+}
 
+std::optional<CivilDateTime> DatePattern::resolve(const Values& values) {
     // Values within their units need no calendar arithmetic: the common case.
     if (values[0] >= 1 && values[0] <= 9999 && values[1] >= 1 && values[1] <= 12 && values[2] >= 1 &&
         values[2] <= daysInMonth(values[0], values[1]) && values[3] < 24 && values[4] < 60 && values[5] < 60) {
@@ -110,6 +132,53 @@ std::optional<CivilDateTime> DatePattern::readCivil(QStringView text) const {
         return std::nullopt;
     }
     return CivilDateTime::of(date, int(seconds - dayCarry * 86400));
+}
+
+std::optional<CivilDateTime> DatePattern::readCivil(QStringView text) const {
+    Values values = defaultValues;
+    const char16_t* p = text.utf16();
+    if (!readElements(0, elements.size(), p, p + text.size(), values)) {
+        return std::nullopt;
+    }
+    return resolve(values);
+}
+
+std::optional<CivilDateTime> DatePattern::readCivil(QStringView text, DayMemo& memo) const {
+    Values values = defaultValues;
+    const char16_t* p = text.utf16();
+    const char16_t* const end = p + text.size();
+    // The date part ends in a literal, so the same characters always read as
+    // the same date, whatever follows them.
+    const qsizetype memoSize = memo.datePart.size();
+    if (memoSize != 0 && text.size() >= memoSize &&
+        std::char_traits<char16_t>::compare(p, QStringView(memo.datePart).utf16(), std::size_t(memoSize)) == 0) {
+        p += memoSize;
+        if (!readElements(dateElements, elements.size(), p, end, values)) {
+            return std::nullopt;
+        }
+        if (values[3] < 24 && values[4] < 60 && values[5] < 60) {
+            return CivilDateTime{memo.day.year, memo.day.month, memo.day.day,
+                                 int(values[3] * 3600 + values[4] * 60 + values[5])};
+        }
+        values[0] = memo.day.year;
+        values[1] = memo.day.month;
+        values[2] = memo.day.day;
+        return resolve(values);
+    }
+    if (!readElements(0, dateElements, p, end, values)) {
+        return std::nullopt;
+    }
+    const qsizetype datePartSize = p - text.utf16();
+    if (!readElements(dateElements, elements.size(), p, end, values)) {
+        return std::nullopt;
+    }
+    const std::optional<CivilDateTime> value = resolve(values);
+    // Only a time within its day leaves the date part's own date behind.
+    if (value && dateElements != 0 && values[3] * 3600 + values[4] * 60 + values[5] < 86400) {
+        memo.datePart = text.first(datePartSize).toString();
+        memo.day = *value;
+    }
+    return value;
 }
 
 std::optional<QDateTime> DatePattern::read(QStringView text) const {

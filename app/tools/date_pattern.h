@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -40,6 +41,17 @@ public:
     // when a field has no digit, a literal does not match or the date leaves
     // the calendar.
     std::optional<CivilDateTime> readCivil(QStringView text) const;
+
+    // Remembers the date part of the last text read through it. Texts that
+    // begin with the same characters, a log's samples of one day, then read
+    // only their time.
+    class DayMemo {
+        friend class DatePattern;
+        QString datePart;
+        CivilDateTime day;
+    };
+    // The same as readCivil(text), faster for runs of texts of one day.
+    std::optional<CivilDateTime> readCivil(QStringView text, DayMemo& memo) const;
     // The same, as a local date-time.
     std::optional<QDateTime> read(QStringView text) const;
 
@@ -54,7 +66,18 @@ private:
         int width;
         char16_t literal;
     };
+    // Year, month, day, hour, minute, second.
+    using Values = std::array<qint64, 6>;
+
+    bool readElements(std::size_t from, std::size_t to, const char16_t*& p, const char16_t* end,
+                      Values& values) const;
+    static std::optional<CivilDateTime> resolve(const Values& values);
+
     std::vector<Element> elements;
+    // How many leading elements make up the date part: year, month and day
+    // fields and literals, ending in a literal, with no date field after
+    // them. Zero when the pattern has no such part.
+    std::size_t dateElements = 0;
 };
 
 }  // namespace nocturna

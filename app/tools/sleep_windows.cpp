@@ -58,15 +58,17 @@ std::optional<SleepWindows> sleepWindows(const QString& path, const SleepLogRow&
                                 .arg(parts->at(1)));
     }
 
+    // Elapsed-time arithmetic: across a change of the clocks the bounds keep
+    // their distance in time, not on the clock.
     SleepWindows windows;
     windows.endHour = CivilDateTime{periodEnd->year, periodEnd->month, periodEnd->day, end.secondOfDay / 60 * 60}.toLocal();
-    windows.startHour = windows.endHour.addSecs(-hours * hour - minute);
-    windows.dayTimeStartHour = windows.endHour.addSecs(-24 * hour - minute);
-    windows.dayTimeEndHour = windows.startHour.addSecs(minute);
-    windows.startMsecs = windows.startHour.toMSecsSinceEpoch();
     windows.endMsecs = windows.endHour.toMSecsSinceEpoch();
-    windows.dayTimeStartMsecs = windows.dayTimeStartHour.toMSecsSinceEpoch();
-    windows.dayTimeEndMsecs = windows.dayTimeEndHour.toMSecsSinceEpoch();
+    windows.startMsecs = windows.endMsecs - (hours * hour + minute) * 1000;
+    windows.dayTimeStartMsecs = windows.endMsecs - (24 * hour + minute) * 1000;
+    windows.dayTimeEndMsecs = windows.startMsecs + minute * 1000;
+    windows.startHour = QDateTime::fromMSecsSinceEpoch(windows.startMsecs);
+    windows.dayTimeStartHour = QDateTime::fromMSecsSinceEpoch(windows.dayTimeStartMsecs);
+    windows.dayTimeEndHour = QDateTime::fromMSecsSinceEpoch(windows.dayTimeEndMsecs);
 
     const QString line = QStringLiteral("\n_startHour -> ") + consoleForm(windows.startHour) +
                          QStringLiteral("\n_endHour -> ") + consoleForm(windows.endHour) +

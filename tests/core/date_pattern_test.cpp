@@ -53,6 +53,32 @@ TEST(DatePattern, RejectsMissingDigitsAndMismatchingLiterals) {
     }
 }
 
+// Reading through a memo of the last date part must give what reading each
+// text afresh gives, whatever the order: carries, odd dates, failures between.
+TEST(DatePattern, ReadsTheSameThroughADayMemo) {
+    const char16_t* const texts[] = {
+        u"2023/10/7 24:30", u"2023/10/7 20:00", u"2023/10/7 20:01", u"2023/10/7 23:59", u"2023/10/7 0:75",
+        u"2023/10/7 x",     u"2023/10/7 9",     u"2023/10/7 9:05",  u"2023/10/8 0:00",  u"2023/10/08 0:01",
+        u"2023/10/8 1:00",  u"2023/2/30 1:00",  u"2023/2/30 23:00", u"2023/2/30 48:00", u"2023/10/7",
+        u"2023/10/7 ",      u"2023/10/7 1:00",  u"2023/10/77 1:00", u"合計",             u"2023/13/1 0:00",
+        u"2023/13/1 5:00",
+    };
+    const auto shown = [](const std::optional<CivilDateTime>& value) {
+        return value ? QStringLiteral("%1-%2-%3 +%4s").arg(value->year).arg(value->month).arg(value->day).arg(
+                           value->secondOfDay)
+                     : QStringLiteral("none");
+    };
+    for (const char16_t* pattern : {u"yyyy/M/d H:mm", u"yyyy-MM-dd HH:mm:ss", u"H:mm", u"yyyy/M/d"}) {
+        const DatePattern reader(pattern);
+        DatePattern::DayMemo memo;
+        for (const char16_t* text : texts) {
+            EXPECT_EQ(shown(reader.readCivil(text, memo)), shown(reader.readCivil(text)))
+                << QStringView(pattern).toString().toStdString() << " reading "
+                << QStringView(text).toString().toStdString();
+        }
+    }
+}
+
 TEST(DatePattern, WritesEachFieldPaddedToItsLetterCount) {
     const QDateTime value(QDate(2023, 10, 7), QTime(5, 3, 9));
     EXPECT_EQ(DatePattern(u"yyyy/MM/dd HH:mm").write(value), QStringLiteral("2023/10/07 05:03"));
