@@ -2,6 +2,7 @@
 
 #include "platform/seams.h"
 #include "tools/date_pattern.h"
+#include "tools/local_instants.h"
 #include "tools/sleep_log_error.h"
 #include "tools/sleep_log_rules.h"
 
@@ -27,10 +28,14 @@ const Patterns& patterns() {
 // The values read so far while going through the rows.
 struct Reading {
     QString path;
+    // When this analysis ran, as every daily row records it.
+    QString analysisDate;
     QString serial;
     QString periodStart;
     QString periodEnd;
     bool inDailySection = false;
+    // Daily rows come day after day: their midnights are known from the last.
+    LocalInstants instants;
 };
 
 QString periodPoint(const Reading& reading, const QString& part, const char* which) {
@@ -80,10 +85,10 @@ void takeDailyRow(Reading& reading, const SleepLogRow& row, IotSensor01AnalysisF
     }
     const QString sleepClock = clockTime(reading, row, 4);
     const QString wakeClock = clockTime(reading, row, 5);
-    const QDateTime nextDay = day->toLocal().addSecs(24 * 3600);
+    const QDateTime nextDay = QDateTime::fromMSecsSinceEpoch(reading.instants.msecs(*day) + qint64(24 * 3600) * 1000);
 
     record.sensorId = reading.serial;
-    record.analysisDate = patterns().stamp.write(Seams::clock().now());
+    record.analysisDate = reading.analysisDate;
     record.startTime = reading.periodStart;
     record.endTime = reading.periodEnd;
     record.analysisSleeptotaltime = row.field(2).text();
@@ -97,12 +102,13 @@ void takeDailyRow(Reading& reading, const SleepLogRow& row, IotSensor01AnalysisF
 
 std::optional<IotSensor01AnalysisForm> csvNormalInfo(const QString& path, const SleepLog& log) {
     const QString zero = QStringLiteral("0");
+    const QDateTime now = Seams::clock().now();
     IotSensor01AnalysisForm record(QStringLiteral("01"), {.awakhalfTime = zero,
-                                                         .analysisTime = patterns().timeOfDay.write(Seams::clock().now()),
+                                                         .analysisTime = patterns().timeOfDay.write(now),
                                                          .analysisOutbedtotaltime = zero,
                                                          .analysisAwakhalfcnt = zero,
                                                          .analysisDaylighttotaltime = zero});
-    Reading reading{path, {}, {}, {}, false};
+    Reading reading{.path = path, .analysisDate = patterns().stamp.write(now)};
 
     for (qsizetype index = 0; index < log.rowCount(); ++index) {
         const SleepLogRow row = log.row(index);

@@ -3,7 +3,7 @@
 #include <QTime>
 
 #include <array>
-#include <string>
+#include <cstring>
 
 namespace nocturna {
 namespace {
@@ -151,7 +151,7 @@ std::optional<CivilDateTime> DatePattern::readCivil(QStringView text, DayMemo& m
     // the same date, whatever follows them.
     const qsizetype memoSize = memo.datePart.size();
     if (memoSize != 0 && text.size() >= memoSize &&
-        std::char_traits<char16_t>::compare(p, QStringView(memo.datePart).utf16(), std::size_t(memoSize)) == 0) {
+        std::memcmp(p, memo.datePart.constData(), std::size_t(memoSize) * sizeof(char16_t)) == 0) {
         p += memoSize;
         if (!readElements(dateElements, elements.size(), p, end, values)) {
             return std::nullopt;

@@ -27,14 +27,4 @@ void LocalInstants::enterDay(const CivilDateTime& value) {
     cachedSteady = midnightExact && dayLater.date() == date.addDays(1) && dayLater.time() == QTime(0, 0);
 }
 
-qint64 LocalInstants::msecs(const CivilDateTime& value) {
-    if (!value.sameDay(cachedDay)) {
-        enterDay(value);
-    }
-    if (!cachedSteady) {
-        return value.toLocal().toMSecsSinceEpoch();
-    }
-    return cachedMidnight + qint64(value.secondOfDay) * 1000;
-}
-
 }  // namespace nocturna

@@ -11,7 +11,12 @@ namespace nocturna {
 // whose offset changes the zone is asked for every value.
 class LocalInstants {
 public:
-    qint64 msecs(const CivilDateTime& value);
+    qint64 msecs(const CivilDateTime& value) {
+        if (!value.sameDay(cachedDay)) {
+            enterDay(value);
+        }
+        return cachedSteady ? cachedMidnight + qint64(value.secondOfDay) * 1000 : value.toLocal().toMSecsSinceEpoch();
+    }
 
 private:
     void enterDay(const CivilDateTime& value);
