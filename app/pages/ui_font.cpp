@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QStringList>
+#include <algorithm>
 
 namespace nocturna {
 namespace {
@@ -16,19 +17,16 @@ const QStringList preferredFamilies = {QStringLiteral("Yu Gothic UI"), QStringLi
 }  // namespace
 
 void useJapaneseUiFont() {
-    QStringList families;
-    for (const QString& family : preferredFamilies) {
-        if (QFontDatabase::hasFamily(family)) {
-            families.append(family);
-            break;
-        }
-    }
-    if (families.isEmpty()) {
+    const auto installed = std::find_if(preferredFamilies.cbegin(), preferredFamilies.cend(),
+                                        [](const QString& family) { return QFontDatabase::hasFamily(family); });
+    if (installed == preferredFamilies.cend()) {
         // The platform's own fallback still finds the glyphs, at its cost.
         return;
     }
-    // Built on the platform's own font each time, so a second call changes nothing.
+    // Built on the platform's own font each time, so a second call changes
+    // nothing; that font stays behind the chosen family as the last resort.
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    QStringList families{*installed};
     families.append(font.families().isEmpty() ? QStringList{font.family()} : font.families());
     font.setFamilies(families);
     QApplication::setFont(font);
