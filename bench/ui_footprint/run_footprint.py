@@ -188,26 +188,22 @@ def check_timers_armed(build):
     return config["logsAutoScanningMinute"], config["stateInfoAutoScanningMinute"]
 
 
-def measure(build, work, idle, launches):
-    cloud = Cloud(build, work)
-    try:
-        bare = os.path.join(build, "bench/ui_footprint/bare_window")
-        program = os.path.join(build, "app/nocturna")
-        commands = {
-            NOCTURNA: lambda home: [program] + cloud.program_arguments(home),
-            BARE: lambda home: [bare],
-            BARE_TEXT: lambda home: [bare, "--with-text"],
-        }
-        start_times = {name: [] for name in commands}
-        for _ in range(launches):
-            for name, command in commands.items():
-                home = private_home(work)
-                process, seconds = launch(command(home), home)
-                start_times[name].append(seconds)
-                stop(process)
+def median_start_seconds(commands, work, launches):
+    times = {name: [] for name in commands}
+    for _ in range(launches):
+        for name, command in commands.items():
+            home = private_home(work)
+            process, seconds = launch(command(home), home)
+            times[name].append(seconds)
+            stop(process)
+    return {name: statistics.median(seconds) for name, seconds in times.items()}
 
-        received_before = len(cloud.requests())
-        running = {}
+
+def idle_run(cloud, commands, work, idle):
+    """All programs side by side: what each holds and spends while idle."""
+    received_before = len(cloud.requests())
+    running = {}
+    try:
         for name, command in commands.items():
             home = private_home(work)
             arguments = command(home)
@@ -228,12 +224,29 @@ def measure(build, work, idle, launches):
                 "threads": int(values["Threads"]),
                 "idle_cpu_seconds": cpu_seconds(process.pid) - cpu_at_start[name],
                 "cpu_seconds": cpu_seconds(process.pid),
-                "start_seconds": statistics.median(start_times[name]),
                 "resident_kib": resident_by_category(process.pid, executable),
             }
+    finally:
         for process, _ in running.values():
             stop(process)
-        idle_requests = [path.rsplit("/", 1)[-1] for path in cloud.requests()[received_before:]]
+    idle_requests = [path.rsplit("/", 1)[-1] for path in cloud.requests()[received_before:]]
+    return results, idle_requests
+
+
+def measure(build, work, idle, launches):
+    cloud = Cloud(build, work)
+    try:
+        bare = os.path.join(build, "bench/ui_footprint/bare_window")
+        program = os.path.join(build, "app/nocturna")
+        commands = {
+            NOCTURNA: lambda home: [program] + cloud.program_arguments(home),
+            BARE: lambda home: [bare],
+            BARE_TEXT: lambda home: [bare, "--with-text"],
+        }
+        start_seconds = median_start_seconds(commands, work, launches)
+        results, idle_requests = idle_run(cloud, commands, work, idle)
+        for name, seconds in start_seconds.items():
+            results[name]["start_seconds"] = seconds
         return results, idle_requests
     finally:
         cloud.close()
