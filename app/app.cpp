@@ -9,11 +9,13 @@
 #include "pages/instance_lock.h"
 #include "pages/sensor_page.h"
 #include "pages/toast_overlay.h"
+#include "pages/ui_font.h"
 #include "platform/seams.h"
 
 namespace nocturna {
 
 void MyApp::start() {
+    useJapaneseUiFont();
     // The window lives until the process ends, like the main page in it.
     auto* window = new AppWindow;
     Seams::setToast(window->toast());

@@ -9,6 +9,7 @@
 #include "http_tools/http_manager.h"
 #include "pages/app_texts.h"
 #include "pages/main_menu.h"
+#include "pages/outlined_button.h"
 #include "pages/page_dialog.h"
 #include "pages/sensor_page_sync.h"
 #include "pages/title_bar.h"
@@ -30,13 +31,10 @@ bool isDiagnosticsTime(const QTime& time) {
 SensorPage::SensorPage(QWidget* parent, SensorPageActions actions)
     : QWidget(parent),
       actions_(actions.withDefaults()),
-      settingsButton_(new QPushButton(texts::settingsButton, this)),
+      settingsButton_(new OutlinedButton(texts::settingsButton, this)),
       syncView_(new SyncView(this, actions_.processStateInfo)) {
     setObjectName(QStringLiteral("sensorPage"));
     settingsButton_->setObjectName(QStringLiteral("settingsButton"));
-    settingsButton_->setStyleSheet(QStringLiteral(
-        "QPushButton { border: 1px solid #7a8796; border-radius: 4px; padding: 3px 12px; background: white; }"
-        "QPushButton:pressed { background: #e4e9ef; }"));
     connect(settingsButton_, &QPushButton::clicked, this, &SensorPage::showMenu);
 
     auto* settingsRow = new QHBoxLayout;

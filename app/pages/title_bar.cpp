@@ -14,8 +14,10 @@ namespace nocturna {
 TitleBar::TitleBar(QWidget* parent) : QWidget(parent), minimiseButton_(new QToolButton(this)) {
     setObjectName(QStringLiteral("titleBar"));
     setFixedHeight(barHeight);
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#titleBar { background: #eef1f5; }"));
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, QColor(0xee, 0xf1, 0xf5));
+    setPalette(colours);
+    setAutoFillBackground(true);
 
     auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("titleIcon"));

@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "pages/loading_overlay.h"
+#include "pages/toast_text.h"
 
 namespace nocturna {
 namespace {
@@ -15,14 +16,12 @@ constexpr int paddingY = 8;
 constexpr char centredProperty[] = "nocturnaCentred";
 
 QLabel* makeTextLabel(QWidget* host, const QString& text, bool centred) {
-    auto* label = new QLabel(text, host);
+    auto* label = new ToastText(text, host);
     label->setObjectName(QStringLiteral("toastText"));
     label->setProperty(centredProperty, centred);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignCenter);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    label->setStyleSheet(QStringLiteral(
-        "QLabel { background: rgba(40, 40, 40, 225); color: white; border-radius: 8px; padding: 0px; }"));
     // As wide as the text needs, wrapped only when it would not fit the window.
     const int widest = host->width() - 2 * margin - 2 * paddingX;
     const QRect textBox = label->fontMetrics().boundingRect(QRect(0, 0, widest, host->height()),
