@@ -89,14 +89,26 @@ QCoro::Task<std::optional<DeliveryCount>> xmlAlarmInfo(QString path) {
         co_return std::nullopt;
     }
 
+    std::vector<ReadAlarm> reads;
+    QStringList candidateKeys;
+    for (QDomElement alarm = root.firstChildElement(); !alarm.isNull(); alarm = alarm.nextSiblingElement()) {
+        ReadAlarm read = readAlarm(alarm);
+        if (read.skipReason.isEmpty() && read.form.alertKnd) {
+            candidateKeys.append(alarmKey(read.form));
+        }
+        reads.push_back(std::move(read));
+    }
+
     DeliveryCount count;
     std::vector<IotSensor01AlartForm> forms;
     QStringList keys;
     QSet<QString> keysOfThisFile;
+    // Looked up together when the first alarm of a known kind comes, which is
+    // where a failing database ends the file.
+    std::optional<QSet<QString>> storedKeys;
     int position = 0;
-    for (QDomElement alarm = root.firstChildElement(); !alarm.isNull(); alarm = alarm.nextSiblingElement()) {
+    for (ReadAlarm& read : reads) {
         ++position;
-        ReadAlarm read = readAlarm(alarm);
         if (!read.skipReason.isEmpty()) {
             // A malformed alarm cannot be recorded, so it is left out rather
             // than ending the file and holding back every alarm after it.
@@ -108,9 +120,12 @@ QCoro::Task<std::optional<DeliveryCount>> xmlAlarmInfo(QString path) {
         if (!read.form.alertKnd) {
             continue;
         }
+        if (!storedKeys) {
+            storedKeys = co_await checkAlarmDates(candidateKeys);
+        }
         // The complete key is looked up, whatever order the elements come in.
         const QString key = alarmKey(read.form);
-        if (keysOfThisFile.contains(key) || co_await checkAlarmDate(key) > 0) {
+        if (keysOfThisFile.contains(key) || storedKeys->contains(key)) {
             continue;
         }
         keysOfThisFile.insert(key);

@@ -9,6 +9,8 @@
 
 #include <QStringEncoder>
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
 namespace nocturna::testing {
 namespace {
 
@@ -186,6 +188,22 @@ TEST_F(Alarms, MalformedAlarmsAreSkippedWithAReasonAndTheRestGoes) {
     // The serial number came before the date: the complete key is still recorded and found.
     EXPECT_EQ(awaitTask(checkAlarmDate(QStringLiteral("2024/03/05 06:00:00SN9"))), 1);
     EXPECT_EQ(awaitTask(toProcessAlarmFolder()).sent, 0);
+}
+
+TEST_F(Alarms, AFailingDatabaseEndsTheFileAtItsFirstAlarmOfAKnownKind) {
+    const QByteArray malformed = "<Alarm><Date>soon</Date><SerialNumber>SN1</SerialNumber><Message>離床検知</Message></Alarm>";
+    writeAlarms(malformed + alarm("2024-03-05 7:04:09", "SN1", "心拍低下") + malformed);
+    InitSyncTool::setDatabase(nullptr, QStringLiteral("unable to open database file"));
+    EXPECT_THROW(awaitTask(toProcessAlarmFolder()), std::runtime_error);
+    EXPECT_TRUE(todayLog().contains("AlarmInfo skipped alarm 1 of "));
+    EXPECT_FALSE(todayLog().contains("AlarmInfo skipped alarm 3 of "));
+
+    // Without an alarm to look up the database is not needed at all.
+    writeAlarms(malformed + alarm("2024-03-05 7:04:09", "SN1", "unknown"));
+    const DeliveryCount count = awaitTask(toProcessAlarmFolder());
+    EXPECT_EQ(count.skipped, 1);
+    EXPECT_TRUE(todayLog().contains("New AlarmInfo not found."));
+    EXPECT_TRUE(requestsTo("velmoraapi/iot/sensor01/alart").empty());
 }
 
 TEST_F(Alarms, NoFolderOrForeignFilesSendNothing) {
