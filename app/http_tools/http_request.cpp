@@ -45,10 +45,12 @@ Json formList(const std::vector<Form>& forms) {
 // The shared procedure of the sensor endpoints: log the request, post it as
 // JSON without an overlay, log the reply.
 QCoro::Task<std::optional<HttpReply>> postSensorRequest(QString path, Json body) {
-    QString text = QStringLiteral("API Request: ") + path + '\n' + QStringLiteral("Params:\n") + maskedJsonText(body) +
-                   '\n';
-    std::optional<HttpReply> reply =
-        co_await HttpManager::shared().post(path, std::move(body), false, RequestOptions{jsonContentType});
+    const QString paramsText = maskedJsonTextInPlace(body);
+    QString text = QStringLiteral("API Request: ") + path + '\n' + QStringLiteral("Params:\n") + paramsText + '\n';
+    // Built apart from the co_await: this compiler mishandles a braced
+    // temporary with a QString inside an awaited call.
+    RequestOptions options{jsonContentType, paramsText};
+    std::optional<HttpReply> reply = co_await HttpManager::shared().post(path, std::move(body), false, std::move(options));
     if (!reply) {
         co_return std::nullopt;
     }
