@@ -70,6 +70,25 @@ QString alarmKey(const IotSensor01AlartForm& form) {
     return *form.alertDate + *form.sensorId;
 }
 
+// The alarms of an alarm-info document in document order; nothing when it is
+// not well-formed XML or has another root. The document lives only here: a
+// large file's tree is gone before its alarms are uploaded.
+std::optional<std::vector<ReadAlarm>> readAlarms(const QString& text) {
+    QDomDocument document;
+    if (!document.setContent(text)) {
+        return std::nullopt;
+    }
+    const QDomElement root = document.documentElement();
+    if (root.tagName() != QLatin1String("NemuriScanAlarmInfo")) {
+        return std::nullopt;
+    }
+    std::vector<ReadAlarm> reads;
+    for (QDomElement alarm = root.firstChildElement(); !alarm.isNull(); alarm = alarm.nextSiblingElement()) {
+        reads.push_back(readAlarm(alarm));
+    }
+    return reads;
+}
+
 QCoro::Task<std::optional<HttpReply>> submitAlarmData(std::vector<IotSensor01AlartForm> forms) {
     const QString officeCode = require(InitSyncTool::defaultConfig().officeCode, "officeCode");
     co_await accesstoken();
@@ -79,24 +98,16 @@ QCoro::Task<std::optional<HttpReply>> submitAlarmData(std::vector<IotSensor01Ala
 }  // namespace
 
 QCoro::Task<std::optional<DeliveryCount>> xmlAlarmInfo(QString path) {
-    const QString text = readSensorFile(path, QStringLiteral("AlarmInfo Not utf8 decode with ShiftJIS"));
-    QDomDocument document;
-    if (!document.setContent(text)) {
+    std::optional<std::vector<ReadAlarm>> reads =
+        readAlarms(readSensorFile(path, QStringLiteral("AlarmInfo Not utf8 decode with ShiftJIS")));
+    if (!reads) {
         co_return std::nullopt;
     }
-    const QDomElement root = document.documentElement();
-    if (root.tagName() != QLatin1String("NemuriScanAlarmInfo")) {
-        co_return std::nullopt;
-    }
-
-    std::vector<ReadAlarm> reads;
     QStringList candidateKeys;
-    for (QDomElement alarm = root.firstChildElement(); !alarm.isNull(); alarm = alarm.nextSiblingElement()) {
-        ReadAlarm read = readAlarm(alarm);
-        if (read.skipReason.isEmpty() && read.form.alertKnd) {
-            candidateKeys.append(alarmKey(read.form));
+    for (const ReadAlarm& alarm : *reads) {
+        if (alarm.skipReason.isEmpty() && alarm.form.alertKnd) {
+            candidateKeys.append(alarmKey(alarm.form));
         }
-        reads.push_back(std::move(read));
     }
 
     DeliveryCount count;
@@ -107,7 +118,7 @@ QCoro::Task<std::optional<DeliveryCount>> xmlAlarmInfo(QString path) {
     // where a failing database ends the file.
     std::optional<QSet<QString>> storedKeys;
     int position = 0;
-    for (ReadAlarm& read : reads) {
+    for (ReadAlarm& read : *reads) {
         ++position;
         if (!read.skipReason.isEmpty()) {
             // A malformed alarm cannot be recorded, so it is left out rather
