@@ -8,8 +8,8 @@
 #include "tools/input_file_text.h"
 #include "tools/log_output_tool.h"
 
-#include <QDomDocument>
 #include <QSet>
+#include <QXmlStreamReader>
 
 #include <vector>
 
@@ -33,13 +33,19 @@ struct ReadAlarm {
     QString skipReason;
 };
 
-ReadAlarm readAlarm(const QDomElement& alarm) {
+// A child element of an alarm: its name and the text within it.
+struct AlarmField {
+    QString name;
+    QString text;
+};
+
+ReadAlarm readAlarm(const std::vector<AlarmField>& fields) {
     static const DatePattern datePattern(u"yyyy-MM-dd H:mm:ss");
     static const DatePattern keyPattern(u"yyyy/MM/dd HH:mm:ss");
     ReadAlarm read;
-    for (QDomElement child = alarm.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-        const QString name = child.tagName();
-        const QString value = child.text();
+    for (const AlarmField& field : fields) {
+        const QString& name = field.name;
+        const QString& value = field.text;
         if (name == QLatin1String("Date")) {
             const std::optional<QDateTime> date = datePattern.read(value);
             if (!date) {
@@ -70,21 +76,61 @@ QString alarmKey(const IotSensor01AlartForm& form) {
     return *form.alertDate + *form.sensorId;
 }
 
+// Character data counts toward an element's text as a DOM tree of the file
+// holds it: a CDATA section always, other text only when it is more than
+// white space (in QChar's sense, so an ideographic space counts as white).
+bool keepsText(const QXmlStreamReader& reader) {
+    return reader.isCDATA() || !reader.text().trimmed().isEmpty();
+}
+
 // The alarms of an alarm-info document in document order; nothing when it is
-// not well-formed XML or has another root. The document lives only here: a
-// large file's tree is gone before its alarms are uploaded.
+// not well-formed XML (a second document type declaration included) or has
+// another root. Read as a stream rather than as a tree: a file of ten
+// thousand alarms would otherwise cost tens of megabytes and a tenth of a
+// second before its first alarm.
 std::optional<std::vector<ReadAlarm>> readAlarms(const QString& text) {
-    QDomDocument document;
-    if (!document.setContent(text)) {
-        return std::nullopt;
-    }
-    const QDomElement root = document.documentElement();
-    if (root.tagName() != QLatin1String("NemuriScanAlarmInfo")) {
-        return std::nullopt;
-    }
+    QXmlStreamReader reader(text);
+    reader.setNamespaceProcessing(false);
     std::vector<ReadAlarm> reads;
-    for (QDomElement alarm = root.firstChildElement(); !alarm.isNull(); alarm = alarm.nextSiblingElement()) {
-        reads.push_back(readAlarm(alarm));
+    std::vector<AlarmField> fields;
+    QString rootName;
+    int depth = 0;
+    int documentTypes = 0;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+            case QXmlStreamReader::StartElement:
+                ++depth;
+                if (depth == 1) {
+                    rootName = reader.qualifiedName().toString();
+                } else if (depth == 2) {
+                    fields.clear();
+                } else if (depth == 3) {
+                    fields.push_back({reader.qualifiedName().toString(), QString()});
+                }
+                break;
+            case QXmlStreamReader::EndElement:
+                if (depth == 2) {
+                    reads.push_back(readAlarm(fields));
+                }
+                --depth;
+                break;
+            case QXmlStreamReader::Characters:
+                // Text inside a field, at any depth, is the field's text.
+                if (depth >= 3 && keepsText(reader)) {
+                    fields.back().text += reader.text();
+                }
+                break;
+            case QXmlStreamReader::DTD:
+                if (++documentTypes > 1) {
+                    return std::nullopt;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    if (reader.hasError() || rootName != QLatin1String("NemuriScanAlarmInfo")) {
+        return std::nullopt;
     }
     return reads;
 }
