@@ -16,6 +16,9 @@ struct HttpRequestInfo {
     QString baseUrl;
     nlohmann::ordered_json params;  // null when the request has no body
     QString contentType;
+    // The params as the console and the log files show them, secrets masked;
+    // written once per request, as the body of an upload can be large.
+    QString paramsText;
 };
 
 // What the interceptors see of a failed request.

@@ -1,6 +1,7 @@
 #include "http_tools/http_manager.h"
 
 #include "http_tools/logs_interceptor.h"
+#include "http_tools/masked_json.h"
 #include "http_tools/request_interceptor.h"
 #include "http_tools/response_interceptor.h"
 #include "http_tools/wire_format.h"
@@ -77,8 +78,9 @@ void HttpManager::internal() {
 QCoro::Task<std::optional<HttpReply>> HttpManager::post(QString path, nlohmann::ordered_json params, bool hasLoading,
                                                         RequestOptions options) {
     OverlayGuard overlay(hasLoading);
-    HttpRequestInfo request{path, baseUrl(), std::move(params), options.contentType.value_or(formContentType)};
+    HttpRequestInfo request{path, baseUrl(), std::move(params), options.contentType.value_or(formContentType), {}};
     try {
+        request.paramsText = options.paramsText ? *options.paramsText : maskedJsonTextInPlace(request.params);
         co_return co_await send(std::move(request));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "request to %s failed unexpectedly: %s\n", path.toUtf8().constData(), error.what());

@@ -23,9 +23,11 @@ namespace nocturna {
 inline const QString formContentType = QStringLiteral("application/x-www-form-urlencoded; charset=utf-8");
 inline const QString jsonContentType = QStringLiteral("application/json; charset=utf-8");
 
-// Per-request options; callers set only the content type.
+// Per-request options. A caller that already wrote the params' masked text
+// (see maskedJsonText) hands it over so it is not written again.
 struct RequestOptions {
     std::optional<QString> contentType;
+    std::optional<QString> paramsText;
 };
 
 // The one client of the cloud API and the two tokens it obtained. Lives on

@@ -1,6 +1,7 @@
 #include "http_tools/http_request.h"
 
 #include "http_tools/http_manager.h"
+#include "http_tools/json_fields.h"
 #include "http_tools/masked_json.h"
 #include "tools/log_output_tool.h"
 
@@ -36,6 +37,7 @@ Json currentAccessToken() {
 template <typename Form>
 Json formList(const std::vector<Form>& forms) {
     Json list = Json::array();
+    list.get_ref<Json::array_t&>().reserve(forms.size());
     for (const Form& form : forms) {
         list.push_back(form.toJson());
     }
@@ -45,10 +47,12 @@ Json formList(const std::vector<Form>& forms) {
 // The shared procedure of the sensor endpoints: log the request, post it as
 // JSON without an overlay, log the reply.
 QCoro::Task<std::optional<HttpReply>> postSensorRequest(QString path, Json body) {
-    QString text = QStringLiteral("API Request: ") + path + '\n' + QStringLiteral("Params:\n") + maskedJsonText(body) +
-                   '\n';
-    std::optional<HttpReply> reply =
-        co_await HttpManager::shared().post(path, std::move(body), false, RequestOptions{jsonContentType});
+    const QString paramsText = maskedJsonTextInPlace(body);
+    QString text = QStringLiteral("API Request: ") + path + '\n' + QStringLiteral("Params:\n") + paramsText + '\n';
+    // Built apart from the co_await: this compiler mishandles a braced
+    // temporary with a QString inside an awaited call.
+    RequestOptions options{jsonContentType, paramsText};
+    std::optional<HttpReply> reply = co_await HttpManager::shared().post(path, std::move(body), false, std::move(options));
     if (!reply) {
         co_return std::nullopt;
     }
@@ -58,7 +62,7 @@ QCoro::Task<std::optional<HttpReply>> postSensorRequest(QString path, Json body)
 }
 
 Json uploadEnvelope(const QString& officeCode, Json forms) {
-    Json body = Json::object();
+    Json body = objectWithRoomFor(3);
     body["office_code"] = officeCode.toStdString();
     body["statics_param"] = std::move(forms);
     body["accesstoken"] = currentAccessToken();
@@ -112,7 +116,7 @@ QCoro::Task<> accesstoken() {
 }
 
 QCoro::Task<std::optional<HttpReply>> iotSensor01Parameter(std::vector<IotSensor01ParameterForm> forms) {
-    Json body = Json::object();
+    Json body = objectWithRoomFor(2);
     body["statics_param"] = formList(forms);
     body["accesstoken"] = currentAccessToken();
     co_return co_await postSensorRequest(parameterPath, std::move(body));

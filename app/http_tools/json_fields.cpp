@@ -4,6 +4,12 @@
 
 namespace nocturna {
 
+nlohmann::ordered_json objectWithRoomFor(std::size_t members) {
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    object.get_ref<nlohmann::ordered_json::object_t&>().reserve(members);
+    return object;
+}
+
 nlohmann::ordered_json textOrNull(const std::optional<QString>& field) {
     return field ? nlohmann::ordered_json(field->toStdString()) : nlohmann::ordered_json(nullptr);
 }

@@ -8,6 +8,12 @@
 
 namespace nocturna {
 
+// An empty JSON object with room for `members` keys. An ordered object keeps
+// its members in a vector of pairs with a const key, so every growth copies
+// each member, nested values included: for an upload envelope that is the
+// whole list of records.
+nlohmann::ordered_json objectWithRoomFor(std::size_t members);
+
 // A text field of a record as JSON: the text, or null when absent.
 nlohmann::ordered_json textOrNull(const std::optional<QString>& field);
 

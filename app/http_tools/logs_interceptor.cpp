@@ -8,7 +8,7 @@ namespace nocturna {
 void LogsInterceptor::onRequest(const HttpRequestInfo& request) {
     printConsoleLine(QStringLiteral("URL -> ") + request.baseUrl + request.path);
     if (!request.params.is_null()) {
-        printConsoleLine(QStringLiteral("Params   -> ") + maskedJsonText(request.params));
+        printConsoleLine(QStringLiteral("Params   -> ") + request.paramsText);
     }
 }
 

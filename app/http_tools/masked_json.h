@@ -11,4 +11,8 @@ namespace nocturna {
 // bodies reach the console or the log files.
 QString maskedJsonText(const nlohmann::ordered_json& value);
 
+// The same text without copying the value: its secrets are masked while it is
+// written and put back before this returns, so the value ends unchanged.
+QString maskedJsonTextInPlace(nlohmann::ordered_json& value);
+
 }  // namespace nocturna

@@ -21,7 +21,7 @@ void ResponseInterceptor::onResponse(const HttpRequestInfo&, const HttpReply& re
 
 void ResponseInterceptor::onError(const HttpFailure& failure) {
     QString text = QStringLiteral("API Request: ") + failure.request.path + '\n' + QStringLiteral("Params:\n") +
-                   maskedJsonText(failure.request.params) + '\n' + QStringLiteral("Error!\n");
+                   failure.request.paramsText + '\n' + QStringLiteral("Error!\n");
     if (failure.socketError) {
         text += QStringLiteral("message: ") + failure.message + '\n' + QStringLiteral("osError message: ") +
                 failure.osErrorMessage.value_or(QStringLiteral("null")) + '\n';

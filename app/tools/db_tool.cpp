@@ -20,6 +20,27 @@ int countKey(const char* sql, const QString& key) {
     return count.getColumn("count").getInt();
 }
 
+QSet<QString> storedKeys(const char* sql, const QStringList& keys) {
+    QSet<QString> stored;
+    if (keys.isEmpty()) {
+        return stored;
+    }
+    SQLite::Database& database = InitSyncTool::database();
+    // One read transaction: one lock for the whole batch instead of one per key.
+    SQLite::Transaction transaction(database);
+    SQLite::Statement count(database, sql);
+    for (const QString& key : keys) {
+        count.bind(1, key.toStdString());
+        count.executeStep();
+        if (count.getColumn("count").getInt() > 0) {
+            stored.insert(key);
+        }
+        count.reset();
+    }
+    transaction.commit();
+    return stored;
+}
+
 void insertKeys(const char* sql, const QStringList& keys) {
     SQLite::Database& database = InitSyncTool::database();
     SQLite::Transaction transaction(database);
@@ -56,6 +77,10 @@ QCoro::Task<int> checkFileName(QString key) {
     co_return countKey(countFileSql, key);
 }
 
+QCoro::Task<QSet<QString>> checkFileNames(QStringList keys) {
+    co_return storedKeys(countFileSql, keys);
+}
+
 QCoro::Task<> insertFileNames(QStringList keys) {
     insertKeys(insertFileSql, keys);
     co_return;
@@ -68,6 +93,10 @@ QCoro::Task<> insertAlarmDate(QString key) {
 
 QCoro::Task<int> checkAlarmDate(QString key) {
     co_return countKey(countAlarmSql, key);
+}
+
+QCoro::Task<QSet<QString>> checkAlarmDates(QStringList keys) {
+    co_return storedKeys(countAlarmSql, keys);
 }
 
 QCoro::Task<> insertAlarmDates(QStringList keys) {

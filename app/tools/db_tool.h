@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -11,16 +12,23 @@ namespace nocturna {
 // InitSyncTool. Every key is bound as a parameter. Each routine throws when
 // the database is not open or its statement fails; inserting a stored key
 // fails with SQLite's uniqueness error.
+//
+// The batch checks look a whole pass's keys up in one read transaction with
+// one prepared statement and yield the keys already recorded; an empty batch
+// touches nothing. No statement outlives its call: the connection may be
+// replaced between calls.
 
 QCoro::Task<> intiDB();
 
 QCoro::Task<> insertFileName(QString key);
 QCoro::Task<int> checkFileName(QString key);
+QCoro::Task<QSet<QString>> checkFileNames(QStringList keys);
 // Records the keys of one pass in one transaction: all of them or none.
 QCoro::Task<> insertFileNames(QStringList keys);
 
 QCoro::Task<> insertAlarmDate(QString key);
 QCoro::Task<int> checkAlarmDate(QString key);
+QCoro::Task<QSet<QString>> checkAlarmDates(QStringList keys);
 // Records the keys of one alarm upload in one transaction: all of them or none.
 QCoro::Task<> insertAlarmDates(QStringList keys);
 

@@ -8,8 +8,8 @@
 #include "tools/input_file_text.h"
 #include "tools/log_output_tool.h"
 
-#include <QDomDocument>
 #include <QSet>
+#include <QXmlStreamReader>
 
 #include <vector>
 
@@ -33,13 +33,19 @@ struct ReadAlarm {
     QString skipReason;
 };
 
-ReadAlarm readAlarm(const QDomElement& alarm) {
+// A child element of an alarm: its name and the text within it.
+struct AlarmField {
+    QString name;
+    QString text;
+};
+
+ReadAlarm readAlarm(const std::vector<AlarmField>& fields) {
     static const DatePattern datePattern(u"yyyy-MM-dd H:mm:ss");
     static const DatePattern keyPattern(u"yyyy/MM/dd HH:mm:ss");
     ReadAlarm read;
-    for (QDomElement child = alarm.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-        const QString name = child.tagName();
-        const QString value = child.text();
+    for (const AlarmField& field : fields) {
+        const QString& name = field.name;
+        const QString& value = field.text;
         if (name == QLatin1String("Date")) {
             const std::optional<QDateTime> date = datePattern.read(value);
             if (!date) {
@@ -70,6 +76,65 @@ QString alarmKey(const IotSensor01AlartForm& form) {
     return *form.alertDate + *form.sensorId;
 }
 
+// Character data counts toward an element's text as a DOM tree of the file
+// holds it: a CDATA section always, other text only when it is more than
+// white space (in QChar's sense, so an ideographic space counts as white).
+bool keepsText(const QXmlStreamReader& reader) {
+    return reader.isCDATA() || !reader.text().trimmed().isEmpty();
+}
+
+// The alarms of an alarm-info document in document order; nothing when it is
+// not well-formed XML (a second document type declaration included) or has
+// another root. Read as a stream rather than as a tree: a file of ten
+// thousand alarms would otherwise cost tens of megabytes and a tenth of a
+// second before its first alarm.
+std::optional<std::vector<ReadAlarm>> readAlarms(const QString& text) {
+    QXmlStreamReader reader(text);
+    reader.setNamespaceProcessing(false);
+    std::vector<ReadAlarm> reads;
+    std::vector<AlarmField> fields;
+    QString rootName;
+    int depth = 0;
+    int documentTypes = 0;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+            case QXmlStreamReader::StartElement:
+                ++depth;
+                if (depth == 1) {
+                    rootName = reader.qualifiedName().toString();
+                } else if (depth == 2) {
+                    fields.clear();
+                } else if (depth == 3) {
+                    fields.push_back({reader.qualifiedName().toString(), QString()});
+                }
+                break;
+            case QXmlStreamReader::EndElement:
+                if (depth == 2) {
+                    reads.push_back(readAlarm(fields));
+                }
+                --depth;
+                break;
+            case QXmlStreamReader::Characters:
+                // Text inside a field, at any depth, is the field's text.
+                if (depth >= 3 && keepsText(reader)) {
+                    fields.back().text += reader.text();
+                }
+                break;
+            case QXmlStreamReader::DTD:
+                if (++documentTypes > 1) {
+                    return std::nullopt;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    if (reader.hasError() || rootName != QLatin1String("NemuriScanAlarmInfo")) {
+        return std::nullopt;
+    }
+    return reads;
+}
+
 QCoro::Task<std::optional<HttpReply>> submitAlarmData(std::vector<IotSensor01AlartForm> forms) {
     const QString officeCode = require(InitSyncTool::defaultConfig().officeCode, "officeCode");
     co_await accesstoken();
@@ -79,24 +144,28 @@ QCoro::Task<std::optional<HttpReply>> submitAlarmData(std::vector<IotSensor01Ala
 }  // namespace
 
 QCoro::Task<std::optional<DeliveryCount>> xmlAlarmInfo(QString path) {
-    const QString text = readSensorFile(path, QStringLiteral("AlarmInfo Not utf8 decode with ShiftJIS"));
-    QDomDocument document;
-    if (!document.setContent(text)) {
+    std::optional<std::vector<ReadAlarm>> reads =
+        readAlarms(readSensorFile(path, QStringLiteral("AlarmInfo Not utf8 decode with ShiftJIS")));
+    if (!reads) {
         co_return std::nullopt;
     }
-    const QDomElement root = document.documentElement();
-    if (root.tagName() != QLatin1String("NemuriScanAlarmInfo")) {
-        co_return std::nullopt;
+    QStringList candidateKeys;
+    for (const ReadAlarm& alarm : *reads) {
+        if (alarm.skipReason.isEmpty() && alarm.form.alertKnd) {
+            candidateKeys.append(alarmKey(alarm.form));
+        }
     }
 
     DeliveryCount count;
     std::vector<IotSensor01AlartForm> forms;
     QStringList keys;
     QSet<QString> keysOfThisFile;
+    // Looked up together when the first alarm of a known kind comes, which is
+    // where a failing database ends the file.
+    std::optional<QSet<QString>> storedKeys;
     int position = 0;
-    for (QDomElement alarm = root.firstChildElement(); !alarm.isNull(); alarm = alarm.nextSiblingElement()) {
+    for (ReadAlarm& read : *reads) {
         ++position;
-        ReadAlarm read = readAlarm(alarm);
         if (!read.skipReason.isEmpty()) {
             // A malformed alarm cannot be recorded, so it is left out rather
             // than ending the file and holding back every alarm after it.
@@ -108,9 +177,12 @@ QCoro::Task<std::optional<DeliveryCount>> xmlAlarmInfo(QString path) {
         if (!read.form.alertKnd) {
             continue;
         }
+        if (!storedKeys) {
+            storedKeys = co_await checkAlarmDates(candidateKeys);
+        }
         // The complete key is looked up, whatever order the elements come in.
         const QString key = alarmKey(read.form);
-        if (keysOfThisFile.contains(key) || co_await checkAlarmDate(key) > 0) {
+        if (keysOfThisFile.contains(key) || storedKeys->contains(key)) {
             continue;
         }
         keysOfThisFile.insert(key);

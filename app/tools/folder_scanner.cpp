@@ -23,6 +23,15 @@ public:
     CycleGuard& operator=(const CycleGuard&) = delete;
 };
 
+QStringList keysOf(const QList<SleepLogFile>& files) {
+    QStringList keys;
+    keys.reserve(files.size());
+    for (const SleepLogFile& file : files) {
+        keys.append(file.key);
+    }
+    return keys;
+}
+
 QCoro::Task<bool> checkHasNewLog() {
     QString text = QStringLiteral("LogFolder check new log begin\n");
     const std::optional<QString> folder = InitSyncTool::prefs().getString(logFolderKey);
@@ -30,8 +39,10 @@ QCoro::Task<bool> checkHasNewLog() {
         toSaveLogToFile(text + QStringLiteral("LogFolder is null, scanning end."), category::logsInfo);
         co_return false;
     }
-    for (const SleepLogFile& file : listSleepLogFiles(*folder)) {
-        if (co_await checkFileName(file.key) <= 0) {
+    const QList<SleepLogFile> files = listSleepLogFiles(*folder);
+    const QSet<QString> sent = co_await checkFileNames(keysOf(files));
+    for (const SleepLogFile& file : files) {
+        if (!sent.contains(file.key)) {
             toSaveLogToFile(text + QStringLiteral("New LogsInfo found. ") + file.key, category::logsInfo);
             co_return true;
         }
@@ -56,8 +67,10 @@ QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder() {
     DeliveryCount count;
     std::vector<IotSensor01AnalysisForm> records;
     QStringList keys;
-    for (const SleepLogFile& file : listSleepLogFiles(*folder)) {
-        if (co_await checkFileName(file.key) > 0) {
+    const QList<SleepLogFile> found = listSleepLogFiles(*folder);
+    const QSet<QString> sent = co_await checkFileNames(keysOf(found));
+    for (const SleepLogFile& file : found) {
+        if (sent.contains(file.key)) {
             continue;
         }
         // One unreadable file must not hold back the nights of the others.

@@ -56,14 +56,17 @@ std::optional<ApiReply> CloudApi::rejectSensorRequest(const nlohmann::ordered_js
 
 ApiReply CloudApi::parameter(const nlohmann::ordered_json& body) const {
     if (auto rejected = rejectSensorRequest(body)) return *rejected;
-    auto models = nlohmann::ordered_json::array();
+    std::vector<std::string> sensorIds;
     for (const auto& form : body.at("statics_param")) {
         // A sensor without an id cannot be registered, so it gets no parameters.
-        const auto sensorId = textField(form, "sensor_id");
-        if (sensorId.empty()) continue;
-        models.push_back({{"sensor_id", sensorId},
-                          {"sensor_knd", "001"},
-                          {"statics_param", parameters_.staticsParamFor(sensorId)}});
+        auto sensorId = textField(form, "sensor_id");
+        if (!sensorId.empty()) sensorIds.push_back(std::move(sensorId));
+    }
+    auto params = parameters_.staticsParamsFor(sensorIds);
+    auto models = nlohmann::ordered_json::array();
+    for (std::size_t i = 0; i < sensorIds.size(); ++i) {
+        models.push_back(
+            {{"sensor_id", sensorIds[i]}, {"sensor_knd", "001"}, {"statics_param", std::move(params[i])}});
     }
     return {200, models};
 }

@@ -69,6 +69,11 @@ int CloudStandin::start() {
     server_ = makeServer(options_);
     // Idle keep-alive connections would otherwise hold up every stop for seconds.
     server_->set_keep_alive_timeout(1);
+    // A reply goes out as separate writes (status and headers, then the body).
+    // With Nagle's algorithm on, the body waits for the client's delayed
+    // acknowledgement of the headers, about 40 ms per request on loopback,
+    // which no real service adds.
+    server_->set_tcp_nodelay(true);
     server_->Post(R"(/.*)", [this](const httplib::Request& request, httplib::Response& response) {
         handle(request, response);
     });

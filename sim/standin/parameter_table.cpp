@@ -9,10 +9,16 @@ ParameterTable::ParameterTable(std::filesystem::path file) : file_(std::move(fil
     load();
 }
 
-nlohmann::ordered_json ParameterTable::staticsParamFor(const std::string& sensorId) const {
+std::vector<nlohmann::ordered_json> ParameterTable::staticsParamsFor(const std::vector<std::string>& sensorIds) const {
+    std::vector<nlohmann::ordered_json> params;
+    if (sensorIds.empty()) return params;
     const auto table = load();
-    const auto entry = table.find(sensorId);
-    return entry == table.end() ? defaultStaticsParam() : *entry;
+    params.reserve(sensorIds.size());
+    for (const auto& sensorId : sensorIds) {
+        const auto entry = table.find(sensorId);
+        params.push_back(entry == table.end() ? defaultStaticsParam() : *entry);
+    }
+    return params;
 }
 
 nlohmann::ordered_json ParameterTable::defaultStaticsParam() {

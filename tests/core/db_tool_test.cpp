@@ -47,6 +47,32 @@ TEST_F(ProcessedItems, ABatchIsRecordedWhollyOrNotAtAll) {
     EXPECT_EQ(awaitTask(checkAlarmDate(QStringLiteral("y"))), 1);
 }
 
+TEST_F(ProcessedItems, BatchChecksYieldTheRecordedKeysOfTheirOwnTable) {
+    const QString quoted = QStringLiteral("O'Brien_NemuriScan/x;\"DROP TABLE SaveFileName;--.csv");
+    awaitTask(insertFileNames({QStringLiteral("A_NemuriScan/1.csv"), quoted}));
+    awaitTask(insertAlarmDates({QStringLiteral("2024/03/05 07:04:09SN1")}));
+
+    const QStringList asked = {QStringLiteral("A_NemuriScan/1.csv"), QStringLiteral("a_NemuriScan/1.csv"), quoted,
+                               QStringLiteral("A_NemuriScan/1.csv"), QStringLiteral("2024/03/05 07:04:09SN1")};
+    EXPECT_EQ(awaitTask(checkFileNames(asked)), (QSet<QString>{QStringLiteral("A_NemuriScan/1.csv"), quoted}));
+    EXPECT_EQ(awaitTask(checkAlarmDates(asked)), QSet<QString>{QStringLiteral("2024/03/05 07:04:09SN1")});
+    EXPECT_TRUE(awaitTask(checkFileNames({})).isEmpty());
+}
+
+TEST_F(ProcessedItems, BatchChecksUseTheConnectionOfTheMoment) {
+    awaitTask(insertFileName(QStringLiteral("k")));
+    EXPECT_EQ(awaitTask(checkFileNames({QStringLiteral("k")})).size(), 1);
+
+    // A connection replaced between two batches must be the one asked.
+    InitSyncTool::setDatabase(std::make_unique<SQLite::Database>(":memory:", SQLite::OPEN_READWRITE));
+    awaitTask(intiDB());
+    EXPECT_TRUE(awaitTask(checkFileNames({QStringLiteral("k")})).isEmpty());
+
+    InitSyncTool::setDatabase(nullptr, QStringLiteral("unable to open database file"));
+    EXPECT_TRUE(awaitTask(checkAlarmDates({})).isEmpty()) << "an empty batch asks nothing";
+    EXPECT_THROW(awaitTask(checkAlarmDates({QStringLiteral("k")})), std::runtime_error);
+}
+
 TEST_F(ProcessedItems, EveryRoutineFailsClearlyWithoutADatabase) {
     InitSyncTool::setDatabase(nullptr, QStringLiteral("unable to open database file"));
     try {

@@ -65,9 +65,17 @@ TEST(PayloadRecords, ModelsReadWhatTheServiceSendsAndRejectTheRest) {
 TEST(MaskedJson, MasksSecretsAtAnyDepthAndLeavesNullsAndOtherKeys) {
     const Json body = Json::parse(
         R"({"id":"u","pw":"p","list":[{"token":"t","x":{"accesstoken":"a"}}],"accesstoken":null,"tokens":"kept"})");
-    EXPECT_EQ(maskedJsonText(body),
-              R"({"id":"u","pw":"******","list":[{"token":"******","x":{"accesstoken":"******"}}],)"
-              R"("accesstoken":null,"tokens":"kept"})");
+    const QString expected = R"({"id":"u","pw":"******","list":[{"token":"******","x":{"accesstoken":"******"}}],)"
+                             R"("accesstoken":null,"tokens":"kept"})";
+    EXPECT_EQ(maskedJsonText(body), expected);
+
+    // Masked where it lies, the value is whole again afterwards.
+    Json owned = body;
+    EXPECT_EQ(maskedJsonTextInPlace(owned), expected);
+    EXPECT_EQ(owned, body);
+    Json secretObject = Json::parse(R"({"token":{"pw":"p"},"n":[1,"pw"]})");
+    EXPECT_EQ(maskedJsonTextInPlace(secretObject), R"({"token":"******","n":[1,"pw"]})");
+    EXPECT_EQ(secretObject["token"]["pw"], "p");
 }
 
 TEST(WireFormat, FormFieldsAreFullyPercentEncodedAndJsonIsSentAsIs) {

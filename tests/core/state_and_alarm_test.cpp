@@ -9,6 +9,8 @@
 
 #include <QStringEncoder>
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
 namespace nocturna::testing {
 namespace {
 
@@ -186,6 +188,53 @@ TEST_F(Alarms, MalformedAlarmsAreSkippedWithAReasonAndTheRestGoes) {
     // The serial number came before the date: the complete key is still recorded and found.
     EXPECT_EQ(awaitTask(checkAlarmDate(QStringLiteral("2024/03/05 06:00:00SN9"))), 1);
     EXPECT_EQ(awaitTask(toProcessAlarmFolder()).sent, 0);
+}
+
+TEST_F(Alarms, TheTextOfAFieldIsReadAsTheDocumentTreeHoldsIt) {
+    // White space alone is no text, however it is written; CDATA always is;
+    // text in nested elements and around comments belongs to the field.
+    writeAlarms("<Alarm><Date>&#32;</Date><SerialNumber>SN0</SerialNumber><Message>離床検知</Message></Alarm>"
+                "<Alarm>\n\t<Date>2024-03-05 7:04:09</Date><SerialNumber> <![CDATA[SN1]]><!-- c -->\u3000</SerialNumber>"
+                "<Message>心拍低下</Message></Alarm>"
+                "<Alarm><Date>2024-03-05 8:00:00</Date><SerialNumber>S<b>N<i>2</i></b> </SerialNumber>"
+                "<Message><![CDATA[ ]]></Message></Alarm>"
+                "<Alarm><Date>2024-03-05 9:00:00</Date><SerialNumber>SN3</SerialNumber><Message>離床検知</Message>"
+                "<Message>&#x3000;</Message></Alarm>");
+    const DeliveryCount count = awaitTask(toProcessAlarmFolder());
+    EXPECT_EQ(count.skipped, 1);
+    EXPECT_TRUE(todayLog().contains("AlarmInfo skipped alarm 1 of " + path("alarm/NemuriScanAlarmInfo.xml") +
+                                    ": its Date \"\" does not read as yyyy-MM-dd H:mm:ss"));
+    const Json bodies = bodiesTo("velmoraapi/iot/sensor01/alart");
+    ASSERT_EQ(bodies.size(), 1u);
+    const Json& sent = bodies[0]["statics_param"];
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0]["sensor_id"], "SN1");
+    EXPECT_EQ(sent[0]["alert_date"], "2024/03/05 07:04:09");
+    EXPECT_EQ(sent[1]["sensor_id"], "SN3") << "an empty Message after a known one leaves the kind as it was";
+
+    // A second document type declaration makes the file no alarm file at all.
+    writeFile("alarm/NemuriScanAlarmInfo.xml", "<!DOCTYPE NemuriScanAlarmInfo><!DOCTYPE NemuriScanAlarmInfo>"
+                                               "<NemuriScanAlarmInfo>" +
+                                                   alarm("2024-03-05 10:00:00", "SN4", "離床検知") +
+                                                   "</NemuriScanAlarmInfo>");
+    EXPECT_EQ(awaitTask(toProcessAlarmFolder()).sent, 0);
+    EXPECT_EQ(requestsTo("velmoraapi/iot/sensor01/alart").size(), 1u);
+}
+
+TEST_F(Alarms, AFailingDatabaseEndsTheFileAtItsFirstAlarmOfAKnownKind) {
+    const QByteArray malformed = "<Alarm><Date>soon</Date><SerialNumber>SN1</SerialNumber><Message>離床検知</Message></Alarm>";
+    writeAlarms(malformed + alarm("2024-03-05 7:04:09", "SN1", "心拍低下") + malformed);
+    InitSyncTool::setDatabase(nullptr, QStringLiteral("unable to open database file"));
+    EXPECT_THROW(awaitTask(toProcessAlarmFolder()), std::runtime_error);
+    EXPECT_TRUE(todayLog().contains("AlarmInfo skipped alarm 1 of "));
+    EXPECT_FALSE(todayLog().contains("AlarmInfo skipped alarm 3 of "));
+
+    // Without an alarm to look up the database is not needed at all.
+    writeAlarms(malformed + alarm("2024-03-05 7:04:09", "SN1", "unknown"));
+    const DeliveryCount count = awaitTask(toProcessAlarmFolder());
+    EXPECT_EQ(count.skipped, 1);
+    EXPECT_TRUE(todayLog().contains("New AlarmInfo not found."));
+    EXPECT_TRUE(requestsTo("velmoraapi/iot/sensor01/alart").empty());
 }
 
 TEST_F(Alarms, NoFolderOrForeignFilesSendNothing) {

@@ -13,7 +13,7 @@ IotSensor01AnalysisForm::IotSensor01AnalysisForm(std::optional<QString> analysis
       analysisDaylighttotaltime(std::move(named.analysisDaylighttotaltime)) {}
 
 nlohmann::ordered_json IotSensor01AnalysisForm::toJson() const {
-    nlohmann::ordered_json json = nlohmann::ordered_json::object();
+    nlohmann::ordered_json json = objectWithRoomFor(16);
     json["sensor_id"] = textOrNull(sensorId);
     json["sensor_knd"] = textOrNull(sensorKnd);
     json["analysis_date"] = textOrNull(analysisDate);

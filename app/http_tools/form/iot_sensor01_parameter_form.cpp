@@ -5,7 +5,7 @@
 namespace nocturna {
 
 nlohmann::ordered_json IotSensor01ParameterForm::toJson() const {
-    nlohmann::ordered_json json = nlohmann::ordered_json::object();
+    nlohmann::ordered_json json = objectWithRoomFor(5);
     json["office_code"] = textOrNull(officeCode);
     json["sensor_id"] = textOrNull(sensorId);
     json["sensor_knd"] = textOrNull(sensorKnd);
