@@ -10,7 +10,10 @@
 namespace nocturna {
 
 bool SystemPlatform::isWindows() const {
-    return QSysInfo::productType() == QLatin1String("windows");
+    // The system does not change under a running process, and asking reads
+    // the release file each time on Linux.
+    static const bool windows = QSysInfo::productType() == QLatin1String("windows");
+    return windows;
 }
 
 QChar SystemPlatform::pathSeparator() const {
