@@ -62,9 +62,12 @@ constexpr const char* countAlarmSql = "SELECT COUNT(*) AS count FROM SaveAlarmDa
 
 QCoro::Task<> intiDB() {
     SQLite::Database& database = InitSyncTool::database();
+    // One commit instead of three: each waits for the disk on a first start.
+    SQLite::Transaction transaction(database);
     database.exec("CREATE TABLE IF NOT EXISTS SaveFileName (fileName TEXT PRIMARY KEY)");
     database.exec("CREATE TABLE IF NOT EXISTS SaveFolderName (name TEXT PRIMARY KEY)");
     database.exec("CREATE TABLE IF NOT EXISTS SaveAlarmDate (dateStr TEXT PRIMARY KEY)");
+    transaction.commit();
     co_return;
 }
 
