@@ -77,6 +77,9 @@ TEST_F(AppWindowTest, StartInstallsTheWindowToastAndFolderPicker) {
     EXPECT_EQ(&Seams::toast(), found->toast().get());
     EXPECT_NE(dynamic_cast<FolderDialogPicker*>(Seams::folderPicker()), nullptr);
     EXPECT_NE(qobject_cast<SensorPage*>(found->pages()->widget(0)), nullptr);
+    // The start-up logs in; nothing answers here, so the login ends in the
+    // token dialog. Waiting for it leaves no request in flight at the end.
+    QTRY_VERIFY_WITH_TIMEOUT(found->findChild<QDialog*>(QStringLiteral("noTokenDialog")) != nullptr, 40'000);
     Seams::reset();
 }
 
