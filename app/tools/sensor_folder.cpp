@@ -14,13 +14,10 @@ QList<FoundFile> filesEndingWith(const QString& folder, const QString& suffix) {
         throw std::runtime_error(
             QStringLiteral("cannot list the folder %1: it does not exist or cannot be read").arg(folder).toStdString());
     }
-    // Asking the platform for its separator can read system files, so it is
-    // asked once per listing, not once per file.
-    const QString listedFolder = folder + Seams::platform().pathSeparator();
     QList<FoundFile> found;
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort)) {
         if (name.endsWith(suffix, Qt::CaseSensitive)) {
-            found.append({name, dir.filePath(name), listedFolder + name});
+            found.append({name, dir.filePath(name), Seams::platform().join(folder, name)});
         }
     }
     return found;

@@ -16,16 +16,15 @@ QList<SleepLogFile> listSleepLogFiles(const QString& logFolder) {
                                      .arg(logFolder)
                                      .toStdString());
     }
-    // Asked once: the platform may read system files to answer.
-    const QChar separator = Seams::platform().pathSeparator();
+    const Platform& platform = Seams::platform();
     QList<SleepLogFile> files;
     for (const QString& subName : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::NoSort)) {
         if (!subName.endsWith(QStringLiteral("_NemuriScan"))) {
             continue;
         }
-        const QString subListed = logFolder + separator + subName + separator;
+        const QString subListed = platform.join(logFolder, subName);
         for (const FoundFile& file : filesEndingWith(root.filePath(subName), QStringLiteral(".csv"))) {
-            files.append({file.path, subListed + file.name, subName + '/' + file.name});
+            files.append({file.path, platform.join(subListed, file.name), subName + '/' + file.name});
         }
     }
     return files;
