@@ -1,5 +1,6 @@
 #include "tools/sleep_log.h"
 
+#include <algorithm>
 #include <bit>
 #include <stdexcept>
 #include <string>
@@ -55,13 +56,18 @@ public:
           p(begin) {}
 
     void run() {
-        if (p == end) {
-            return;
+        if (p != end) {
+            makeRoom(std::size_t(log.text.size() / 6), std::size_t(log.text.size() / 18));
+            split();
         }
-        log.spans.reserve(std::size_t(log.text.size() / 6));
-        log.rowStarts.reserve(std::size_t(log.text.size() / 18));
+        log.spans.resize(spanCount);
+        log.rowStarts.resize(rowCount);
+    }
+
+private:
+    void split() {
         while (true) {
-            while (quickRow()) {
+            while (quickRows()) {
                 if (p == end) {
                     return;
                 }
@@ -72,10 +78,27 @@ public:
         }
     }
 
-private:
     bool atRowEnd(const char16_t* at) const { return at + 1 < end && at[0] == u'\r' && at[1] == u'\n'; }
     quint32 offset(const char16_t* at) const { return quint32(at - begin); }
-    void endRow() { log.rowStarts.push_back(quint32(log.spans.size())); }
+
+    // The tables are sized ahead and trimmed at the end, so that filling them
+    // needs no check per field.
+    void makeRoom(std::size_t spans, std::size_t rows) {
+        if (spanCount + spans > log.spans.size()) {
+            log.spans.resize(std::max(2 * log.spans.size(), spanCount + spans));
+        }
+        if (rowCount + rows > log.rowStarts.size()) {
+            log.rowStarts.resize(std::max(2 * log.rowStarts.size(), rowCount + rows));
+        }
+    }
+    void addSpan(quint32 spanBegin, quint32 size, bool quoted, bool rebuilt) {
+        makeRoom(1, 0);
+        log.spans[spanCount++] = {spanBegin, size, quoted, rebuilt};
+    }
+    void endRow() {
+        makeRoom(0, 1);
+        log.rowStarts[rowCount++] = quint32(spanCount);
+    }
 
     // The "," or "\r\n" that ends the field, or the end.
     const char16_t* skipUnquoted(const char16_t* at) const {
@@ -121,7 +144,7 @@ private:
                 ++p;
                 if (p == end) {
                     // A row ending in a delimiter has an empty last field.
-                    log.spans.push_back({offset(p), 0, false, false});
+                    addSpan(offset(p), 0, false, false);
                     endRow();
                     return false;
                 }
@@ -135,52 +158,85 @@ private:
     }
 
 #if defined(__SSE2__)
-    // Bit i set where character i of the 32 loaded equals `c`.
-    static quint32 matches(const __m128i (&chunks)[4], char16_t c) {
-        const __m128i wanted = _mm_set1_epi16(short(c));
-        const __m128i low = _mm_packs_epi16(_mm_cmpeq_epi16(chunks[0], wanted), _mm_cmpeq_epi16(chunks[1], wanted));
-        const __m128i high = _mm_packs_epi16(_mm_cmpeq_epi16(chunks[2], wanted), _mm_cmpeq_epi16(chunks[3], wanted));
-        return quint32(_mm_movemask_epi8(low)) | (quint32(_mm_movemask_epi8(high)) << 16);
+    // Where the 64 characters from `at` hold a ",", a "\r" or a quote: bit i
+    // for character i.
+    struct Marks {
+        quint64 commas;
+        quint64 carriageReturns;
+        quint64 quotes;
+    };
+
+    static __m128i narrowed(const char16_t* at) {
+        // Signed saturation turns every character above U+007F into 0x7F or
+        // 0x80, neither of them a mark.
+        return _mm_packs_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)),
+                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 8)));
     }
 
-    // A row without quotes that ends within the next 32 characters, split in
-    // one go: most rows of a sleep log are such per-minute rows.
-    bool quickRow() {
-        if (end - p < 32) {
+    static quint64 bitsOf(__m128i a, __m128i b, __m128i c, __m128i d, char mark) {
+        const __m128i wanted = _mm_set1_epi8(mark);
+        return quint64(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(a, wanted)))) |
+               quint64(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(b, wanted)))) << 16 |
+               quint64(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(c, wanted)))) << 32 |
+               quint64(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(d, wanted)))) << 48;
+    }
+
+    static Marks marksAt(const char16_t* at) {
+        const __m128i a = narrowed(at);
+        const __m128i b = narrowed(at + 16);
+        const __m128i c = narrowed(at + 32);
+        const __m128i d = narrowed(at + 48);
+        return {bitsOf(a, b, c, d, ','), bitsOf(a, b, c, d, '\r'), bitsOf(a, b, c, d, '"')};
+    }
+
+    // The rows without quotes that end within the next 64 characters, split
+    // from one set of marks: most rows of a sleep log are such per-minute
+    // rows. False when the row at `p` needs reading field by field.
+    bool quickRows() {
+        if (end - p < 64) {
             return false;
         }
-        __m128i chunks[4];
-        for (int i = 0; i < 4; ++i) {
-            chunks[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8 * i));
+        const char16_t* const window = p;
+        const Marks marks = marksAt(window);
+        // At most one field per mark and one row per two characters.
+        makeRoom(64, 32);
+        // Locals, so that the compiler need not reload them after each store.
+        SleepLog::Span* const spans = log.spans.data();
+        quint32* const rowStarts = log.rowStarts.data();
+        std::size_t spansDone = spanCount;
+        std::size_t rowsDone = rowCount;
+        const char16_t* rowStart = p;
+        for (quint64 carriageReturns = marks.carriageReturns; carriageReturns != 0;
+             carriageReturns &= carriageReturns - 1) {
+            const int rowEnd = std::countr_zero(carriageReturns);
+            const quint64 inRow = ((quint64(1) << rowEnd) - 1) & ~((quint64(1) << (rowStart - window)) - 1);
+            if (!atRowEnd(window + rowEnd) || (marks.quotes & inRow) != 0) {
+                break;
+            }
+            const char16_t* fieldStart = rowStart;
+            for (quint64 commas = marks.commas & inRow; commas != 0; commas &= commas - 1) {
+                const char16_t* comma = window + std::countr_zero(commas);
+                spans[spansDone++] = {offset(fieldStart), quint32(comma - fieldStart), false, false};
+                fieldStart = comma + 1;
+            }
+            spans[spansDone++] = {offset(fieldStart), quint32(window + rowEnd - fieldStart), false, false};
+            rowStarts[rowsDone++] = quint32(spansDone);
+            rowStart = window + rowEnd + 2;
         }
-        const quint32 rowEnds = matches(chunks, u'\r') & (matches(chunks, u'\n') >> 1);
-        if (rowEnds == 0) {
-            return false;
-        }
-        const int rowEnd = std::countr_zero(rowEnds);
-        const quint32 inRow = (quint32(1) << rowEnd) - 1;
-        if ((matches(chunks, u'"') & inRow) != 0) {
-            return false;
-        }
-        const char16_t* fieldStart = p;
-        for (quint32 commas = matches(chunks, u',') & inRow; commas != 0; commas &= commas - 1) {
-            const char16_t* comma = p + std::countr_zero(commas);
-            log.spans.push_back({offset(fieldStart), quint32(comma - fieldStart), false, false});
-            fieldStart = comma + 1;
-        }
-        log.spans.push_back({offset(fieldStart), quint32(p + rowEnd - fieldStart), false, false});
-        endRow();
-        p += rowEnd + 2;
-        return true;
+        const bool split = rowsDone != rowCount;
+        spanCount = spansDone;
+        rowCount = rowsDone;
+        p = rowStart;
+        return split;
     }
 #else
-    bool quickRow() { return false; }
+    bool quickRows() { return false; }
 #endif
 
     void unquotedField() {
         const char16_t* start = p;
         p = skipUnquoted(p);
-        log.spans.push_back({offset(start), quint32(p - start), false, false});
+        addSpan(offset(start), quint32(p - start), false, false);
     }
 
     void quotedField() {
@@ -192,7 +248,7 @@ private:
             ++close;
         }
         if (close == end || close + 1 == end || close[1] == u',' || atRowEnd(close + 1)) {
-            log.spans.push_back({offset(start), quint32(close - start), true, false});
+            addSpan(offset(start), quint32(close - start), true, false);
             p = close == end ? end : close + 1;
             return;
         }
@@ -219,13 +275,16 @@ private:
             p = rest;
             break;
         }
-        log.spans.push_back({rebuiltBegin, quint32(out.size()) - rebuiltBegin, true, true});
+        addSpan(rebuiltBegin, quint32(out.size()) - rebuiltBegin, true, true);
     }
 
     SleepLog& log;
     const char16_t* const begin;
     const char16_t* const end;
     const char16_t* p;
+    std::size_t spanCount = 0;
+    // Row 0 starts at span 0.
+    std::size_t rowCount = 1;
 };
 
 SleepLog SleepLog::parse(QString text) {

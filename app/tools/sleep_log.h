@@ -74,6 +74,11 @@ private:
     friend class SleepLogParser;
 
     struct Span {
+        // Left uninitialised: the parser sizes the table ahead of its rows.
+        Span() {}
+        Span(quint32 begin, quint32 size, bool quoted, bool rebuilt)
+            : begin(begin), size(size), quoted(quoted), rebuilt(rebuilt) {}
+
         quint32 begin;
         quint32 size;
         bool quoted;

@@ -24,27 +24,60 @@ QString render(const SleepLog& log) {
     return out;
 }
 
+// Texts and their rows as render() shows them.
+const std::pair<QString, QString> splitCases[] = {
+    {QStringLiteral("a,b\r\nc"), QStringLiteral("[a|b][c]")},
+    {QStringLiteral("a\r\n"), QStringLiteral("[a]")},
+    {QStringLiteral("a\r\n\r\nb\r\n"), QStringLiteral("[a][][b]")},
+    {QStringLiteral("a\nb,c\rd\r\ne"), QStringLiteral("[a\nb|c\rd][e]")},
+    {QStringLiteral("a,"), QStringLiteral("[a|]")},
+    {QStringLiteral(",\r\n,"), QStringLiteral("[|][|]")},
+    {QString(), QString()},
+    {QStringLiteral("\"x,\"\"y\"\"\",z"), QStringLiteral("[x,\"y\"|z]")},
+    {QStringLiteral("\"a\r\nb\",c"), QStringLiteral("[a\r\nb|c]")},
+    {QStringLiteral("\"\""), QStringLiteral("[]")},
+    // Faulty quoting is taken as it comes.
+    {QStringLiteral("\"ab\"cd,e"), QStringLiteral("[abcd|e]")},
+    {QStringLiteral("\"a\"\"b\"c d\r\nx"), QStringLiteral("[a\"bc d][x]")},
+    {QStringLiteral("ab\"c,d"), QStringLiteral("[ab\"c|d]")},
+    {QStringLiteral("\"open,\r\nrest"), QStringLiteral("[open,\r\nrest]")},
+    {QStringLiteral("\"open\"\"more"), QStringLiteral("[open\"more]")},
+};
+
 TEST(SleepLog, SplitsRowsOnlyAtCrLfAndFieldsAtCommas) {
-    const std::pair<QString, QString> cases[] = {
-        {QStringLiteral("a,b\r\nc"), QStringLiteral("[a|b][c]")},
-        {QStringLiteral("a\r\n"), QStringLiteral("[a]")},
-        {QStringLiteral("a\r\n\r\nb\r\n"), QStringLiteral("[a][][b]")},
-        {QStringLiteral("a\nb,c\rd\r\ne"), QStringLiteral("[a\nb|c\rd][e]")},
-        {QStringLiteral("a,"), QStringLiteral("[a|]")},
-        {QStringLiteral(",\r\n,"), QStringLiteral("[|][|]")},
-        {QString(), QString()},
-        {QStringLiteral("\"x,\"\"y\"\"\",z"), QStringLiteral("[x,\"y\"|z]")},
-        {QStringLiteral("\"a\r\nb\",c"), QStringLiteral("[a\r\nb|c]")},
-        {QStringLiteral("\"\""), QStringLiteral("[]")},
-        // Faulty quoting is taken as it comes.
-        {QStringLiteral("\"ab\"cd,e"), QStringLiteral("[abcd|e]")},
-        {QStringLiteral("\"a\"\"b\"c d\r\nx"), QStringLiteral("[a\"bc d][x]")},
-        {QStringLiteral("ab\"c,d"), QStringLiteral("[ab\"c|d]")},
-        {QStringLiteral("\"open,\r\nrest"), QStringLiteral("[open,\r\nrest]")},
-        {QStringLiteral("\"open\"\"more"), QStringLiteral("[open\"more]")},
-    };
-    for (const auto& [text, expected] : cases) {
+    for (const auto& [text, expected] : splitCases) {
         EXPECT_EQ(render(SleepLog::parse(text)), expected) << text.toStdString();
+    }
+}
+
+// Long runs of plain rows are split many at a time; every case must come out
+// the same wherever it starts among them and whatever follows it.
+TEST(SleepLog, SplitsTheSameAmongRunsOfPlainRows) {
+    const QString plainRow = QStringLiteral("2023/10/7 20:00,1,0\r\n");
+    const QString plainRendered = QStringLiteral("[2023/10/7 20:00|#1|#0]");
+    const QString after = QStringLiteral("\r\n") + plainRow.repeated(4) + QStringLiteral("end");
+    for (const auto& [text, expected] : splitCases) {
+        // A case left inside an open quote takes everything after it into its field.
+        const bool closes = render(SleepLog::parse(text + QStringLiteral("\r\nz"))).endsWith(QStringLiteral("[z]"));
+        // The row break that follows the case ends its last row or, after a
+        // row break of its own, makes an empty row.
+        const QString afterRendered = (text.isEmpty() || text.endsWith(QStringLiteral("\r\n")) ? QStringLiteral("[]")
+                                                                                               : QString()) +
+                                      plainRendered.repeated(4) + QStringLiteral("[end]");
+        for (int rowsBefore = 0; rowsBefore < 8; ++rowsBefore) {
+            // A first row of its own length moves the case against the rhythm of the plain rows.
+            for (int shift = 0; shift < 21; shift += 4) {
+                const QString before = QString(shift, u'x') + QStringLiteral(",y\r\n") + plainRow.repeated(rowsBefore);
+                const QString beforeRendered =
+                    QStringLiteral("[%1|y]").arg(QString(shift, u'x')) + plainRendered.repeated(rowsBefore);
+                EXPECT_EQ(render(SleepLog::parse(before + text)), beforeRendered + expected)
+                    << (before + text).toStdString();
+                if (closes) {
+                    EXPECT_EQ(render(SleepLog::parse(before + text + after)), beforeRendered + expected + afterRendered)
+                        << (before + text).toStdString();
+                }
+            }
+        }
     }
 }
 
