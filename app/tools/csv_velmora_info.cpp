@@ -32,6 +32,12 @@ QString sharingLog(const FieldText& text) {
     return text.isBorrowed() ? QString::fromRawData(view.data(), view.size()) : view.toString();
 }
 
+// A window holds about one sample per minute; a day window that ends before
+// it starts (after a night of more than 23 hours) holds none.
+std::size_t minutesBetween(qint64 startMsecs, qint64 endMsecs) {
+    return endMsecs > startMsecs ? std::size_t((endMsecs - startMsecs) / 60'000) : 0;
+}
+
 // Sorts one per-minute row into the windows. False when there are no windows
 // to sort it into: the log had no period row of its own.
 bool classify(const QString& path, const SleepLogRow& row, const std::optional<SleepWindows>& windows,
@@ -104,6 +110,8 @@ std::optional<IotSensor01AnalysisForm> csvVelmoraInfo(const QString& path, const
             if (!windows) {
                 return std::nullopt;
             }
+            samples.night.reserve(minutesBetween(windows->startMsecs, windows->endMsecs));
+            samples.dayTime.reserve(minutesBetween(windows->dayTimeStartMsecs, windows->dayTimeEndMsecs));
             record.startTime = minuteWritten.write(windows->startHour.addSecs(60));
             record.endTime = minuteWritten.write(windows->endHour);
             continue;

@@ -3,14 +3,9 @@
 #include <QTime>
 
 #include <array>
-#include <cstring>
 
 namespace nocturna {
 namespace {
-
-// Larger runs of digits would overflow the carry arithmetic; no date written
-// by hand or by the sensor system comes near it.
-constexpr qint64 maxFieldDigits = 9;
 
 constexpr std::array<qint64, 6> defaultValues = {1970, 1, 1, 0, 0, 0};
 
@@ -85,10 +80,14 @@ DatePattern::DatePattern(QStringView pattern) {
         }
     }
     dateElements = lastDateField + 2;
+    if (elements.size() - dateElements == 3 && elements[dateElements].unit == Unit::Hour &&
+        elements[dateElements + 1].unit == Unit::Literal && elements[dateElements + 2].unit == Unit::Minute) {
+        clockSeparator = elements[dateElements + 1].literal;
+    }
 }
 
 inline bool DatePattern::readElements(std::size_t from, std::size_t to, const char16_t*& p, const char16_t* end,
-                               Values& values) const {
+                                      Values& values) const {
     for (std::size_t index = from; index < to; ++index) {
         const Element& element = elements[index];
         if (element.unit == Unit::Literal) {
@@ -98,16 +97,9 @@ inline bool DatePattern::readElements(std::size_t from, std::size_t to, const ch
             ++p;
             continue;
         }
-        const char16_t* const digits = p;
-        // Unsigned: a run too long to hold wraps harmlessly before it is refused.
-        quint64 value = 0;
-        for (unsigned digit = 0; p != end && (digit = unsigned(*p) - u'0') <= 9; ++p) {
-            value = value * 10 + digit;
-        }
-        if (p == digits || p - digits > maxFieldDigits) {
+        if (!readDigits(p, end, values[std::size_t(element.unit)])) {
             return false;
         }
-        values[std::size_t(element.unit)] = qint64(value);
     }
     return true;
 }
@@ -143,7 +135,7 @@ std::optional<CivilDateTime> DatePattern::readCivil(QStringView text) const {
     return resolve(values);
 }
 
-std::optional<CivilDateTime> DatePattern::readCivil(QStringView text, DayMemo& memo) const {
+std::optional<CivilDateTime> DatePattern::readCivilAfresh(QStringView text, DayMemo& memo) const {
     Values values = defaultValues;
     const char16_t* p = text.utf16();
     const char16_t* const end = p + text.size();
@@ -151,7 +143,7 @@ std::optional<CivilDateTime> DatePattern::readCivil(QStringView text, DayMemo& m
     // the same date, whatever follows them.
     const qsizetype memoSize = memo.datePart.size();
     if (memoSize != 0 && text.size() >= memoSize &&
-        std::memcmp(p, memo.datePart.constData(), std::size_t(memoSize) * sizeof(char16_t)) == 0) {
+        startsWithUnits(p, reinterpret_cast<const char16_t*>(memo.datePart.constData()), std::size_t(memoSize))) {
         p += memoSize;
         if (!readElements(dateElements, elements.size(), p, end, values)) {
             return std::nullopt;

@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <array>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -51,7 +52,13 @@ public:
         CivilDateTime day;
     };
     // The same as readCivil(text), faster for runs of texts of one day.
-    std::optional<CivilDateTime> readCivil(QStringView text, DayMemo& memo) const;
+    std::optional<CivilDateTime> readCivil(QStringView text, DayMemo& memo) const {
+        CivilDateTime value;
+        if (readClockOfMemoDay(text, memo, value)) {
+            return value;
+        }
+        return readCivilAfresh(text, memo);
+    }
     // The same, as a local date-time.
     std::optional<QDateTime> read(QStringView text) const;
 
@@ -71,6 +78,13 @@ private:
 
     bool readElements(std::size_t from, std::size_t to, const char16_t*& p, const char16_t* end,
                       Values& values) const;
+    // The common case of a run of samples, inline: the memo's date part, then
+    // an hour and a minute within their ranges. False for anything else.
+    bool readClockOfMemoDay(QStringView text, const DayMemo& memo, CivilDateTime& value) const;
+    std::optional<CivilDateTime> readCivilAfresh(QStringView text, DayMemo& memo) const;
+    // A field's run of one to maxFieldDigits digits.
+    static bool readDigits(const char16_t*& p, const char16_t* end, qint64& value);
+    static bool startsWithUnits(const char16_t* text, const char16_t* prefix, std::size_t size);
     static std::optional<CivilDateTime> resolve(const Values& values);
 
     std::vector<Element> elements;
@@ -78,6 +92,66 @@ private:
     // fields and literals, ending in a literal, with no date field after
     // them. Zero when the pattern has no such part.
     std::size_t dateElements = 0;
+    // The literal between hour and minute when the elements after the date
+    // part are exactly an hour, that literal and a minute, as in the times
+    // of a log's samples; those are read without walking the elements.
+    std::optional<char16_t> clockSeparator;
 };
+
+inline bool DatePattern::readDigits(const char16_t*& p, const char16_t* end, qint64& value) {
+    // Larger runs of digits would overflow the carry arithmetic; no date
+    // written by hand or by the sensor system comes near it.
+    constexpr qint64 maxFieldDigits = 9;
+    const char16_t* const digits = p;
+    // Unsigned: a run too long to hold wraps harmlessly before it is refused.
+    quint64 number = 0;
+    for (unsigned digit = 0; p != end && (digit = unsigned(*p) - u'0') <= 9; ++p) {
+        number = number * 10 + digit;
+    }
+    if (p == digits || p - digits > maxFieldDigits) {
+        return false;
+    }
+    value = qint64(number);
+    return true;
+}
+
+// Whether `text` begins with the `size` characters of `prefix`; `text` holds
+// at least as many.
+inline bool DatePattern::startsWithUnits(const char16_t* text, const char16_t* prefix, std::size_t size) {
+    std::size_t i = 0;
+    for (; i + 4 <= size; i += 4) {
+        quint64 a;
+        quint64 b;
+        std::memcpy(&a, text + i, sizeof a);
+        std::memcpy(&b, prefix + i, sizeof b);
+        if (a != b) {
+            return false;
+        }
+    }
+    for (; i < size; ++i) {
+        if (text[i] != prefix[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+inline bool DatePattern::readClockOfMemoDay(QStringView text, const DayMemo& memo, CivilDateTime& value) const {
+    const std::size_t memoSize = std::size_t(memo.datePart.size());
+    if (!clockSeparator || memoSize == 0 || std::size_t(text.size()) < memoSize ||
+        !startsWithUnits(text.utf16(), reinterpret_cast<const char16_t*>(memo.datePart.constData()), memoSize)) {
+        return false;
+    }
+    const char16_t* p = text.utf16() + memoSize;
+    const char16_t* const end = text.utf16() + text.size();
+    qint64 hour = 0;
+    qint64 minute = 0;
+    if (!readDigits(p, end, hour) || p == end || *p != *clockSeparator || !readDigits(++p, end, minute) ||
+        hour >= 24 || minute >= 60) {
+        return false;
+    }
+    value = CivilDateTime{memo.day.year, memo.day.month, memo.day.day, int(hour * 3600 + minute * 60)};
+    return true;
+}
 
 }  // namespace nocturna

@@ -12,6 +12,10 @@ namespace {
 // Stands for a time the night never reached (no onset, no interruption).
 const QString neverText = QStringLiteral("1999/1/1 10:00");
 
+bool hasState(const DailyLogModel& sample, char16_t code) {
+    return sample.state.size() == 1 && sample.state.front() == code;
+}
+
 QString payloadTime(const QString& sampleTime) {
     static const DatePattern reading(u"yyyy/M/d H:mm");
     static const DatePattern writing(u"yyyy/MM/dd HH:mm");
@@ -59,7 +63,7 @@ IotSensor01AnalysisForm sleepLogProcess(const std::vector<DailyLogModel>& sleepL
 
     for (std::size_t i = 0; i < sleepList.size(); ++i) {
         const DailyLogModel& sample = sleepList[i];
-        const bool sleeping = sample.state == u"2";
+        const bool sleeping = hasState(sample, u'2');
         if (i == 0) {
             asleep = sleeping;
             startedAsleep = sleeping;
@@ -107,7 +111,7 @@ IotSensor01AnalysisForm sleepLogProcess(const std::vector<DailyLogModel>& sleepL
                     awakeRunStarted = false;
                 }
             }
-            if (sample.state == u"0") {
+            if (hasState(sample, u'0')) {
                 ++outOfBedMinutes;
                 if (!outOfBed) {
                     ++outOfBedCount;
@@ -139,7 +143,7 @@ IotSensor01AnalysisForm sleepLogProcess(const std::vector<DailyLogModel>& sleepL
                 sleepRunCount = 0;
                 sleepRunStarted = false;
             }
-        } else if (sample.state == u"0") {
+        } else if (hasState(sample, u'0')) {
             ++outOfBedMinutes;
             if (!outOfBed) {
                 ++outOfBedCount;
@@ -166,7 +170,7 @@ IotSensor01AnalysisForm dayTimeLogProcess(const std::vector<DailyLogModel>& dayT
                                           IotSensor01AnalysisForm record) {
     qint64 sleeping = 0;
     for (const DailyLogModel& sample : dayTimeList) {
-        if (sample.state == u"2") {
+        if (hasState(sample, u'2')) {
             ++sleeping;
         }
     }
