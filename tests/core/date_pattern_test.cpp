@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 namespace nocturna {
 namespace {
@@ -89,12 +90,13 @@ TEST(DatePattern, WritesEachFieldPaddedToItsLetterCount) {
 }
 
 // The zone offset kept per day must give the zone's own answer on the days
-// the clocks change, minute by minute.
+// the clocks change, minute by minute: at 2:00 and 3:00 in Berlin, and at
+// midnight in São Paulo, whose days then began at 1:00 or twice.
 TEST(LocalInstants, AgreesWithTheTimeZoneAcrossClockChanges) {
     struct ZoneGuard {
         QByteArray saved = qgetenv("TZ");
-        ZoneGuard() {
-            qputenv("TZ", "Europe/Berlin");
+        explicit ZoneGuard(const char* zone) {
+            qputenv("TZ", zone);
             tzset();
         }
         ~ZoneGuard() {
@@ -105,16 +107,31 @@ TEST(LocalInstants, AgreesWithTheTimeZoneAcrossClockChanges) {
             }
             tzset();
         }
-    } zone;
-    if (QDateTime(QDate(2023, 7, 1), QTime(12, 0)).offsetFromUtc() != 7200) {
-        GTEST_SKIP() << "the local zone cannot be switched here";
-    }
-    LocalInstants instants;
-    for (const QDate day : {QDate(2023, 3, 25), QDate(2023, 3, 26), QDate(2023, 10, 29), QDate(2023, 10, 30)}) {
-        for (int minute = 0; minute < 24 * 60; ++minute) {
-            const CivilDateTime civil = CivilDateTime::of(day, minute * 60);
-            ASSERT_EQ(instants.msecs(civil), civil.toLocal().toMSecsSinceEpoch())
-                << day.toString(Qt::ISODate).toStdString() << " minute " << minute;
+    };
+    const struct {
+        const char* zone;
+        // A summer noon and its offset, to see that the zone took effect.
+        QDate summerDay;
+        int summerOffset;
+        std::vector<QDate> days;
+    } cases[] = {
+        {"Europe/Berlin", QDate(2023, 7, 1), 7200,
+         {QDate(2023, 3, 25), QDate(2023, 3, 26), QDate(2023, 10, 29), QDate(2023, 10, 30)}},
+        {"America/Sao_Paulo", QDate(2019, 1, 1), -7200,
+         {QDate(2018, 11, 3), QDate(2018, 11, 4), QDate(2018, 11, 5), QDate(2019, 2, 16), QDate(2019, 2, 17)}},
+    };
+    for (const auto& [zoneName, summerDay, summerOffset, days] : cases) {
+        const ZoneGuard zone(zoneName);
+        if (QDateTime(summerDay, QTime(12, 0)).offsetFromUtc() != summerOffset) {
+            GTEST_SKIP() << "the local zone cannot be switched to " << zoneName << " here";
+        }
+        LocalInstants instants;
+        for (const QDate day : days) {
+            for (int minute = 0; minute < 24 * 60; ++minute) {
+                const CivilDateTime civil = CivilDateTime::of(day, minute * 60);
+                ASSERT_EQ(instants.msecs(civil), civil.toLocal().toMSecsSinceEpoch())
+                    << zoneName << " " << day.toString(Qt::ISODate).toStdString() << " minute " << minute;
+            }
         }
     }
 }
