@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <optional>
@@ -52,7 +53,7 @@ public:
         CivilDateTime day;
     };
     // The same as readCivil(text), faster for runs of texts of one day.
-    std::optional<CivilDateTime> readCivil(QStringView text, DayMemo& memo) const {
+    Q_ALWAYS_INLINE std::optional<CivilDateTime> readCivil(QStringView text, DayMemo& memo) const {
         CivilDateTime value;
         if (readClockOfMemoDay(text, memo, value)) {
             return value;
@@ -98,7 +99,7 @@ private:
     std::optional<char16_t> clockSeparator;
 };
 
-inline bool DatePattern::readDigits(const char16_t*& p, const char16_t* end, qint64& value) {
+Q_ALWAYS_INLINE bool DatePattern::readDigits(const char16_t*& p, const char16_t* end, qint64& value) {
     // Larger runs of digits would overflow the carry arithmetic; no date
     // written by hand or by the sensor system comes near it.
     constexpr qint64 maxFieldDigits = 9;
@@ -117,26 +118,27 @@ inline bool DatePattern::readDigits(const char16_t*& p, const char16_t* end, qin
 
 // Whether `text` begins with the `size` characters of `prefix`; `text` holds
 // at least as many.
-inline bool DatePattern::startsWithUnits(const char16_t* text, const char16_t* prefix, std::size_t size) {
-    std::size_t i = 0;
-    for (; i + 4 <= size; i += 4) {
+Q_ALWAYS_INLINE bool DatePattern::startsWithUnits(const char16_t* text, const char16_t* prefix, std::size_t size) {
+    // Four characters at a time, the last four overlapping the ones before.
+    const auto sameFour = [text, prefix](std::size_t at) {
         quint64 a;
         quint64 b;
-        std::memcpy(&a, text + i, sizeof a);
-        std::memcpy(&b, prefix + i, sizeof b);
-        if (a != b) {
+        std::memcpy(&a, text + at, sizeof a);
+        std::memcpy(&b, prefix + at, sizeof b);
+        return a == b;
+    };
+    if (size < 4) {
+        return std::equal(prefix, prefix + size, text);
+    }
+    for (std::size_t at = 0; at + 4 < size; at += 4) {
+        if (!sameFour(at)) {
             return false;
         }
     }
-    for (; i < size; ++i) {
-        if (text[i] != prefix[i]) {
-            return false;
-        }
-    }
-    return true;
+    return sameFour(size - 4);
 }
 
-inline bool DatePattern::readClockOfMemoDay(QStringView text, const DayMemo& memo, CivilDateTime& value) const {
+Q_ALWAYS_INLINE bool DatePattern::readClockOfMemoDay(QStringView text, const DayMemo& memo, CivilDateTime& value) const {
     const std::size_t memoSize = std::size_t(memo.datePart.size());
     if (!clockSeparator || memoSize == 0 || std::size_t(text.size()) < memoSize ||
         !startsWithUnits(text.utf16(), reinterpret_cast<const char16_t*>(memo.datePart.constData()), memoSize)) {

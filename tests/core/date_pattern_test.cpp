@@ -62,14 +62,14 @@ TEST(DatePattern, ReadsTheSameThroughADayMemo) {
         u"2023/10/7 x",     u"2023/10/7 9",     u"2023/10/7 9:05",  u"2023/10/8 0:00",  u"2023/10/08 0:01",
         u"2023/10/8 1:00",  u"2023/2/30 1:00",  u"2023/2/30 23:00", u"2023/2/30 48:00", u"2023/10/7",
         u"2023/10/7 ",      u"2023/10/7 1:00",  u"2023/10/77 1:00", u"合計",             u"2023/13/1 0:00",
-        u"2023/13/1 5:00",
+        u"2023/13/1 5:00",  u"7/20:00",         u"7/9:05",          u"8/9:05",          u"17/9:05",
     };
     const auto shown = [](const std::optional<CivilDateTime>& value) {
         return value ? QStringLiteral("%1-%2-%3 +%4s").arg(value->year).arg(value->month).arg(value->day).arg(
                            value->secondOfDay)
                      : QStringLiteral("none");
     };
-    for (const char16_t* pattern : {u"yyyy/M/d H:mm", u"yyyy-MM-dd HH:mm:ss", u"H:mm", u"yyyy/M/d"}) {
+    for (const char16_t* pattern : {u"yyyy/M/d H:mm", u"yyyy-MM-dd HH:mm:ss", u"H:mm", u"yyyy/M/d", u"d/H:mm"}) {
         const DatePattern reader(pattern);
         DatePattern::DayMemo memo;
         for (const char16_t* text : texts) {
