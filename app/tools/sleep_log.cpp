@@ -205,28 +205,30 @@ private:
         quint32* const rowStarts = log.rowStarts.data();
         std::size_t spansDone = spanCount;
         std::size_t rowsDone = rowCount;
-        const char16_t* rowStart = p;
+        const quint32 base = offset(window);
+        // Positions within the window from here on.
+        int rowStart = 0;
         for (quint64 carriageReturns = marks.carriageReturns; carriageReturns != 0;
              carriageReturns &= carriageReturns - 1) {
             const int rowEnd = std::countr_zero(carriageReturns);
-            const quint64 inRow = ((quint64(1) << rowEnd) - 1) & ~((quint64(1) << (rowStart - window)) - 1);
+            const quint64 inRow = ((quint64(1) << rowEnd) - 1) & ~((quint64(1) << rowStart) - 1);
             if (!atRowEnd(window + rowEnd) || (marks.quotes & inRow) != 0) {
                 break;
             }
-            const char16_t* fieldStart = rowStart;
+            int fieldStart = rowStart;
             for (quint64 commas = marks.commas & inRow; commas != 0; commas &= commas - 1) {
-                const char16_t* comma = window + std::countr_zero(commas);
-                spans[spansDone++] = {offset(fieldStart), quint32(comma - fieldStart), false, false};
+                const int comma = std::countr_zero(commas);
+                spans[spansDone++] = {base + quint32(fieldStart), quint32(comma - fieldStart), false, false};
                 fieldStart = comma + 1;
             }
-            spans[spansDone++] = {offset(fieldStart), quint32(window + rowEnd - fieldStart), false, false};
+            spans[spansDone++] = {base + quint32(fieldStart), quint32(rowEnd - fieldStart), false, false};
             rowStarts[rowsDone++] = quint32(spansDone);
-            rowStart = window + rowEnd + 2;
+            rowStart = rowEnd + 2;
         }
         const bool split = rowsDone != rowCount;
         spanCount = spansDone;
         rowCount = rowsDone;
-        p = rowStart;
+        p = window + rowStart;
         return split;
     }
 #else

@@ -73,17 +73,25 @@ private:
     friend class SleepLogRow;
     friend class SleepLogParser;
 
-    struct Span {
+    // A field's characters; texts are shorter than 2^31 characters, which
+    // leaves the top bit of each number for a flag.
+    class Span {
+    public:
         // Left uninitialised: the parser sizes the table ahead of its rows.
         Span() {}
         Span(quint32 begin, quint32 size, bool quoted, bool rebuilt)
-            : begin(begin), size(size), quoted(quoted), rebuilt(rebuilt) {}
+            : beginAndQuoted(begin | quint32(quoted) << 31), sizeAndRebuilt(size | quint32(rebuilt) << 31) {}
 
-        quint32 begin;
-        quint32 size;
-        bool quoted;
+        quint32 begin() const { return beginAndQuoted & ~flag; }
+        quint32 size() const { return sizeAndRebuilt & ~flag; }
+        bool quoted() const { return (beginAndQuoted & flag) != 0; }
         // In `rebuiltText` rather than `text`: a quoted field that had to be rebuilt.
-        bool rebuilt;
+        bool rebuilt() const { return (sizeAndRebuilt & flag) != 0; }
+
+    private:
+        static constexpr quint32 flag = quint32(1) << 31;
+        quint32 beginAndQuoted;
+        quint32 sizeAndRebuilt;
     };
 
     QString text;
@@ -102,8 +110,8 @@ SleepLogField SleepLogRow::field(qsizetype fieldNumber) const {
         throwNoField(fieldNumber);
     }
     const SleepLog::Span& span = log->spans[log->rowStarts[std::size_t(index)] + std::size_t(fieldNumber - 1)];
-    const QString& source = span.rebuilt ? log->rebuiltText : log->text;
-    return SleepLogField(QStringView(source).sliced(span.begin, span.size), span.quoted);
+    const QString& source = span.rebuilt() ? log->rebuiltText : log->text;
+    return SleepLogField(QStringView(source).sliced(span.begin(), span.size()), span.quoted());
 }
 
 }  // namespace nocturna
