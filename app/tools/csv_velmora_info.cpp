@@ -44,20 +44,29 @@ bool classify(const QString& path, const SleepLogRow& row, const std::optional<S
               SampleReading& reading, Samples& samples) {
     static const DatePattern sampleTime(u"yyyy/M/d H:mm");
     const SleepLogField first = row.field(1);
-    // A text that reads as "yyyy/M/d H:mm" holds a "/" and so is never a
-    // number: the number test is needed only for the message.
-    const std::optional<CivilDateTime> civil = sampleTime.readCivil(first.characters(), reading.day);
-    if (!civil) {
-        throw SleepLogError(path, row.number(), 1,
-                            first.isNumber()
-                                ? QStringLiteral("the number %1 stands where a sample time \"yyyy/M/d H:mm\" is required")
-                                      .arg(first.text())
-                                : QStringLiteral("\"%1\" is not a sample time \"yyyy/M/d H:mm\"").arg(first.characters()));
+    qint64 msecs = 0;
+    if (const std::optional<int> secondOfDay = sampleTime.readTimeOnMemoDay(first.characters(), reading.day)) {
+        if (!windows) {
+            return false;
+        }
+        msecs = reading.instants.msecs(reading.day.day(), *secondOfDay);
+    } else {
+        // A text that reads as "yyyy/M/d H:mm" holds a "/" and so is never a
+        // number: the number test is needed only for the message.
+        const std::optional<CivilDateTime> civil = sampleTime.readCivil(first.characters(), reading.day);
+        if (!civil) {
+            throw SleepLogError(
+                path, row.number(), 1,
+                first.isNumber()
+                    ? QStringLiteral("the number %1 stands where a sample time \"yyyy/M/d H:mm\" is required")
+                          .arg(first.text())
+                    : QStringLiteral("\"%1\" is not a sample time \"yyyy/M/d H:mm\"").arg(first.characters()));
+        }
+        if (!windows) {
+            return false;
+        }
+        msecs = reading.instants.msecs(*civil);
     }
-    if (!windows) {
-        return false;
-    }
-    const qint64 msecs = reading.instants.msecs(*civil);
     const bool night = windows->inNight(msecs);
     const bool dayTime = windows->inDayTime(msecs);
     if (night || dayTime) {

@@ -135,7 +135,7 @@ std::optional<CivilDateTime> DatePattern::readCivil(QStringView text) const {
     return resolve(values);
 }
 
-std::optional<CivilDateTime> DatePattern::readCivilAfresh(QStringView text, DayMemo& memo) const {
+std::optional<CivilDateTime> DatePattern::readCivil(QStringView text, DayMemo& memo) const {
     Values values = defaultValues;
     const char16_t* p = text.utf16();
     const char16_t* const end = p + text.size();
@@ -149,12 +149,12 @@ std::optional<CivilDateTime> DatePattern::readCivilAfresh(QStringView text, DayM
             return std::nullopt;
         }
         if (values[3] < 24 && values[4] < 60 && values[5] < 60) {
-            return CivilDateTime{memo.day.year, memo.day.month, memo.day.day,
+            return CivilDateTime{memo.date.year, memo.date.month, memo.date.day,
                                  int(values[3] * 3600 + values[4] * 60 + values[5])};
         }
-        values[0] = memo.day.year;
-        values[1] = memo.day.month;
-        values[2] = memo.day.day;
+        values[0] = memo.date.year;
+        values[1] = memo.date.month;
+        values[2] = memo.date.day;
         return resolve(values);
     }
     if (!readElements(0, dateElements, p, end, values)) {
@@ -168,7 +168,7 @@ std::optional<CivilDateTime> DatePattern::readCivilAfresh(QStringView text, DayM
     // Only a time within its day leaves the date part's own date behind.
     if (value && dateElements != 0 && values[3] * 3600 + values[4] * 60 + values[5] < 86400) {
         memo.datePart = text.first(datePartSize).toString();
-        memo.day = *value;
+        memo.date = *value;
     }
     return value;
 }

@@ -48,18 +48,22 @@ public:
     // begin with the same characters, a log's samples of one day, then read
     // only their time.
     class DayMemo {
+    public:
+        // The date the remembered date part reads as; its time is of no use.
+        const CivilDateTime& day() const { return date; }
+
+    private:
         friend class DatePattern;
         QString datePart;
-        CivilDateTime day;
+        CivilDateTime date;
     };
     // The same as readCivil(text), faster for runs of texts of one day.
-    Q_ALWAYS_INLINE std::optional<CivilDateTime> readCivil(QStringView text, DayMemo& memo) const {
-        CivilDateTime value;
-        if (readClockOfMemoDay(text, memo, value)) {
-            return value;
-        }
-        return readCivilAfresh(text, memo);
-    }
+    std::optional<CivilDateTime> readCivil(QStringView text, DayMemo& memo) const;
+    // The common case of such a run, inline: the second of the day of a text
+    // that begins with the memo's date part and goes on with an hour and a
+    // minute within their ranges, on the memo's day. None for anything else,
+    // which readCivil(text, memo) reads.
+    std::optional<int> readTimeOnMemoDay(QStringView text, const DayMemo& memo) const;
     // The same, as a local date-time.
     std::optional<QDateTime> read(QStringView text) const;
 
@@ -79,10 +83,6 @@ private:
 
     bool readElements(std::size_t from, std::size_t to, const char16_t*& p, const char16_t* end,
                       Values& values) const;
-    // The common case of a run of samples, inline: the memo's date part, then
-    // an hour and a minute within their ranges. False for anything else.
-    bool readClockOfMemoDay(QStringView text, const DayMemo& memo, CivilDateTime& value) const;
-    std::optional<CivilDateTime> readCivilAfresh(QStringView text, DayMemo& memo) const;
     // A field's run of one to maxFieldDigits digits.
     static bool readDigits(const char16_t*& p, const char16_t* end, qint64& value);
     static bool startsWithUnits(const char16_t* text, const char16_t* prefix, std::size_t size);
@@ -130,6 +130,12 @@ Q_ALWAYS_INLINE bool DatePattern::startsWithUnits(const char16_t* text, const ch
     if (size < 4) {
         return std::equal(prefix, prefix + size, text);
     }
+    if (size <= 8) {
+        return sameFour(0) && sameFour(size - 4);
+    }
+    if (size <= 12) {
+        return sameFour(0) && sameFour(4) && sameFour(size - 4);
+    }
     for (std::size_t at = 0; at + 4 < size; at += 4) {
         if (!sameFour(at)) {
             return false;
@@ -138,22 +144,34 @@ Q_ALWAYS_INLINE bool DatePattern::startsWithUnits(const char16_t* text, const ch
     return sameFour(size - 4);
 }
 
-Q_ALWAYS_INLINE bool DatePattern::readClockOfMemoDay(QStringView text, const DayMemo& memo, CivilDateTime& value) const {
+Q_ALWAYS_INLINE std::optional<int> DatePattern::readTimeOnMemoDay(QStringView text, const DayMemo& memo) const {
     const std::size_t memoSize = std::size_t(memo.datePart.size());
     if (!clockSeparator || memoSize == 0 || std::size_t(text.size()) < memoSize ||
         !startsWithUnits(text.utf16(), reinterpret_cast<const char16_t*>(memo.datePart.constData()), memoSize)) {
-        return false;
+        return std::nullopt;
     }
     const char16_t* p = text.utf16() + memoSize;
     const char16_t* const end = text.utf16() + text.size();
+    // "H:mm" and "HH:mm" ending the text, as a sensor writes them, without
+    // the loops; anything else is read by the rules below.
+    const auto digit = [](char16_t c) { return unsigned(c) - u'0'; };
+    if (end - p == 4 && digit(p[0]) <= 9 && p[1] == *clockSeparator && digit(p[2]) <= 9 && digit(p[3]) <= 9) {
+        const unsigned minute = digit(p[2]) * 10 + digit(p[3]);
+        return minute < 60 ? std::optional<int>(int(digit(p[0]) * 3600 + minute * 60)) : std::nullopt;
+    }
+    if (end - p == 5 && digit(p[0]) <= 9 && digit(p[1]) <= 9 && p[2] == *clockSeparator && digit(p[3]) <= 9 &&
+        digit(p[4]) <= 9) {
+        const unsigned hour = digit(p[0]) * 10 + digit(p[1]);
+        const unsigned minute = digit(p[3]) * 10 + digit(p[4]);
+        return hour < 24 && minute < 60 ? std::optional<int>(int(hour * 3600 + minute * 60)) : std::nullopt;
+    }
     qint64 hour = 0;
     qint64 minute = 0;
     if (!readDigits(p, end, hour) || p == end || *p != *clockSeparator || !readDigits(++p, end, minute) ||
         hour >= 24 || minute >= 60) {
-        return false;
+        return std::nullopt;
     }
-    value = CivilDateTime{memo.day.year, memo.day.month, memo.day.day, int(hour * 3600 + minute * 60)};
-    return true;
+    return int(hour * 3600 + minute * 60);
 }
 
 }  // namespace nocturna

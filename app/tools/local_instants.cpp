@@ -33,8 +33,8 @@ bool isLocalMidnightOf(qint64 msecs, QDate date) {
 
 }  // namespace
 
-void LocalInstants::enterDay(const CivilDateTime& value) {
-    const QDate date = value.date();
+void LocalInstants::enterDay(const CivilDateTime& day) {
+    const QDate date = day.date();
     // A steady day ends exactly one day of time after its midnight, at the
     // next midnight: that is where the next day starts.
     const bool followsSteadyDay = cachedSteady && cachedDay.date().addDays(1) == date;
@@ -46,7 +46,7 @@ void LocalInstants::enterDay(const CivilDateTime& value) {
         midnightExact = midnight.time() == QTime(0, 0);
         cachedMidnight = midnight.toMSecsSinceEpoch();
     }
-    cachedDay = value;
+    cachedDay = day;
     cachedSteady = midnightExact && isLocalMidnightOf(cachedMidnight + dayMsecs, date.addDays(1));
 }
 

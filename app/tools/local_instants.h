@@ -11,15 +11,18 @@ namespace nocturna {
 // whose offset changes the zone is asked for every value.
 class LocalInstants {
 public:
-    qint64 msecs(const CivilDateTime& value) {
-        if (!value.sameDay(cachedDay)) {
-            enterDay(value);
+    qint64 msecs(const CivilDateTime& value) { return msecs(value, value.secondOfDay); }
+    // The same for `secondOfDay` on the date of `day`, whose own time is ignored.
+    qint64 msecs(const CivilDateTime& day, int secondOfDay) {
+        if (!day.sameDay(cachedDay)) {
+            enterDay(day);
         }
-        return cachedSteady ? cachedMidnight + qint64(value.secondOfDay) * 1000 : value.toLocal().toMSecsSinceEpoch();
+        return cachedSteady ? cachedMidnight + qint64(secondOfDay) * 1000
+                            : CivilDateTime{day.year, day.month, day.day, secondOfDay}.toLocal().toMSecsSinceEpoch();
     }
 
 private:
-    void enterDay(const CivilDateTime& value);
+    void enterDay(const CivilDateTime& day);
 
     CivilDateTime cachedDay{0, 0, 0, 0};
     qint64 cachedMidnight = 0;

@@ -63,6 +63,7 @@ TEST(DatePattern, ReadsTheSameThroughADayMemo) {
         u"2023/10/8 1:00",  u"2023/2/30 1:00",  u"2023/2/30 23:00", u"2023/2/30 48:00", u"2023/10/7",
         u"2023/10/7 ",      u"2023/10/7 1:00",  u"2023/10/77 1:00", u"合計",             u"2023/13/1 0:00",
         u"2023/13/1 5:00",  u"7/20:00",         u"7/9:05",          u"8/9:05",          u"17/9:05",
+        u"2023/10/7 0:00",  u"2023/10/7 23:75", u"2023/10/7 24:30", u"2023/10/7 9:60",  u"2023/10/7 19:5",
     };
     const auto shown = [](const std::optional<CivilDateTime>& value) {
         return value ? QStringLiteral("%1-%2-%3 +%4s").arg(value->year).arg(value->month).arg(value->day).arg(
@@ -73,6 +74,12 @@ TEST(DatePattern, ReadsTheSameThroughADayMemo) {
         const DatePattern reader(pattern);
         DatePattern::DayMemo memo;
         for (const char16_t* text : texts) {
+            if (const std::optional<int> secondOfDay = reader.readTimeOnMemoDay(text, memo)) {
+                const CivilDateTime& day = memo.day();
+                EXPECT_EQ(shown(CivilDateTime{day.year, day.month, day.day, *secondOfDay}), shown(reader.readCivil(text)))
+                    << QStringView(pattern).toString().toStdString() << " reading the time of "
+                    << QStringView(text).toString().toStdString();
+            }
             EXPECT_EQ(shown(reader.readCivil(text, memo)), shown(reader.readCivil(text)))
                 << QStringView(pattern).toString().toStdString() << " reading "
                 << QStringView(text).toString().toStdString();
