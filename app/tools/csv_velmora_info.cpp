@@ -21,6 +21,7 @@ struct Samples {
 
 // What reading the per-minute rows of one log keeps from row to row.
 struct SampleReading {
+    const DatePattern sampleTime{u"yyyy/M/d H:mm"};
     DatePattern::DayMemo day;
     LocalInstants instants;
 };
@@ -42,7 +43,7 @@ std::size_t minutesBetween(qint64 startMsecs, qint64 endMsecs) {
 // to sort it into: the log had no period row of its own.
 bool classify(const QString& path, const SleepLogRow& row, const std::optional<SleepWindows>& windows,
               SampleReading& reading, Samples& samples) {
-    static const DatePattern sampleTime(u"yyyy/M/d H:mm");
+    const DatePattern& sampleTime = reading.sampleTime;
     const SleepLogField first = row.field(1);
     qint64 msecs = 0;
     if (const std::optional<int> secondOfDay = sampleTime.readTimeOnMemoDay(first.characters(), reading.day)) {
@@ -121,7 +122,7 @@ std::optional<IotSensor01AnalysisForm> csvVelmoraInfo(const QString& path, const
             }
             samples.night.reserve(minutesBetween(windows->startMsecs, windows->endMsecs));
             samples.dayTime.reserve(minutesBetween(windows->dayTimeStartMsecs, windows->dayTimeEndMsecs));
-            record.startTime = minuteWritten.write(windows->startHour.addSecs(60));
+            record.startTime = minuteWritten.write(QDateTime::fromMSecsSinceEpoch(windows->startMsecs + 60'000));
             record.endTime = minuteWritten.write(windows->endHour);
             continue;
         }

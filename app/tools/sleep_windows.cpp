@@ -2,6 +2,7 @@
 
 #include "platform/console.h"
 #include "tools/date_pattern.h"
+#include "tools/local_instants.h"
 #include "tools/sleep_log_error.h"
 #include "tools/sleep_log_rules.h"
 
@@ -47,8 +48,8 @@ std::optional<SleepWindows> sleepWindows(const QString& path, const SleepLogRow&
     const CivilDateTime start = clockOn(path, "start_time", statics.startTime, QStringLiteral("1999-01-01"));
     const CivilDateTime end = clockOn(path, "end_time", statics.endTime, QStringLiteral("1999-01-02"));
     // Whole hours of the span, truncated toward zero: 2030 to 0600 is 9 hours.
-    const qint64 hours = std::llabs((start.toLocal().toMSecsSinceEpoch() - end.toLocal().toMSecsSinceEpoch()) /
-                                    (hour * 1000));
+    LocalInstants instants;
+    const qint64 hours = std::llabs((instants.msecs(start) - instants.msecs(end)) / (hour * 1000));
 
     static const DatePattern periodPattern(u"yyyy/MM/dd H:mm");
     const std::optional<CivilDateTime> periodEnd = periodPattern.readCivil(parts->at(1));
