@@ -76,7 +76,7 @@ bool isFilledDailyRow(const Reading& reading, const SleepLogRow& row) {
 // A daily summary row overwrites the record; a first field that is no date
 // ends the daily section instead (a totals or averages line).
 void takeDailyRow(Reading& reading, const SleepLogRow& row, IotSensor01AnalysisForm& record) {
-    const SleepLogField first = row.field(1);
+    const SleepLogField first = row.first();
     const std::optional<CivilDateTime> day =
         first.isNumber() ? std::nullopt : patterns().day.readCivil(first.characters());
     if (!day) {
@@ -116,7 +116,7 @@ std::optional<IotSensor01AnalysisForm> csvNormalInfo(const QString& path, const 
         if (isPerMinuteHeader(path, row)) {
             return record;
         }
-        const SleepLogField first = row.field(1);
+        const SleepLogField first = row.first();
         if (row.number() == 1) {
             if (first.isNumber()) {
                 throw SleepLogError(path, 1, 1,

@@ -44,7 +44,7 @@ std::size_t minutesBetween(qint64 startMsecs, qint64 endMsecs) {
 bool classify(const QString& path, const SleepLogRow& row, const std::optional<SleepWindows>& windows,
               SampleReading& reading, Samples& samples) {
     const DatePattern& sampleTime = reading.sampleTime;
-    const SleepLogField first = row.field(1);
+    const SleepLogField first = row.first();
     qint64 msecs = 0;
     if (const std::optional<int> secondOfDay = sampleTime.readTimeOnMemoDay(first.characters(), reading.day)) {
         if (!windows) {
@@ -127,7 +127,7 @@ std::optional<IotSensor01AnalysisForm> csvVelmoraInfo(const QString& path, const
             continue;
         }
         if (row.number() == 2) {
-            const SleepLogField first = row.field(1);
+            const SleepLogField first = row.first();
             if (first.isNumber()) {
                 return std::nullopt;
             }

@@ -13,7 +13,7 @@ namespace {
 
 std::optional<QString> serialNumber(const SleepLog& log) {
     for (qsizetype index = 0; index < log.rowCount(); ++index) {
-        const SleepLogField first = log.row(index).field(1);
+        const SleepLogField first = log.row(index).first();
         if (first.textStartsWith(u"SerialNumber:")) {
             return withoutSerialMarker(first.text());
         }

@@ -160,10 +160,11 @@ private:
 #if defined(__SSE2__)
     // Where the 64 characters from `at` hold a ",", a "\r" or a quote: bit i
     // for character i.
+    // Where the 64 characters from `at` hold a "," or a "\r": bit i for
+    // character i.
     struct Marks {
         quint64 commas;
         quint64 carriageReturns;
-        quint64 quotes;
     };
 
     static __m128i narrowed(const char16_t* at) {
@@ -186,50 +187,59 @@ private:
         const __m128i b = narrowed(at + 16);
         const __m128i c = narrowed(at + 32);
         const __m128i d = narrowed(at + 48);
-        return {bitsOf(a, b, c, d, ','), bitsOf(a, b, c, d, '\r'), bitsOf(a, b, c, d, '"')};
+        return {bitsOf(a, b, c, d, ','), bitsOf(a, b, c, d, '\r')};
     }
 
-    // The rows without quotes that end within the next 64 characters, split
-    // from one set of marks: most rows of a sleep log are such per-minute
-    // rows. False when the row at `p` needs reading field by field.
+    // Splits rows from blocks of 64 characters, one scan per block, for as
+    // long as no field starts with a quote: in an unquoted field a quote and
+    // a lone "\r" are ordinary characters. Stops at the start of a row with a
+    // quoted field, or of the row the last whole block does not finish, and
+    // takes back the fields it split of that row. False when it split no row.
     bool quickRows() {
-        if (end - p < 64) {
+        if (end - p < 64 || *p == u'"') {
             return false;
         }
-        const char16_t* const window = p;
-        const Marks marks = marksAt(window);
-        // At most one field per mark and one row per two characters.
-        makeRoom(64, 32);
-        // Locals, so that the compiler need not reload them after each store.
-        SleepLog::Span* const spans = log.spans.data();
-        quint32* const rowStarts = log.rowStarts.data();
-        std::size_t spansDone = spanCount;
-        std::size_t rowsDone = rowCount;
-        const quint32 base = offset(window);
-        // Positions within the window from here on.
-        int rowStart = 0;
-        for (quint64 carriageReturns = marks.carriageReturns; carriageReturns != 0;
-             carriageReturns &= carriageReturns - 1) {
-            const int rowEnd = std::countr_zero(carriageReturns);
-            const quint64 inRow = ((quint64(1) << rowEnd) - 1) & ~((quint64(1) << rowStart) - 1);
-            if (!atRowEnd(window + rowEnd) || (marks.quotes & inRow) != 0) {
+        const std::size_t rowsBefore = rowCount;
+        const char16_t* rowStart = p;
+        const char16_t* fieldStart = p;
+        for (const char16_t* block = p; end - block >= 64; block += 64) {
+            // At most one field per mark and one row per two characters.
+            makeRoom(64, 33);
+            // Locals, so that the compiler need not reload them after each store.
+            SleepLog::Span* const spans = log.spans.data();
+            quint32* const rowStarts = log.rowStarts.data();
+            std::size_t spansDone = spanCount;
+            std::size_t rowsDone = rowCount;
+            const Marks marks = marksAt(block);
+            bool quoteAhead = false;
+            for (quint64 events = marks.commas | marks.carriageReturns; events != 0; events &= events - 1) {
+                const char16_t* const mark = block + std::countr_zero(events);
+                if (*mark == u'\r' && !atRowEnd(mark)) {
+                    continue;
+                }
+                spans[spansDone++] = {offset(fieldStart), quint32(mark - fieldStart), false, false};
+                if (*mark == u',') {
+                    fieldStart = mark + 1;
+                } else {
+                    rowStarts[rowsDone++] = quint32(spansDone);
+                    rowStart = fieldStart = mark + 2;
+                }
+                if (fieldStart != end && *fieldStart == u'"') {
+                    quoteAhead = true;
+                    break;
+                }
+            }
+            spanCount = spansDone;
+            rowCount = rowsDone;
+            if (quoteAhead) {
                 break;
             }
-            int fieldStart = rowStart;
-            for (quint64 commas = marks.commas & inRow; commas != 0; commas &= commas - 1) {
-                const int comma = std::countr_zero(commas);
-                spans[spansDone++] = {base + quint32(fieldStart), quint32(comma - fieldStart), false, false};
-                fieldStart = comma + 1;
-            }
-            spans[spansDone++] = {base + quint32(fieldStart), quint32(rowEnd - fieldStart), false, false};
-            rowStarts[rowsDone++] = quint32(spansDone);
-            rowStart = rowEnd + 2;
         }
-        const bool split = rowsDone != rowCount;
-        spanCount = spansDone;
-        rowCount = rowsDone;
-        p = window + rowStart;
-        return split;
+        // The fields of the row not finished are split again, field by field
+        // or from the next block.
+        spanCount = log.rowStarts[rowCount - 1];
+        p = rowStart;
+        return rowCount != rowsBefore;
     }
 #else
     bool quickRows() { return false; }

@@ -45,6 +45,8 @@ public:
     bool has(qsizetype fieldNumber) const { return fieldNumber >= 1 && fieldNumber <= fieldCount(); }
     // Throws std::out_of_range for a field the row does not have.
     inline SleepLogField field(qsizetype fieldNumber) const;
+    // Field 1, which every row has.
+    inline SleepLogField first() const;
 
 private:
     [[noreturn]] void throwNoField(qsizetype fieldNumber) const;
@@ -94,6 +96,8 @@ private:
         quint32 sizeAndRebuilt;
     };
 
+    inline SleepLogField fieldAt(std::size_t spanIndex) const;
+
     QString text;
     QString rebuiltText;
     std::vector<Span> spans;
@@ -109,8 +113,16 @@ SleepLogField SleepLogRow::field(qsizetype fieldNumber) const {
     if (!has(fieldNumber)) {
         throwNoField(fieldNumber);
     }
-    const SleepLog::Span& span = log->spans[log->rowStarts[std::size_t(index)] + std::size_t(fieldNumber - 1)];
-    const QString& source = span.rebuilt() ? log->rebuiltText : log->text;
+    return log->fieldAt(log->rowStarts[std::size_t(index)] + std::size_t(fieldNumber - 1));
+}
+
+SleepLogField SleepLogRow::first() const {
+    return log->fieldAt(log->rowStarts[std::size_t(index)]);
+}
+
+SleepLogField SleepLog::fieldAt(std::size_t spanIndex) const {
+    const Span& span = spans[spanIndex];
+    const QString& source = span.rebuilt() ? rebuiltText : text;
     return SleepLogField(QStringView(source).sliced(span.begin(), span.size()), span.quoted());
 }
 

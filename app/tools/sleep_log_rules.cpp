@@ -13,7 +13,7 @@ SleepLogField requireField(const QString& path, const SleepLogRow& row, qsizetyp
 }
 
 bool isPerMinuteHeader(const QString& path, const SleepLogRow& row) {
-    return row.field(1).textEquals(u"日時") && requireField(path, row, 2).textEquals(u"状態") &&
+    return row.first().textEquals(u"日時") && requireField(path, row, 2).textEquals(u"状態") &&
            requireField(path, row, 3).textEquals(u"活動量[count/分]");
 }
 

@@ -37,7 +37,7 @@ QString consoleForm(const QDateTime& value) {
 }  // namespace
 
 std::optional<SleepWindows> sleepWindows(const QString& path, const SleepLogRow& periodRow, const StaticsParam& statics) {
-    const SleepLogField first = periodRow.field(1);
+    const SleepLogField first = periodRow.first();
     if (first.isNumber()) {
         return std::nullopt;
     }
