@@ -83,7 +83,7 @@ private:
 
     bool readElements(std::size_t from, std::size_t to, const char16_t*& p, const char16_t* end,
                       Values& values) const;
-    // A field's run of one to maxFieldDigits digits.
+    // A field's run of one to nine digits.
     static bool readDigits(const char16_t*& p, const char16_t* end, qint64& value);
     static bool startsWithUnits(const char16_t* text, const char16_t* prefix, std::size_t size);
     static std::optional<CivilDateTime> resolve(const Values& values);
