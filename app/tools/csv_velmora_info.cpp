@@ -28,9 +28,19 @@ struct SampleReading {
 
 // The samples of one analysis share the characters of its log, which outlives
 // them: a night's worth of copies would cost more than the rest of the sorting.
-QString sharingLog(const FieldText& text) {
-    const QStringView view = text.text();
-    return text.isBorrowed() ? QString::fromRawData(view.data(), view.size()) : view.toString();
+QString sharingLog(QStringView characters) {
+    return QString::fromRawData(characters.data(), characters.size());
+}
+
+// The text form of a state field. A single digit, as the sensor writes a
+// state, is its own text form whether quoted or not.
+QString stateText(const SleepLogField& field) {
+    const QStringView characters = field.characters();
+    if (characters.size() == 1 && characters.front() >= u'0' && characters.front() <= u'9') {
+        return sharingLog(characters);
+    }
+    const FieldText text = field.textForm();
+    return text.isBorrowed() ? sharingLog(text.text()) : text.text().toString();
 }
 
 // A window holds about one sample per minute; a day window that ends before
@@ -71,8 +81,7 @@ bool classify(const QString& path, const SleepLogRow& row, const std::optional<S
     const bool night = windows->inNight(msecs);
     const bool dayTime = windows->inDayTime(msecs);
     if (night || dayTime) {
-        const DailyLogModel sample{sharingLog(FieldText::borrowed(first.characters())),
-                                   sharingLog(requireField(path, row, 2).textForm())};
+        const DailyLogModel sample{sharingLog(first.characters()), stateText(requireField(path, row, 2))};
         if (night) {
             samples.night.push_back(sample);
         }

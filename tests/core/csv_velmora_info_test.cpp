@@ -90,6 +90,22 @@ TEST_F(CsvVelmoraInfo, SortsTheSamplesOfTheWorkedExampleIntoNightAndDay) {
               R"("analysis_awakhalfcnt":"0","analysis_daylighttotaltime":"840"})");
 }
 
+// A state counts by its text form: an unquoted number in its canonical form,
+// a quoted field as it stands.
+TEST_F(CsvVelmoraInfo, ReadsStatesByTheirTextForm) {
+    const QString states[] = {QStringLiteral("2"),     QStringLiteral("02"),   QStringLiteral("\"2\""),
+                              QStringLiteral(" 2 "),   QStringLiteral("2.0"),  QStringLiteral("\"02\""),
+                              QStringLiteral("1"),     QStringLiteral("+2"),   QStringLiteral("２")};
+    QStringList rows = logRows(QDateTime(), QString());
+    const QDateTime first(QDate(2023, 10, 7), QTime(10, 0));
+    for (std::size_t i = 0; i < std::size(states); ++i) {
+        rows << first.addSecs(60 * qint64(i)).toString(QStringLiteral("yyyy/M/d H:mm")) + u',' + states[i] + QStringLiteral(",0");
+    }
+    const std::optional<IotSensor01AnalysisForm> record = csvVelmoraInfo(logPath, parseRows(rows), parameters());
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(record->analysisDaylighttotaltime, QStringLiteral("5"));
+}
+
 TEST_F(CsvVelmoraInfo, WindowLengthIsInWholeHours) {
     struct Case {
         const char* start;
