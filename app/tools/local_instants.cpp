@@ -4,31 +4,68 @@
 #include <QTime>
 
 #include <ctime>
+#include <optional>
 
 namespace nocturna {
 
 namespace {
 
-constexpr qint64 dayMsecs = 86'400'000;
+constexpr qint64 daySeconds = 86'400;
+constexpr qint64 dayMsecs = daySeconds * 1000;
+// The Julian day of 1970-01-01.
+constexpr qint64 epochJulianDay = 2'440'588;
 
-// Whether the instant falls on `date` at midnight by the C library's zone as
-// last loaded. Qt reloads the zone before each of its own conversions, a file
-// check each time; the midnight that starts a run of days is asked of Qt, so
-// the days after it see the zone of that moment.
-bool isLocalMidnightOf(qint64 msecs, QDate date) {
-    const std::time_t seconds = std::time_t(msecs / 1000);
+// The civil date and time of an instant by the C library's zone as last
+// loaded, as seconds since 1970-01-01 00:00 on that calendar. Qt reloads the
+// zone before each of its own conversions, a file check each time; the
+// analyses make one such conversion, reading the clock, before they ask here.
+std::optional<qint64> localCivilSeconds(qint64 seconds) {
+    const std::time_t instant = std::time_t(seconds);
     std::tm local{};
 #if defined(Q_OS_WIN)
-    if (localtime_s(&local, &seconds) != 0) {
-        return false;
+    if (localtime_s(&local, &instant) != 0) {
+        return std::nullopt;
     }
 #else
-    if (localtime_r(&seconds, &local) == nullptr) {
-        return false;
+    if (localtime_r(&instant, &local) == nullptr) {
+        return std::nullopt;
     }
 #endif
-    return msecs % 1000 == 0 && local.tm_year + 1900 == date.year() && local.tm_mon + 1 == date.month() &&
-           local.tm_mday == date.day() && local.tm_hour == 0 && local.tm_min == 0 && local.tm_sec == 0;
+    const QDate date(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    if (!date.isValid()) {
+        return std::nullopt;
+    }
+    return (date.toJulianDay() - epochJulianDay) * daySeconds + local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+}
+
+qint64 civilSeconds(QDate date) {
+    return (date.toJulianDay() - epochJulianDay) * daySeconds;
+}
+
+// The instant of the date's midnight when the zone keeps one offset from a
+// day before it to a day after it, so that the midnight happens exactly once.
+// None otherwise, for the caller to ask Qt.
+std::optional<qint64> steadyMidnightMsecs(QDate date) {
+    const qint64 midnight = civilSeconds(date);
+    const std::optional<qint64> guess = localCivilSeconds(midnight);
+    if (!guess) {
+        return std::nullopt;
+    }
+    const qint64 offset = *guess - midnight;
+    const qint64 instant = midnight - offset;
+    for (const qint64 at : {instant - daySeconds, instant, instant + daySeconds}) {
+        const std::optional<qint64> civil = localCivilSeconds(at);
+        if (!civil || *civil - at != offset) {
+            return std::nullopt;
+        }
+    }
+    return instant * 1000;
+}
+
+// Whether the instant falls on `date` at midnight.
+bool isLocalMidnightOf(qint64 msecs, QDate date) {
+    const std::optional<qint64> civil = localCivilSeconds(msecs / 1000);
+    return msecs % 1000 == 0 && civil == civilSeconds(date);
 }
 
 }  // namespace
@@ -41,6 +78,8 @@ void LocalInstants::enterDay(const CivilDateTime& day) {
     bool midnightExact = true;
     if (followsSteadyDay) {
         cachedMidnight += dayMsecs;
+    } else if (const std::optional<qint64> steadyMidnight = steadyMidnightMsecs(date)) {
+        cachedMidnight = *steadyMidnight;
     } else {
         const QDateTime midnight(date, QTime(0, 0));
         midnightExact = midnight.time() == QTime(0, 0);

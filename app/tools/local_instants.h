@@ -5,10 +5,12 @@
 namespace nocturna {
 
 // Turns civil date-times into instants (milliseconds since the epoch) in the
-// local time zone. Asking the zone is slow, so the midnight of the last day
-// seen is kept: samples of a sleep log come day after day, minute after
-// minute, and the midnight that ends one steady day starts the next. On a day
-// whose offset changes the zone is asked for every value.
+// local time zone. Asking Qt is slow, so the midnight of the last day seen is
+// kept: samples of a sleep log come day after day, minute after minute, and
+// the midnight that ends one steady day starts the next. A day's midnight
+// comes from the C library's zone as last loaded when the offset is the same
+// a day before and after it; on a day whose offset changes Qt is asked for
+// every value.
 class LocalInstants {
 public:
     qint64 msecs(const CivilDateTime& value) { return msecs(value, value.secondOfDay); }

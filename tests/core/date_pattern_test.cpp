@@ -96,9 +96,11 @@ TEST(DatePattern, WritesEachFieldPaddedToItsLetterCount) {
     EXPECT_EQ(DatePattern(u"yyyy").write(QDateTime(QDate(999, 1, 1), QTime(0, 0))), QStringLiteral("0999"));
 }
 
-// The zone offset kept per day must give the zone's own answer on the days
-// the clocks change, minute by minute: at 2:00 and 3:00 in Berlin, and at
-// midnight in São Paulo, whose days then began at 1:00 or twice.
+// The midnights kept per day must give the zone's own answer minute by minute
+// on the days the clocks change, the days around them and days far from them:
+// at 2:00 and 3:00 in Berlin, at midnight in São Paulo, whose days then
+// began at 1:00 or ended at 23:00 twice, and at 1:00 in Havana, whose 00:00
+// to 01:00 then came twice.
 TEST(LocalInstants, AgreesWithTheTimeZoneAcrossClockChanges) {
     struct ZoneGuard {
         QByteArray saved = qgetenv("TZ");
@@ -123,9 +125,12 @@ TEST(LocalInstants, AgreesWithTheTimeZoneAcrossClockChanges) {
         std::vector<QDate> days;
     } cases[] = {
         {"Europe/Berlin", QDate(2023, 7, 1), 7200,
-         {QDate(2023, 3, 25), QDate(2023, 3, 26), QDate(2023, 10, 29), QDate(2023, 10, 30)}},
+         {QDate(2023, 1, 15), QDate(2023, 3, 25), QDate(2023, 3, 26), QDate(2023, 3, 27), QDate(2023, 7, 1),
+          QDate(2023, 10, 28), QDate(2023, 10, 29), QDate(2023, 10, 30)}},
         {"America/Sao_Paulo", QDate(2019, 1, 1), -7200,
          {QDate(2018, 11, 3), QDate(2018, 11, 4), QDate(2018, 11, 5), QDate(2019, 2, 16), QDate(2019, 2, 17)}},
+        {"America/Havana", QDate(2023, 7, 1), -14400,
+         {QDate(2023, 3, 12), QDate(2023, 3, 13), QDate(2023, 11, 5), QDate(2023, 11, 6)}},
     };
     for (const auto& [zoneName, summerDay, summerOffset, days] : cases) {
         const ZoneGuard zone(zoneName);
