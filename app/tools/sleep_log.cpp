@@ -158,8 +158,6 @@ private:
     }
 
 #if defined(__SSE2__)
-    // Where the 64 characters from `at` hold a ",", a "\r" or a quote: bit i
-    // for character i.
     // Where the 64 characters from `at` hold a "," or a "\r": bit i for
     // character i.
     struct Marks {
