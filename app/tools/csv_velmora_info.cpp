@@ -55,16 +55,12 @@ bool classify(const QString& path, const SleepLogRow& row, const std::optional<S
               SampleReading& reading, Samples& samples) {
     const DatePattern& sampleTime = reading.sampleTime;
     const SleepLogField first = row.first();
-    qint64 msecs = 0;
-    if (const std::optional<int> secondOfDay = sampleTime.readTimeOnMemoDay(first.characters(), reading.day)) {
-        if (!windows) {
-            return false;
-        }
-        msecs = reading.instants.msecs(reading.day.day(), *secondOfDay);
-    } else {
+    const std::optional<int> secondOfDay = sampleTime.readTimeOnMemoDay(first.characters(), reading.day);
+    std::optional<CivilDateTime> civil;
+    if (!secondOfDay) {
         // A text that reads as "yyyy/M/d H:mm" holds a "/" and so is never a
         // number: the number test is needed only for the message.
-        const std::optional<CivilDateTime> civil = sampleTime.readCivil(first.characters(), reading.day);
+        civil = sampleTime.readCivil(first.characters(), reading.day);
         if (!civil) {
             throw SleepLogError(
                 path, row.number(), 1,
@@ -73,11 +69,12 @@ bool classify(const QString& path, const SleepLogRow& row, const std::optional<S
                           .arg(first.text())
                     : QStringLiteral("\"%1\" is not a sample time \"yyyy/M/d H:mm\"").arg(first.characters()));
         }
-        if (!windows) {
-            return false;
-        }
-        msecs = reading.instants.msecs(*civil);
     }
+    if (!windows) {
+        return false;
+    }
+    const qint64 msecs =
+        secondOfDay ? reading.instants.msecs(reading.day.day(), *secondOfDay) : reading.instants.msecs(*civil);
     const bool night = windows->inNight(msecs);
     const bool dayTime = windows->inDayTime(msecs);
     if (night || dayTime) {

@@ -75,17 +75,21 @@ void LocalInstants::enterDay(const CivilDateTime& day) {
     // A steady day ends exactly one day of time after its midnight, at the
     // next midnight: that is where the next day starts.
     const bool followsSteadyDay = cachedSteady && cachedDay.date().addDays(1) == date;
+    cachedDay = day;
+    if (const std::optional<qint64> steadyMidnight = followsSteadyDay ? std::nullopt : steadyMidnightMsecs(date)) {
+        // The same offset a day after the midnight makes the day steady.
+        cachedMidnight = *steadyMidnight;
+        cachedSteady = true;
+        return;
+    }
     bool midnightExact = true;
     if (followsSteadyDay) {
         cachedMidnight += dayMsecs;
-    } else if (const std::optional<qint64> steadyMidnight = steadyMidnightMsecs(date)) {
-        cachedMidnight = *steadyMidnight;
     } else {
         const QDateTime midnight(date, QTime(0, 0));
         midnightExact = midnight.time() == QTime(0, 0);
         cachedMidnight = midnight.toMSecsSinceEpoch();
     }
-    cachedDay = day;
     cachedSteady = midnightExact && isLocalMidnightOf(cachedMidnight + dayMsecs, date.addDays(1));
 }
 

@@ -108,10 +108,6 @@ std::optional<FieldText> integerText(QStringView number) {
 }  // namespace
 
 std::optional<FieldText> numberText(QStringView field) {
-    // A single digit is its own canonical form: the state codes of a log.
-    if (field.size() == 1 && isDigit(field.front().unicode())) {
-        return FieldText::borrowed(field);
-    }
     qsizetype begin = 0;
     qsizetype end = field.size();
     while (begin < end && isSpace(field[begin].unicode())) {
