@@ -1,16 +1,16 @@
-#include "app.h"
+#include "app/app.h"
 
 #include <QMessageBox>
 #include <cstdio>
 
-#include "pages/app_texts.h"
-#include "pages/app_window.h"
-#include "pages/folder_dialog_picker.h"
-#include "pages/instance_lock.h"
-#include "pages/sensor_page.h"
-#include "pages/toast_overlay.h"
-#include "pages/ui_font.h"
-#include "platform/seams.h"
+#include "app/pages/app_texts.h"
+#include "app/pages/app_window.h"
+#include "app/pages/folder_dialog_picker.h"
+#include "app/pages/instance_lock.h"
+#include "app/pages/sensor_page.h"
+#include "app/pages/toast_overlay.h"
+#include "app/pages/ui_font.h"
+#include "app/platform/seams.h"
 
 namespace nocturna {
 

@@ -1,11 +1,11 @@
-#include "main.h"
+#include "app/main.h"
 
-#include "app.h"
-#include "http_tools/http_manager.h"
-#include "platform/seams.h"
-#include "tools/command_line.h"
-#include "tools/init_sync_tool.h"
-#include "tools/once_run.h"
+#include "app/app.h"
+#include "app/http_tools/http_manager.h"
+#include "app/platform/seams.h"
+#include "app/tools/command_line.h"
+#include "app/tools/init_sync_tool.h"
+#include "app/tools/once_run.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,11 +1,11 @@
-#include "kivrin_plugin.h"
+#include "plugin/kivrin_plugin.h"
 
-#include "engine/method_channel.h"
-#include "engine/plugin.h"
-#include "engine/plugin_registrar.h"
-#include "output_text.h"
-#include "platform_version.h"
-#include "run_command.h"
+#include "host/engine/method_channel.h"
+#include "host/engine/plugin.h"
+#include "host/engine/plugin_registrar.h"
+#include "plugin/output_text.h"
+#include "plugin/platform_version.h"
+#include "plugin/run_command.h"
 
 #include <cstdio>
 #include <memory>

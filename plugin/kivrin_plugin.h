@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/engine_abi.h"
+#include "host/engine/engine_abi.h"
 
 #ifdef _WIN32
 #define KIVRIN_PLUGIN_EXPORT __declspec(dllexport)

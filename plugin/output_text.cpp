@@ -1,4 +1,4 @@
-#include "output_text.h"
+#include "plugin/output_text.h"
 
 #include <climits>
 #include <stdexcept>

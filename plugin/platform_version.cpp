@@ -1,4 +1,4 @@
-#include "platform_version.h"
+#include "plugin/platform_version.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -1,4 +1,4 @@
-#include "run_command.h"
+#include "plugin/run_command.h"
 
 #include <cstdio>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "http_tools/http_reply.h"
+#include "app/http_tools/http_reply.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,11 +1,11 @@
-#include "http_tools/http_manager.h"
+#include "app/http_tools/http_manager.h"
 
-#include "http_tools/logs_interceptor.h"
-#include "http_tools/masked_json.h"
-#include "http_tools/request_interceptor.h"
-#include "http_tools/response_interceptor.h"
-#include "http_tools/wire_format.h"
-#include "platform/seams.h"
+#include "app/http_tools/logs_interceptor.h"
+#include "app/http_tools/masked_json.h"
+#include "app/http_tools/request_interceptor.h"
+#include "app/http_tools/response_interceptor.h"
+#include "app/http_tools/wire_format.h"
+#include "app/platform/seams.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "http_tools/http_exchange.h"
-#include "http_tools/http_reply.h"
-#include "http_tools/model/access_token_model.h"
-#include "http_tools/model/get_token_model.h"
+#include "app/http_tools/http_exchange.h"
+#include "app/http_tools/http_reply.h"
+#include "app/http_tools/model/access_token_model.h"
+#include "app/http_tools/model/get_token_model.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,9 +1,9 @@
-#include "http_tools/http_request.h"
+#include "app/http_tools/http_request.h"
 
-#include "http_tools/http_manager.h"
-#include "http_tools/json_fields.h"
-#include "http_tools/masked_json.h"
-#include "tools/log_output_tool.h"
+#include "app/http_tools/http_manager.h"
+#include "app/http_tools/json_fields.h"
+#include "app/http_tools/masked_json.h"
+#include "app/tools/log_output_tool.h"
 
 namespace nocturna {
 namespace {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "http_tools/form/iot_sensor01_alart_form.h"
-#include "http_tools/form/iot_sensor01_analysis_form.h"
-#include "http_tools/form/iot_sensor01_parameter_form.h"
-#include "http_tools/http_reply.h"
-#include "http_tools/model/get_token_model.h"
+#include "app/http_tools/form/iot_sensor01_alart_form.h"
+#include "app/http_tools/form/iot_sensor01_analysis_form.h"
+#include "app/http_tools/form/iot_sensor01_parameter_form.h"
+#include "app/http_tools/http_reply.h"
+#include "app/http_tools/model/get_token_model.h"
 
 #include <QString>
 

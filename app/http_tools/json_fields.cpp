@@ -1,4 +1,4 @@
-#include "http_tools/json_fields.h"
+#include "app/http_tools/json_fields.h"
 
 #include <stdexcept>
 

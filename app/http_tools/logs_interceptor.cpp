@@ -1,7 +1,7 @@
-#include "http_tools/logs_interceptor.h"
+#include "app/http_tools/logs_interceptor.h"
 
-#include "http_tools/masked_json.h"
-#include "platform/console.h"
+#include "app/http_tools/masked_json.h"
+#include "app/platform/console.h"
 
 namespace nocturna {
 

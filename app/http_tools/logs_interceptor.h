@@ -1,6 +1,6 @@
 #pragma once
 
-#include "http_tools/http_exchange.h"
+#include "app/http_tools/http_exchange.h"
 
 namespace nocturna {
 

@@ -1,6 +1,6 @@
-#include "http_tools/masked_json.h"
+#include "app/http_tools/masked_json.h"
 
-#include "http_tools/secrets_masked.h"
+#include "app/http_tools/secrets_masked.h"
 
 namespace nocturna {
 

@@ -1,8 +1,8 @@
-#include "http_tools/response_interceptor.h"
+#include "app/http_tools/response_interceptor.h"
 
-#include "http_tools/masked_json.h"
-#include "platform/seams.h"
-#include "tools/log_output_tool.h"
+#include "app/http_tools/masked_json.h"
+#include "app/platform/seams.h"
+#include "app/tools/log_output_tool.h"
 
 namespace nocturna {
 namespace {

@@ -1,4 +1,4 @@
-#include "http_tools/wire_format.h"
+#include "app/http_tools/wire_format.h"
 
 #include <QNetworkReply>
 #include <QUrl>

@@ -1,4 +1,4 @@
-#include "pages/app_window.h"
+#include "app/pages/app_window.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -6,11 +6,11 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "pages/app_texts.h"
-#include "pages/sensor_page.h"
-#include "pages/sensor_page_setting.h"
-#include "pages/title_bar.h"
-#include "pages/toast_overlay.h"
+#include "app/pages/app_texts.h"
+#include "app/pages/sensor_page.h"
+#include "app/pages/sensor_page_setting.h"
+#include "app/pages/title_bar.h"
+#include "app/pages/toast_overlay.h"
 
 namespace nocturna {
 namespace {

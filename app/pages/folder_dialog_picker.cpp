@@ -1,4 +1,4 @@
-#include "pages/folder_dialog_picker.h"
+#include "app/pages/folder_dialog_picker.h"
 
 #include <qcoro/qcorosignal.h>
 

@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "platform/folder_picker.h"
+#include "app/platform/folder_picker.h"
 
 namespace nocturna {
 

@@ -1,4 +1,4 @@
-#include "pages/instance_lock.h"
+#include "app/pages/instance_lock.h"
 
 #include <QDir>
 #include <QStandardPaths>

@@ -1,4 +1,4 @@
-#include "pages/loading_overlay.h"
+#include "app/pages/loading_overlay.h"
 
 #include <QEvent>
 #include <QPainter>

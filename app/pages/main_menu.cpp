@@ -1,10 +1,10 @@
-#include "pages/main_menu.h"
+#include "app/pages/main_menu.h"
 
 #include <QMenu>
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
 
-#include "pages/app_texts.h"
+#include "app/pages/app_texts.h"
 
 namespace nocturna {
 namespace {

@@ -1,4 +1,4 @@
-#include "pages/outlined_button.h"
+#include "app/pages/outlined_button.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "pages/page_dialog.h"
+#include "app/pages/page_dialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "pages/sensor_page.h"
+#include "app/pages/sensor_page.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
@@ -6,15 +6,15 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
-#include "http_tools/http_manager.h"
-#include "pages/app_texts.h"
-#include "pages/main_menu.h"
-#include "pages/outlined_button.h"
-#include "pages/page_dialog.h"
-#include "pages/sensor_page_sync.h"
-#include "pages/title_bar.h"
-#include "platform/seams.h"
-#include "tools/init_sync_tool.h"
+#include "app/http_tools/http_manager.h"
+#include "app/pages/app_texts.h"
+#include "app/pages/main_menu.h"
+#include "app/pages/outlined_button.h"
+#include "app/pages/page_dialog.h"
+#include "app/pages/sensor_page_sync.h"
+#include "app/pages/title_bar.h"
+#include "app/platform/seams.h"
+#include "app/tools/init_sync_tool.h"
 
 namespace nocturna {
 namespace {

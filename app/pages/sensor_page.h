@@ -7,8 +7,8 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "pages/page_dialog.h"
-#include "pages/sensor_page_actions.h"
+#include "app/pages/page_dialog.h"
+#include "app/pages/sensor_page_actions.h"
 
 class QPushButton;
 

@@ -1,10 +1,10 @@
-#include "pages/sensor_page_actions.h"
+#include "app/pages/sensor_page_actions.h"
 
 #include <QCoreApplication>
 
-#include "http_tools/http_request.h"
-#include "tools/state_info_tool.h"
-#include "tools/windows_cmd_tool.h"
+#include "app/http_tools/http_request.h"
+#include "app/tools/state_info_tool.h"
+#include "app/tools/windows_cmd_tool.h"
 
 namespace nocturna {
 

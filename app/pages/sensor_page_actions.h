@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "http_tools/model/get_token_model.h"
+#include "app/http_tools/model/get_token_model.h"
 
 namespace nocturna {
 

@@ -1,4 +1,4 @@
-#include "pages/sensor_page_setting.h"
+#include "app/pages/sensor_page_setting.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -8,12 +8,12 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
-#include "pages/app_texts.h"
-#include "pages/title_bar.h"
-#include "platform/seams.h"
-#include "tools/init_sync_tool.h"
-#include "tools/preferences.h"
-#include "tools/sync_file_tool.h"
+#include "app/pages/app_texts.h"
+#include "app/pages/title_bar.h"
+#include "app/platform/seams.h"
+#include "app/tools/init_sync_tool.h"
+#include "app/tools/preferences.h"
+#include "app/tools/sync_file_tool.h"
 
 namespace nocturna {
 namespace {

@@ -1,14 +1,14 @@
-#include "pages/sensor_page_sync.h"
+#include "app/pages/sensor_page_sync.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cstdio>
 
-#include "http_tools/http_manager.h"
-#include "pages/app_texts.h"
-#include "platform/seams.h"
-#include "tools/log_output_tool.h"
-#include "tools/state_info_tool.h"
+#include "app/http_tools/http_manager.h"
+#include "app/pages/app_texts.h"
+#include "app/platform/seams.h"
+#include "app/tools/log_output_tool.h"
+#include "app/tools/state_info_tool.h"
 
 namespace nocturna {
 

@@ -1,4 +1,4 @@
-#include "pages/title_bar.h"
+#include "app/pages/title_bar.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -7,7 +7,7 @@
 #include <QMouseEvent>
 #include <QToolButton>
 
-#include "pages/app_texts.h"
+#include "app/pages/app_texts.h"
 
 namespace nocturna {
 

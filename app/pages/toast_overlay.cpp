@@ -1,10 +1,10 @@
-#include "pages/toast_overlay.h"
+#include "app/pages/toast_overlay.h"
 
 #include <QLabel>
 #include <QTimer>
 
-#include "pages/loading_overlay.h"
-#include "pages/toast_text.h"
+#include "app/pages/loading_overlay.h"
+#include "app/pages/toast_text.h"
 
 namespace nocturna {
 namespace {

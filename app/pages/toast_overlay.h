@@ -4,8 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "pages/loading_overlay.h"
-#include "platform/toast.h"
+#include "app/pages/loading_overlay.h"
+#include "app/platform/toast.h"
 
 class QLabel;
 

@@ -1,4 +1,4 @@
-#include "pages/toast_text.h"
+#include "app/pages/toast_text.h"
 
 #include <QPainter>
 

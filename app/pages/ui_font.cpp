@@ -1,4 +1,4 @@
-#include "pages/ui_font.h"
+#include "app/pages/ui_font.h"
 
 #include <QApplication>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "platform/console.h"
+#include "app/platform/console.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "platform/toast.h"
+#include "app/platform/toast.h"
 
 #include <cstdio>
 

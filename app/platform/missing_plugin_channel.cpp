@@ -1,4 +1,4 @@
-#include "platform/method_channel.h"
+#include "app/platform/method_channel.h"
 
 namespace nocturna {
 

@@ -1,4 +1,4 @@
-#include "platform/seams.h"
+#include "app/platform/seams.h"
 
 namespace nocturna {
 namespace {

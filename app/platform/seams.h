@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/clock.h"
-#include "platform/folder_picker.h"
-#include "platform/method_channel.h"
-#include "platform/platform.h"
-#include "platform/toast.h"
+#include "app/platform/clock.h"
+#include "app/platform/folder_picker.h"
+#include "app/platform/method_channel.h"
+#include "app/platform/platform.h"
+#include "app/platform/toast.h"
 
 #include <memory>
 

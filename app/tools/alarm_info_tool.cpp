@@ -1,9 +1,9 @@
-#include "tools/alarm_info_tool.h"
+#include "app/tools/alarm_info_tool.h"
 
-#include "tools/file_handler_alarm_info.h"
-#include "tools/init_sync_tool.h"
-#include "tools/log_output_tool.h"
-#include "tools/sensor_folder.h"
+#include "app/tools/file_handler_alarm_info.h"
+#include "app/tools/init_sync_tool.h"
+#include "app/tools/log_output_tool.h"
+#include "app/tools/sensor_folder.h"
 
 namespace nocturna {
 

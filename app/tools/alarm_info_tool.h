@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/delivery_count.h"
+#include "app/tools/delivery_count.h"
 
 #include <qcoro/qcorotask.h>
 

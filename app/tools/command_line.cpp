@@ -1,8 +1,8 @@
-#include "tools/command_line.h"
+#include "app/tools/command_line.h"
 
-#include "platform/seams.h"
-#include "tools/init_sync_tool.h"
-#include "tools/preferences.h"
+#include "app/platform/seams.h"
+#include "app/tools/init_sync_tool.h"
+#include "app/tools/preferences.h"
 
 #include <QDir>
 

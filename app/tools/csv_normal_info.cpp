@@ -1,10 +1,10 @@
-#include "tools/csv_normal_info.h"
+#include "app/tools/csv_normal_info.h"
 
-#include "platform/seams.h"
-#include "tools/date_pattern.h"
-#include "tools/local_instants.h"
-#include "tools/sleep_log_error.h"
-#include "tools/sleep_log_rules.h"
+#include "app/platform/seams.h"
+#include "app/tools/date_pattern.h"
+#include "app/tools/local_instants.h"
+#include "app/tools/sleep_log_error.h"
+#include "app/tools/sleep_log_rules.h"
 
 namespace nocturna {
 namespace {

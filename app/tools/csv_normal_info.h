@@ -1,7 +1,7 @@
 #pragma once
 
-#include "http_tools/form/iot_sensor01_analysis_form.h"
-#include "tools/sleep_log.h"
+#include "app/http_tools/form/iot_sensor01_analysis_form.h"
+#include "app/tools/sleep_log.h"
 
 #include <QString>
 

@@ -1,13 +1,13 @@
-#include "tools/csv_velmora_info.h"
+#include "app/tools/csv_velmora_info.h"
 
-#include "platform/seams.h"
-#include "tools/daily_log_model.h"
-#include "tools/date_pattern.h"
-#include "tools/local_instants.h"
-#include "tools/sleep_log_error.h"
-#include "tools/sleep_log_process.h"
-#include "tools/sleep_log_rules.h"
-#include "tools/sleep_windows.h"
+#include "app/platform/seams.h"
+#include "app/tools/daily_log_model.h"
+#include "app/tools/date_pattern.h"
+#include "app/tools/local_instants.h"
+#include "app/tools/sleep_log_error.h"
+#include "app/tools/sleep_log_process.h"
+#include "app/tools/sleep_log_rules.h"
+#include "app/tools/sleep_windows.h"
 
 #include <vector>
 

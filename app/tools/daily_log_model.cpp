@@ -1,4 +1,4 @@
-#include "tools/daily_log_model.h"
+#include "app/tools/daily_log_model.h"
 
 namespace nocturna {
 

@@ -1,4 +1,4 @@
-#include "tools/date_pattern.h"
+#include "app/tools/date_pattern.h"
 
 #include <QTime>
 

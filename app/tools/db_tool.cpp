@@ -1,6 +1,6 @@
-#include "tools/db_tool.h"
+#include "app/tools/db_tool.h"
 
-#include "tools/init_sync_tool.h"
+#include "app/tools/init_sync_tool.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 

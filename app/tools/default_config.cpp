@@ -1,4 +1,4 @@
-#include "tools/default_config.h"
+#include "app/tools/default_config.h"
 
 namespace nocturna {
 namespace {

@@ -1,12 +1,12 @@
-#include "tools/file_handler_alarm_info.h"
+#include "app/tools/file_handler_alarm_info.h"
 
-#include "http_tools/form/iot_sensor01_alart_form.h"
-#include "http_tools/http_request.h"
-#include "tools/date_pattern.h"
-#include "tools/db_tool.h"
-#include "tools/init_sync_tool.h"
-#include "tools/input_file_text.h"
-#include "tools/log_output_tool.h"
+#include "app/http_tools/form/iot_sensor01_alart_form.h"
+#include "app/http_tools/http_request.h"
+#include "app/tools/date_pattern.h"
+#include "app/tools/db_tool.h"
+#include "app/tools/init_sync_tool.h"
+#include "app/tools/input_file_text.h"
+#include "app/tools/log_output_tool.h"
 
 #include <QSet>
 #include <QXmlStreamReader>

@@ -1,12 +1,12 @@
-#include "tools/file_handler_csv_info.h"
+#include "app/tools/file_handler_csv_info.h"
 
-#include "platform/console.h"
-#include "tools/csv_normal_info.h"
-#include "tools/csv_velmora_info.h"
-#include "tools/saved_parameter_models.h"
-#include "tools/sleep_log_error.h"
-#include "tools/sleep_log_reader.h"
-#include "tools/sleep_log_rules.h"
+#include "app/platform/console.h"
+#include "app/tools/csv_normal_info.h"
+#include "app/tools/csv_velmora_info.h"
+#include "app/tools/saved_parameter_models.h"
+#include "app/tools/sleep_log_error.h"
+#include "app/tools/sleep_log_reader.h"
+#include "app/tools/sleep_log_rules.h"
 
 namespace nocturna {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "http_tools/form/iot_sensor01_analysis_form.h"
+#include "app/http_tools/form/iot_sensor01_analysis_form.h"
 
 #include <QString>
 

@@ -1,10 +1,10 @@
-#include "tools/file_handler_state_info.h"
+#include "app/tools/file_handler_state_info.h"
 
-#include "http_tools/form/iot_sensor01_parameter_form.h"
-#include "http_tools/http_request.h"
-#include "tools/init_sync_tool.h"
-#include "tools/input_file_text.h"
-#include "tools/saved_parameter_models.h"
+#include "app/http_tools/form/iot_sensor01_parameter_form.h"
+#include "app/http_tools/http_request.h"
+#include "app/tools/init_sync_tool.h"
+#include "app/tools/input_file_text.h"
+#include "app/tools/saved_parameter_models.h"
 
 #include <QDomDocument>
 

@@ -1,14 +1,14 @@
-#include "tools/folder_scanner.h"
+#include "app/tools/folder_scanner.h"
 
-#include "http_tools/http_request.h"
-#include "platform/seams.h"
-#include "tools/alarm_info_tool.h"
-#include "tools/db_tool.h"
-#include "tools/file_handler_csv_info.h"
-#include "tools/init_sync_tool.h"
-#include "tools/log_output_tool.h"
-#include "tools/sleep_log_folder.h"
-#include "tools/state_info_tool.h"
+#include "app/http_tools/http_request.h"
+#include "app/platform/seams.h"
+#include "app/tools/alarm_info_tool.h"
+#include "app/tools/db_tool.h"
+#include "app/tools/file_handler_csv_info.h"
+#include "app/tools/init_sync_tool.h"
+#include "app/tools/log_output_tool.h"
+#include "app/tools/sleep_log_folder.h"
+#include "app/tools/state_info_tool.h"
 
 namespace nocturna {
 namespace {

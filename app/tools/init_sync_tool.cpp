@@ -1,12 +1,12 @@
-#include "tools/init_sync_tool.h"
+#include "app/tools/init_sync_tool.h"
 
-#include "http_tools/http_manager.h"
-#include "platform/seams.h"
-#include "tools/db_tool.h"
-#include "tools/folder_scanner.h"
-#include "tools/log_output_tool.h"
-#include "tools/state_info_tool.h"
-#include "tools/sync_file_tool.h"
+#include "app/http_tools/http_manager.h"
+#include "app/platform/seams.h"
+#include "app/tools/db_tool.h"
+#include "app/tools/folder_scanner.h"
+#include "app/tools/log_output_tool.h"
+#include "app/tools/state_info_tool.h"
+#include "app/tools/sync_file_tool.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tools/default_config.h"
-#include "tools/preferences.h"
+#include "app/tools/default_config.h"
+#include "app/tools/preferences.h"
 
 #include <QString>
 

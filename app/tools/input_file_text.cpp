@@ -1,7 +1,7 @@
-#include "tools/input_file_text.h"
+#include "app/tools/input_file_text.h"
 
-#include "platform/console.h"
-#include "tools/sleep_log_reader.h"
+#include "app/platform/console.h"
+#include "app/tools/sleep_log_reader.h"
 
 #include <QFile>
 

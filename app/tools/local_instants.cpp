@@ -1,4 +1,4 @@
-#include "tools/local_instants.h"
+#include "app/tools/local_instants.h"
 
 #include <QDateTime>
 #include <QTime>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/date_pattern.h"
+#include "app/tools/date_pattern.h"
 
 namespace nocturna {
 

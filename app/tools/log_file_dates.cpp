@@ -1,4 +1,4 @@
-#include "tools/log_file_dates.h"
+#include "app/tools/log_file_dates.h"
 
 #include <QRegularExpression>
 

@@ -1,9 +1,9 @@
-#include "tools/once_run.h"
+#include "app/tools/once_run.h"
 
-#include "http_tools/http_request.h"
-#include "tools/folder_scanner.h"
-#include "tools/init_sync_tool.h"
-#include "tools/state_info_tool.h"
+#include "app/http_tools/http_request.h"
+#include "app/tools/folder_scanner.h"
+#include "app/tools/init_sync_tool.h"
+#include "app/tools/state_info_tool.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "tools/preferences.h"
+#include "app/tools/preferences.h"
 
 #include <QSettings>
 

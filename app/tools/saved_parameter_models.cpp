@@ -1,4 +1,4 @@
-#include "tools/saved_parameter_models.h"
+#include "app/tools/saved_parameter_models.h"
 
 namespace nocturna {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "http_tools/model/iot_sensor01_parameter_model.h"
+#include "app/http_tools/model/iot_sensor01_parameter_model.h"
 
 #include <QHash>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "tools/sensor_folder.h"
+#include "app/tools/sensor_folder.h"
 
-#include "platform/seams.h"
+#include "app/platform/seams.h"
 
 #include <QDir>
 

@@ -1,11 +1,14 @@
-#include "tools/sleep_log.h"
+#include "app/tools/sleep_log.h"
 
 #include <algorithm>
 #include <bit>
 #include <stdexcept>
 #include <string>
 
-#if defined(__SSE2__)
+// The sanitizer build compiles the portable splitter instead, so that it is
+// tested too.
+#if defined(__SSE2__) && !defined(NOCTURNA_SCALAR_SPLITTER)
+#define NOCTURNA_SPLIT_WITH_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -102,7 +105,7 @@ private:
 
     // The "," or "\r\n" that ends the field, or the end.
     const char16_t* skipUnquoted(const char16_t* at) const {
-#if defined(__SSE2__)
+#if defined(NOCTURNA_SPLIT_WITH_SSE2)
         // Eight characters at a time: fields end at unpredictable lengths, and
         // a branch per character costs more than the comparisons.
         const __m128i comma = _mm_set1_epi16(u',');
@@ -157,7 +160,7 @@ private:
         }
     }
 
-#if defined(__SSE2__)
+#if defined(NOCTURNA_SPLIT_WITH_SSE2)
     // Where the 64 characters from `at` hold a "," or a "\r": bit i for
     // character i.
     struct Marks {

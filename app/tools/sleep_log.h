@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/sleep_log_number.h"
+#include "app/tools/sleep_log_number.h"
 
 #include <QString>
 #include <QStringView>

@@ -1,4 +1,4 @@
-#include "tools/sleep_log_error.h"
+#include "app/tools/sleep_log_error.h"
 
 namespace nocturna {
 namespace {

@@ -1,7 +1,7 @@
-#include "tools/sleep_log_folder.h"
+#include "app/tools/sleep_log_folder.h"
 
-#include "platform/seams.h"
-#include "tools/sensor_folder.h"
+#include "app/platform/seams.h"
+#include "app/tools/sensor_folder.h"
 
 #include <QDir>
 

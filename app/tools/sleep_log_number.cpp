@@ -1,4 +1,4 @@
-#include "tools/sleep_log_number.h"
+#include "app/tools/sleep_log_number.h"
 
 #include <charconv>
 #include <cmath>

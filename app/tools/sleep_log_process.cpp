@@ -1,7 +1,7 @@
-#include "tools/sleep_log_process.h"
+#include "app/tools/sleep_log_process.h"
 
-#include "tools/date_pattern.h"
-#include "tools/init_sync_tool.h"
+#include "app/tools/date_pattern.h"
+#include "app/tools/init_sync_tool.h"
 
 #include <optional>
 #include <stdexcept>

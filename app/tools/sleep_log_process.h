@@ -1,8 +1,8 @@
 #pragma once
 
-#include "http_tools/form/iot_sensor01_analysis_form.h"
-#include "http_tools/model/iot_sensor01_parameter_model.h"
-#include "tools/daily_log_model.h"
+#include "app/http_tools/form/iot_sensor01_analysis_form.h"
+#include "app/http_tools/model/iot_sensor01_parameter_model.h"
+#include "app/tools/daily_log_model.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
-#include "tools/sleep_log_reader.h"
+#include "app/tools/sleep_log_reader.h"
 
-#include "tools/sleep_log_error.h"
+#include "app/tools/sleep_log_error.h"
 
 #include <QFile>
 #include <QStringDecoder>

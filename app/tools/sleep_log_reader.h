@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/sleep_log.h"
+#include "app/tools/sleep_log.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

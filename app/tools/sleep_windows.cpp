@@ -1,10 +1,10 @@
-#include "tools/sleep_windows.h"
+#include "app/tools/sleep_windows.h"
 
-#include "platform/console.h"
-#include "tools/date_pattern.h"
-#include "tools/local_instants.h"
-#include "tools/sleep_log_error.h"
-#include "tools/sleep_log_rules.h"
+#include "app/platform/console.h"
+#include "app/tools/date_pattern.h"
+#include "app/tools/local_instants.h"
+#include "app/tools/sleep_log_error.h"
+#include "app/tools/sleep_log_rules.h"
 
 #include <cstdlib>
 

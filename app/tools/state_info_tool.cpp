@@ -1,10 +1,10 @@
-#include "tools/state_info_tool.h"
+#include "app/tools/state_info_tool.h"
 
-#include "http_tools/http_request.h"
-#include "tools/file_handler_state_info.h"
-#include "tools/init_sync_tool.h"
-#include "tools/log_output_tool.h"
-#include "tools/sensor_folder.h"
+#include "app/http_tools/http_request.h"
+#include "app/tools/file_handler_state_info.h"
+#include "app/tools/init_sync_tool.h"
+#include "app/tools/log_output_tool.h"
+#include "app/tools/sensor_folder.h"
 
 namespace nocturna {
 namespace {

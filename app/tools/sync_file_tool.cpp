@@ -1,8 +1,8 @@
-#include "tools/sync_file_tool.h"
+#include "app/tools/sync_file_tool.h"
 
-#include "platform/seams.h"
-#include "tools/init_sync_tool.h"
-#include "tools/preferences.h"
+#include "app/platform/seams.h"
+#include "app/tools/init_sync_tool.h"
+#include "app/tools/preferences.h"
 
 #include <QDir>
 #include <QFile>

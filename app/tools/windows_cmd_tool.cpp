@@ -1,9 +1,9 @@
-#include "tools/windows_cmd_tool.h"
+#include "app/tools/windows_cmd_tool.h"
 
-#include "http_tools/http_manager.h"
-#include "platform/seams.h"
-#include "tools/init_sync_tool.h"
-#include "tools/log_output_tool.h"
+#include "app/http_tools/http_manager.h"
+#include "app/platform/seams.h"
+#include "app/tools/init_sync_tool.h"
+#include "app/tools/log_output_tool.h"
 
 #include <QDateTime>
 #include <QHostAddress>

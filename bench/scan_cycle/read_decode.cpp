@@ -8,9 +8,9 @@
 // and decoding), peak_rss_kib. With --parse the sleep logs are also split
 // into rows and fields, which shows how much of a cycle the CSV reading takes.
 
-#include "tools/input_file_text.h"
-#include "tools/sleep_log.h"
-#include "tools/sleep_log_reader.h"
+#include "app/tools/input_file_text.h"
+#include "app/tools/sleep_log.h"
+#include "app/tools/sleep_log_reader.h"
 
 #include <QDir>
 #include <QFile>

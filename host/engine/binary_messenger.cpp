@@ -1,4 +1,4 @@
-#include "engine/binary_messenger.h"
+#include "host/engine/binary_messenger.h"
 
 #include <cstdio>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "engine/engine.h"
+#include "host/engine/engine.h"
 
 namespace host_engine {
 

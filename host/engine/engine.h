@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/host_registrar.h"
-#include "engine/message_thread.h"
+#include "host/engine/host_registrar.h"
+#include "host/engine/message_thread.h"
 
 #include <functional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "engine/host_registrar.h"
+#include "host/engine/host_registrar.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/engine_abi.h"
-#include "engine/standard_method_codec.h"
+#include "host/engine/engine_abi.h"
+#include "host/engine/standard_method_codec.h"
 
 #include <map>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "engine/message_thread.h"
+#include "host/engine/message_thread.h"
 
 namespace host_engine {
 

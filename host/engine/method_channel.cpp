@@ -1,4 +1,4 @@
-#include "engine/method_channel.h"
+#include "host/engine/method_channel.h"
 
 namespace host_engine {
 

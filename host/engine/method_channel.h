@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/binary_messenger.h"
-#include "engine/method_result.h"
-#include "engine/standard_method_codec.h"
+#include "host/engine/binary_messenger.h"
+#include "host/engine/method_result.h"
+#include "host/engine/standard_method_codec.h"
 
 #include <functional>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "engine/method_result.h"
+#include "host/engine/method_result.h"
 
 namespace host_engine {
 

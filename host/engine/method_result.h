@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/binary_messenger.h"
-#include "engine/standard_method_codec.h"
+#include "host/engine/binary_messenger.h"
+#include "host/engine/standard_method_codec.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "engine/plugin_registrar.h"
+#include "host/engine/plugin_registrar.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/binary_messenger.h"
-#include "engine/engine_abi.h"
-#include "engine/plugin.h"
+#include "host/engine/binary_messenger.h"
+#include "host/engine/engine_abi.h"
+#include "host/engine/plugin.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "engine/standard_method_codec.h"
+#include "host/engine/standard_method_codec.h"
 
 #include <cstring>
 #include <limits>

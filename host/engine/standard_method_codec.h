@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/value.h"
+#include "host/engine/value.h"
 
 #include <cstdint>
 #include <stdexcept>

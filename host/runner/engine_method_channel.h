@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/platform/method_channel.h"
-#include "engine/engine.h"
+#include "host/engine/engine.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/engine.h"
+#include "host/engine/engine.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "app/main.h"
 #include "app/platform/seams.h"
-#include "engine/engine.h"
+#include "host/engine/engine.h"
 #include "host/runner/engine_method_channel.h"
 #include "host/runner/plugin_loader.h"
 

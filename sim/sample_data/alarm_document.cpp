@@ -1,4 +1,4 @@
-#include "sample_data/alarm_document.h"
+#include "sim/sample_data/alarm_document.h"
 
 #include <algorithm>
 #include <array>
@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "sample_data/random_source.h"
-#include "sample_data/xml_document.h"
+#include "sim/sample_data/random_source.h"
+#include "sim/sample_data/xml_document.h"
 
 namespace nocturna::sim {
 

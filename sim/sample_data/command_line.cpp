@@ -1,4 +1,4 @@
-#include "sample_data/command_line.h"
+#include "sim/sample_data/command_line.h"
 
 #include <QCommandLineParser>
 #include <stdexcept>

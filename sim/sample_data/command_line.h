@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "sample_data/sample_data.h"
+#include "sim/sample_data/sample_data.h"
 
 namespace nocturna::sim {
 

@@ -1,4 +1,4 @@
-#include "sample_data/daily_summary.h"
+#include "sim/sample_data/daily_summary.h"
 
 #include <cmath>
 #include <stdexcept>

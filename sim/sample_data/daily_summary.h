@@ -4,7 +4,7 @@
 #include <QTime>
 #include <span>
 
-#include "sample_data/day_pattern.h"
+#include "sim/sample_data/day_pattern.h"
 
 namespace nocturna::sim {
 

@@ -1,4 +1,4 @@
-#include "sample_data/day_pattern.h"
+#include "sim/sample_data/day_pattern.h"
 
 #include <algorithm>
 #include <utility>

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "sample_data/random_source.h"
+#include "sim/sample_data/random_source.h"
 
 namespace nocturna::sim {
 

@@ -3,8 +3,8 @@
 #include <exception>
 #include <stdexcept>
 
-#include "sample_data/command_line.h"
-#include "sample_data/sample_data.h"
+#include "sim/sample_data/command_line.h"
+#include "sim/sample_data/sample_data.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "sample_data/params_document.h"
+#include "sim/sample_data/params_document.h"
 
 #include <nlohmann/json.hpp>
 

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <vector>
 
-#include "sample_data/sensor_roster.h"
+#include "sim/sample_data/sensor_roster.h"
 
 namespace nocturna::sim {
 

@@ -1,4 +1,4 @@
-#include "sample_data/random_source.h"
+#include "sim/sample_data/random_source.h"
 
 #include <stdexcept>
 #include <string>

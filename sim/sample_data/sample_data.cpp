@@ -1,4 +1,4 @@
-#include "sample_data/sample_data.h"
+#include "sim/sample_data/sample_data.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "sample_data/random_source.h"
+#include "sim/sample_data/random_source.h"
 
 namespace nocturna::sim {
 

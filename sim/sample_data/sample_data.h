@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <optional>
 
-#include "sample_data/alarm_document.h"
-#include "sample_data/params_document.h"
-#include "sample_data/sensor_roster.h"
-#include "sample_data/sleep_log.h"
-#include "sample_data/state_document.h"
+#include "sim/sample_data/alarm_document.h"
+#include "sim/sample_data/params_document.h"
+#include "sim/sample_data/sensor_roster.h"
+#include "sim/sample_data/sleep_log.h"
+#include "sim/sample_data/state_document.h"
 
 namespace nocturna::sim {
 

@@ -1,4 +1,4 @@
-#include "sample_data/sensor_roster.h"
+#include "sim/sample_data/sensor_roster.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "sample_data/random_source.h"
+#include "sim/sample_data/random_source.h"
 
 namespace nocturna::sim {
 

@@ -1,4 +1,4 @@
-#include "sample_data/shift_jis.h"
+#include "sim/sample_data/shift_jis.h"
 
 #include <QStringEncoder>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "sample_data/sleep_log.h"
+#include "sim/sample_data/sleep_log.h"
 
 #include <QStringList>
 #include <array>
@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "sample_data/shift_jis.h"
+#include "sim/sample_data/shift_jis.h"
 
 namespace nocturna::sim {
 

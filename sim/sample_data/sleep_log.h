@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "sample_data/daily_summary.h"
-#include "sample_data/day_pattern.h"
+#include "sim/sample_data/daily_summary.h"
+#include "sim/sample_data/day_pattern.h"
 
 namespace nocturna::sim {
 

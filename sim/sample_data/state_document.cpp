@@ -1,6 +1,6 @@
-#include "sample_data/state_document.h"
+#include "sim/sample_data/state_document.h"
 
-#include "sample_data/xml_document.h"
+#include "sim/sample_data/xml_document.h"
 
 namespace nocturna::sim {
 

@@ -1,6 +1,6 @@
-#include "sample_data/xml_document.h"
+#include "sim/sample_data/xml_document.h"
 
-#include "sample_data/shift_jis.h"
+#include "sim/sample_data/shift_jis.h"
 
 namespace nocturna::sim {
 

@@ -1,6 +1,6 @@
-#include "support/temp_home.h"
-#include "tools/command_line.h"
-#include "tools/init_sync_tool.h"
+#include "tests/support/temp_home.h"
+#include "app/tools/command_line.h"
+#include "app/tools/init_sync_tool.h"
 
 namespace nocturna::testing {
 namespace {

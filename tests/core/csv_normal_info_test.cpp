@@ -1,8 +1,8 @@
-#include "tools/csv_normal_info.h"
-#include "tools/sleep_log_error.h"
+#include "app/tools/csv_normal_info.h"
+#include "app/tools/sleep_log_error.h"
 
-#include "sleep_log_fixture.h"
-#include "support/temp_home.h"
+#include "tests/core/sleep_log_fixture.h"
+#include "tests/support/temp_home.h"
 
 #include <gtest/gtest.h>
 

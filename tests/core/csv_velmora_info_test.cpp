@@ -1,11 +1,11 @@
-#include "tools/csv_velmora_info.h"
-#include "tools/init_sync_tool.h"
-#include "tools/sleep_log_error.h"
-#include "tools/sleep_log_process.h"
-#include "tools/sleep_windows.h"
+#include "app/tools/csv_velmora_info.h"
+#include "app/tools/init_sync_tool.h"
+#include "app/tools/sleep_log_error.h"
+#include "app/tools/sleep_log_process.h"
+#include "app/tools/sleep_windows.h"
 
-#include "sleep_log_fixture.h"
-#include "support/temp_home.h"
+#include "tests/core/sleep_log_fixture.h"
+#include "tests/support/temp_home.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "tools/date_pattern.h"
-#include "tools/local_instants.h"
+#include "app/tools/date_pattern.h"
+#include "app/tools/local_instants.h"
 
 #include <gtest/gtest.h>
 

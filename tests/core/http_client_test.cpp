@@ -1,6 +1,6 @@
-#include "http_tools/http_manager.h"
-#include "http_tools/http_request.h"
-#include "support/cloud_home.h"
+#include "app/http_tools/http_manager.h"
+#include "app/http_tools/http_request.h"
+#include "tests/support/cloud_home.h"
 
 #include <QTcpServer>
 

@@ -1,6 +1,6 @@
-#include "http_tools/http_manager.h"
-#include "support/temp_home.h"
-#include "tools/init_sync_tool.h"
+#include "app/http_tools/http_manager.h"
+#include "tests/support/temp_home.h"
+#include "app/tools/init_sync_tool.h"
 
 #include <QDir>
 #include <QRegularExpression>

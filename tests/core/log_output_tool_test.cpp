@@ -1,6 +1,6 @@
-#include "support/temp_home.h"
-#include "tools/init_sync_tool.h"
-#include "tools/log_output_tool.h"
+#include "tests/support/temp_home.h"
+#include "app/tools/init_sync_tool.h"
+#include "app/tools/log_output_tool.h"
 
 #include <QDir>
 #include <QFile>

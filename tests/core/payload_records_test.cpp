@@ -1,11 +1,11 @@
-#include "http_tools/form/iot_sensor01_alart_form.h"
-#include "http_tools/form/iot_sensor01_analysis_form.h"
-#include "http_tools/form/iot_sensor01_parameter_form.h"
-#include "http_tools/masked_json.h"
-#include "http_tools/model/access_token_model.h"
-#include "http_tools/model/get_token_model.h"
-#include "http_tools/model/iot_sensor01_parameter_model.h"
-#include "http_tools/wire_format.h"
+#include "app/http_tools/form/iot_sensor01_alart_form.h"
+#include "app/http_tools/form/iot_sensor01_analysis_form.h"
+#include "app/http_tools/form/iot_sensor01_parameter_form.h"
+#include "app/http_tools/masked_json.h"
+#include "app/http_tools/model/access_token_model.h"
+#include "app/http_tools/model/get_token_model.h"
+#include "app/http_tools/model/iot_sensor01_parameter_model.h"
+#include "app/http_tools/wire_format.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "http_tools/http_request.h"
-#include "sample_data/sample_data.h"
-#include "support/cloud_home.h"
-#include "tools/db_tool.h"
-#include "tools/folder_scanner.h"
-#include "tools/init_sync_tool.h"
-#include "tools/saved_parameter_models.h"
+#include "app/http_tools/http_request.h"
+#include "sim/sample_data/sample_data.h"
+#include "tests/support/cloud_home.h"
+#include "app/tools/db_tool.h"
+#include "app/tools/folder_scanner.h"
+#include "app/tools/init_sync_tool.h"
+#include "app/tools/saved_parameter_models.h"
 
 #include <QDir>
 

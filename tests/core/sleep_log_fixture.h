@@ -1,7 +1,7 @@
 #pragma once
 
-#include "support/await_task.h"
-#include "tools/sleep_log.h"
+#include "tests/support/await_task.h"
+#include "app/tools/sleep_log.h"
 
 #include <QDateTime>
 #include <QString>

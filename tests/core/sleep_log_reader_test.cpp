@@ -1,5 +1,5 @@
-#include "tools/sleep_log.h"
-#include "tools/sleep_log_reader.h"
+#include "app/tools/sleep_log.h"
+#include "app/tools/sleep_log_reader.h"
 
 #include <gtest/gtest.h>
 

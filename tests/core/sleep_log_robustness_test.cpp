@@ -1,13 +1,13 @@
-#include "tools/csv_normal_info.h"
-#include "tools/csv_velmora_info.h"
-#include "tools/file_handler_csv_info.h"
-#include "tools/init_sync_tool.h"
-#include "tools/saved_parameter_models.h"
-#include "tools/sleep_log_error.h"
-#include "tools/sleep_log_reader.h"
+#include "app/tools/csv_normal_info.h"
+#include "app/tools/csv_velmora_info.h"
+#include "app/tools/file_handler_csv_info.h"
+#include "app/tools/init_sync_tool.h"
+#include "app/tools/saved_parameter_models.h"
+#include "app/tools/sleep_log_error.h"
+#include "app/tools/sleep_log_reader.h"
 
-#include "sleep_log_fixture.h"
-#include "support/temp_home.h"
+#include "tests/core/sleep_log_fixture.h"
+#include "tests/support/temp_home.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "http_tools/http_manager.h"
-#include "http_tools/http_request.h"
-#include "support/cloud_home.h"
-#include "tools/alarm_info_tool.h"
-#include "tools/db_tool.h"
-#include "tools/init_sync_tool.h"
-#include "tools/saved_parameter_models.h"
-#include "tools/state_info_tool.h"
+#include "app/http_tools/http_manager.h"
+#include "app/http_tools/http_request.h"
+#include "tests/support/cloud_home.h"
+#include "app/tools/alarm_info_tool.h"
+#include "app/tools/db_tool.h"
+#include "app/tools/init_sync_tool.h"
+#include "app/tools/saved_parameter_models.h"
+#include "app/tools/state_info_tool.h"
 
 #include <QStringEncoder>
 

@@ -1,6 +1,6 @@
-#include "support/temp_home.h"
-#include "tools/init_sync_tool.h"
-#include "tools/sync_file_tool.h"
+#include "tests/support/temp_home.h"
+#include "app/tools/init_sync_tool.h"
+#include "app/tools/sync_file_tool.h"
 
 #include <QFile>
 

@@ -1,5 +1,5 @@
-#include "sample_data/sample_data.h"
-#include "support/temp_home.h"
+#include "sim/sample_data/sample_data.h"
+#include "tests/support/temp_home.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
-#include "engine/engine.h"
-#include "engine/method_channel.h"
-#include "engine/plugin_registrar.h"
+#include "host/engine/engine.h"
+#include "host/engine/method_channel.h"
+#include "host/engine/plugin_registrar.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "output_text.h"
-#include "platform_version.h"
-#include "run_command.h"
+#include "plugin/output_text.h"
+#include "plugin/platform_version.h"
+#include "plugin/run_command.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 // Run with --print-sample it instead writes, in binary mode, a sample of
 // non-ASCII text in the ANSI code page, for the conversion check.
 
-#include "engine/host_registrar.h"
-#include "engine/standard_method_codec.h"
+#include "host/engine/host_registrar.h"
+#include "host/engine/standard_method_codec.h"
 
 #include <windows.h>
 

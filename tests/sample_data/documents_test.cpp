@@ -5,11 +5,11 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "sample_data/alarm_document.h"
-#include "sample_data/params_document.h"
-#include "sample_data/sensor_roster.h"
-#include "sample_data/state_document.h"
-#include "sample_file_reading.h"
+#include "sim/sample_data/alarm_document.h"
+#include "sim/sample_data/params_document.h"
+#include "sim/sample_data/sensor_roster.h"
+#include "sim/sample_data/state_document.h"
+#include "tests/sample_data/sample_file_reading.h"
 
 namespace nocturna::sim {
 namespace {

@@ -1,4 +1,4 @@
-#include "sample_file_reading.h"
+#include "tests/sample_data/sample_file_reading.h"
 
 #include <QStringDecoder>
 #include <QXmlStreamReader>

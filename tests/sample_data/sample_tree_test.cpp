@@ -8,8 +8,8 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
-#include "sample_data/sample_data.h"
-#include "sample_file_reading.h"
+#include "sim/sample_data/sample_data.h"
+#include "tests/sample_data/sample_file_reading.h"
 
 namespace nocturna::sim {
 namespace {

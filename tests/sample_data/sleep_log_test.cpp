@@ -1,10 +1,10 @@
-#include "sample_data/sleep_log.h"
+#include "sim/sample_data/sleep_log.h"
 
 #include <gtest/gtest.h>
 
 #include <QStringDecoder>
 
-#include "sample_file_reading.h"
+#include "tests/sample_data/sample_file_reading.h"
 
 namespace nocturna::sim {
 namespace {

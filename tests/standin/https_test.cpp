@@ -1,4 +1,4 @@
-#include "standin_fixture.h"
+#include "tests/standin/standin_fixture.h"
 
 #include <cstdlib>
 

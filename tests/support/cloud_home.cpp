@@ -1,7 +1,7 @@
-#include "support/cloud_home.h"
+#include "tests/support/cloud_home.h"
 
-#include "http_tools/http_manager.h"
-#include "tools/init_sync_tool.h"
+#include "app/http_tools/http_manager.h"
+#include "app/tools/init_sync_tool.h"
 
 #include <QDir>
 

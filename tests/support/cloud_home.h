@@ -1,7 +1,7 @@
 #pragma once
 
 #include "sim/standin/cloud_standin.h"
-#include "support/temp_home.h"
+#include "tests/support/temp_home.h"
 
 #include <memory>
 

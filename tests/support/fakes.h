@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/seams.h"
-#include "support/qt_printers.h"
-#include "support/await_task.h"
+#include "app/platform/seams.h"
+#include "tests/support/qt_printers.h"
+#include "tests/support/await_task.h"
 
 #include <QDateTime>
 #include <QMap>

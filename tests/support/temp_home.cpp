@@ -1,8 +1,8 @@
-#include "support/temp_home.h"
+#include "tests/support/temp_home.h"
 
-#include "http_tools/http_manager.h"
-#include "tools/db_tool.h"
-#include "tools/init_sync_tool.h"
+#include "app/http_tools/http_manager.h"
+#include "app/tools/db_tool.h"
+#include "app/tools/init_sync_tool.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/fakes.h"
+#include "tests/support/fakes.h"
 
 #include <gtest/gtest.h>
 

@@ -8,12 +8,12 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "app.h"
-#include "pages/folder_dialog_picker.h"
-#include "pages/instance_lock.h"
-#include "pages/title_bar.h"
-#include "pages/toast_overlay.h"
-#include "ui_fixture.h"
+#include "app/app.h"
+#include "app/pages/folder_dialog_picker.h"
+#include "app/pages/instance_lock.h"
+#include "app/pages/title_bar.h"
+#include "app/pages/toast_overlay.h"
+#include "tests/ui/ui_fixture.h"
 
 namespace nocturna::testing {
 namespace {

@@ -4,10 +4,10 @@
 #include <QStyle>
 #include <QTest>
 
-#include "pages/sensor_page_sync.h"
-#include "pages/title_bar.h"
-#include "pages/toast_overlay.h"
-#include "ui_fixture.h"
+#include "app/pages/sensor_page_sync.h"
+#include "app/pages/title_bar.h"
+#include "app/pages/toast_overlay.h"
+#include "tests/ui/ui_fixture.h"
 
 namespace nocturna::testing {
 namespace {

@@ -4,10 +4,10 @@
 #include <QStackedWidget>
 #include <QTest>
 
-#include "pages/page_dialog.h"
-#include "pages/sensor_page_setting.h"
-#include "tools/init_sync_tool.h"
-#include "ui_fixture.h"
+#include "app/pages/page_dialog.h"
+#include "app/pages/sensor_page_setting.h"
+#include "app/tools/init_sync_tool.h"
+#include "tests/ui/ui_fixture.h"
 
 namespace nocturna::testing {
 namespace {

@@ -6,9 +6,9 @@
 #include <QTest>
 #include <deque>
 
-#include "pages/sensor_page_setting.h"
-#include "tools/init_sync_tool.h"
-#include "ui_fixture.h"
+#include "app/pages/sensor_page_setting.h"
+#include "app/tools/init_sync_tool.h"
+#include "tests/ui/ui_fixture.h"
 
 namespace nocturna::testing {
 namespace {

@@ -5,10 +5,10 @@
 #include <QTest>
 #include <stdexcept>
 
-#include "pages/loading_overlay.h"
-#include "pages/sensor_page_sync.h"
-#include "pages/toast_overlay.h"
-#include "ui_fixture.h"
+#include "app/pages/loading_overlay.h"
+#include "app/pages/sensor_page_sync.h"
+#include "app/pages/toast_overlay.h"
+#include "tests/ui/ui_fixture.h"
 
 namespace nocturna::testing {
 namespace {

@@ -1,10 +1,10 @@
-#include "pages/toast_overlay.h"
+#include "app/pages/toast_overlay.h"
 
 #include <QLabel>
 #include <QTest>
 
-#include "pages/loading_overlay.h"
-#include "ui_fixture.h"
+#include "app/pages/loading_overlay.h"
+#include "tests/ui/ui_fixture.h"
 
 namespace nocturna::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui_fixture.h"
+#include "tests/ui/ui_fixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -6,8 +6,8 @@
 #include <QTest>
 #include <QWidget>
 
-#include "http_tools/http_manager.h"
-#include "tools/init_sync_tool.h"
+#include "app/http_tools/http_manager.h"
+#include "app/tools/init_sync_tool.h"
 
 namespace nocturna::testing {
 namespace {

@@ -7,10 +7,10 @@
 #include <memory>
 #include <optional>
 
-#include "pages/app_window.h"
-#include "pages/sensor_page.h"
-#include "pages/sensor_page_actions.h"
-#include "support/temp_home.h"
+#include "app/pages/app_window.h"
+#include "app/pages/sensor_page.h"
+#include "app/pages/sensor_page_actions.h"
+#include "tests/support/temp_home.h"
 
 class QWidget;
 

@@ -1,6 +1,6 @@
-#include "http_tools/form/iot_sensor01_analysis_form.h"
+#include "app/http_tools/form/iot_sensor01_analysis_form.h"
 
-#include "http_tools/json_fields.h"
+#include "app/http_tools/json_fields.h"
 
 namespace nocturna {
 

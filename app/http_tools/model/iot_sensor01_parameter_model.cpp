@@ -1,6 +1,6 @@
-#include "http_tools/model/iot_sensor01_parameter_model.h"
+#include "app/http_tools/model/iot_sensor01_parameter_model.h"
 
-#include "http_tools/json_fields.h"
+#include "app/http_tools/json_fields.h"
 
 #include <stdexcept>
 

@@ -1,5 +1,5 @@
-#include "http_tools/model/access_token_model.h"
-#include "http_tools/model/get_token_model.h"
+#include "app/http_tools/model/access_token_model.h"
+#include "app/http_tools/model/get_token_model.h"
 
 #include <stdexcept>
 
