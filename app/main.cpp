@@ -17,9 +17,7 @@
 namespace nocturna {
 namespace {
 
-void printLine(std::FILE* stream, const QString& text) {
-    std::fprintf(stream, "%s\n", text.toUtf8().constData());
-}
+void printLine(std::FILE* stream, const QString& text) { std::fprintf(stream, "%s\n", text.toUtf8().constData()); }
 
 // With a window: bring the system up, then show the pages. A start-up that
 // fails is shown to the user and ends the process instead of leaving it

@@ -39,7 +39,8 @@ QByteArray sleepLogBytes(int days, const QString& serial) {
     text += QStringLiteral("測定期間:") + start.toString(QStringLiteral("yyyy/MM/dd H:mm")) + QStringLiteral(" - ") +
             end.toString(QStringLiteral("yyyy/MM/dd H:mm")) + QStringLiteral("\r\n");
     text += QStringLiteral("SerialNumber:") + serial + QStringLiteral("\r\n");
-    text += QStringLiteral("日時,睡眠時間[分],在床時間[分],入眠時刻,起床時刻,睡眠効率[%],離床回数[回],中途覚醒時間[分],離床回数\r\n");
+    text += QStringLiteral(
+        "日時,睡眠時間[分],在床時間[分],入眠時刻,起床時刻,睡眠効率[%],離床回数[回],中途覚醒時間[分],離床回数\r\n");
     for (int day = 0; day < days; ++day) {
         text += start.date().addDays(day).toString(QStringLiteral("yyyy/M/d")) +
                 QStringLiteral(",42%1,480,23:1%1,6:0%1,88,2,1%1,%1\r\n").arg(day % 10);
@@ -51,7 +52,12 @@ QByteArray sleepLogBytes(int days, const QString& serial) {
         const QDate day = start.date().addDays((12 * 60 + minute) / 1440);
         const bool night = clock >= 21 * 60 || clock < 6 * 60;
         const unsigned roll = random() % 100;
-        const char state = night ? (roll < 85 ? '2' : roll < 95 ? '1' : '0') : (roll < 10 ? '2' : roll < 80 ? '1' : '0');
+        const char state = night ? (roll < 85   ? '2'
+                                    : roll < 95 ? '1'
+                                                : '0')
+                                 : (roll < 10   ? '2'
+                                    : roll < 80 ? '1'
+                                                : '0');
         text += QStringLiteral("%1/%2/%3 %4:%5,%6,%7\r\n")
                     .arg(day.year())
                     .arg(day.month())
@@ -167,9 +173,7 @@ void corpusThroughCsvInfo(benchmark::State& state) {
 
 // On a machine shared with other work the fastest repetition is the steadiest
 // figure: interference only ever adds time.
-double fastest(const std::vector<double>& values) {
-    return *std::min_element(values.begin(), values.end());
-}
+double fastest(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
 
 BENCHMARK(decodeOnly)->Arg(7)->Arg(30)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);
 BENCHMARK(readAndDecode)->Arg(7)->Arg(30)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);

@@ -1,8 +1,8 @@
 #include "plugin/platform_version.h"
 
 #ifdef _WIN32
-#include <windows.h>
 #include <versionhelpers.h>
+#include <windows.h>
 #else
 #include <sys/utsname.h>
 #endif

@@ -50,9 +50,7 @@ struct DeleteLater {
 
 }  // namespace
 
-HttpManager::HttpManager() {
-    internal();
-}
+HttpManager::HttpManager() { internal(); }
 
 HttpManager& HttpManager::shared() {
     static HttpManager instance;
@@ -97,7 +95,8 @@ QCoro::Task<std::optional<HttpReply>> HttpManager::send(HttpRequestInfo request)
     networkRequest.setTransferTimeout(int(settings().transferTimeout.count()));
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
 
-    std::unique_ptr<QNetworkReply, DeleteLater> reply(client->post(networkRequest, encodeBody(request.params, request.contentType)));
+    std::unique_ptr<QNetworkReply, DeleteLater> reply(
+        client->post(networkRequest, encodeBody(request.params, request.contentType)));
     co_await qCoro(reply.get()).waitForFinished();
 
     const ReplyOutcome outcome = readOutcome(*reply, settings().transferTimeout);

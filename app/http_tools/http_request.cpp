@@ -52,7 +52,8 @@ QCoro::Task<std::optional<HttpReply>> postSensorRequest(QString path, Json body)
     // Built apart from the co_await: this compiler mishandles a braced
     // temporary with a QString inside an awaited call.
     RequestOptions options{jsonContentType, paramsText};
-    std::optional<HttpReply> reply = co_await HttpManager::shared().post(path, std::move(body), false, std::move(options));
+    std::optional<HttpReply> reply =
+        co_await HttpManager::shared().post(path, std::move(body), false, std::move(options));
     if (!reply) {
         co_return std::nullopt;
     }

@@ -27,9 +27,7 @@ public:
     SecretsMasked& operator=(const SecretsMasked&) = delete;
 
 private:
-    static bool isSecretKey(const std::string& key) {
-        return key == "pw" || key == "token" || key == "accesstoken";
-    }
+    static bool isSecretKey(const std::string& key) { return key == "pw" || key == "token" || key == "accesstoken"; }
 
     void restore() {
         for (auto& [place, secret] : swapped_) {

@@ -17,8 +17,9 @@ QString formValue(const nlohmann::ordered_json& value) {
 }
 
 bool declaresJson(const QNetworkReply& reply) {
-    return reply.header(QNetworkRequest::ContentTypeHeader).toString().contains(QStringLiteral("json"),
-                                                                                Qt::CaseInsensitive);
+    return reply.header(QNetworkRequest::ContentTypeHeader)
+        .toString()
+        .contains(QStringLiteral("json"), Qt::CaseInsensitive);
 }
 
 // The socket failures: no connection could be made or kept.
@@ -102,8 +103,8 @@ ReplyOutcome readOutcome(QNetworkReply& reply, std::chrono::milliseconds transfe
     answered.finalUrl = reply.url().toString();
     const bool success = answered.statusCode >= 200 && answered.statusCode <= 299;
     if (declaresJson(reply) && !bytes.isEmpty()) {
-        answered.body = nlohmann::ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr,
-                                                      false);
+        answered.body =
+            nlohmann::ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
         if (answered.body.is_discarded()) {
             if (success) {
                 failure.message = QStringLiteral("the reply declares JSON but its body is not JSON");

@@ -13,7 +13,8 @@ class ChannelError : public std::runtime_error {
 public:
     ChannelError(QString code, QString message)
         : std::runtime_error(QStringLiteral("PlatformException(%1, %2)").arg(code, message).toStdString()),
-          code_(std::move(code)), message_(std::move(message)) {}
+          code_(std::move(code)),
+          message_(std::move(message)) {}
     const QString& code() const { return code_; }
     const QString& message() const { return message_; }
 

@@ -10,8 +10,8 @@ namespace nocturna {
 
 // One mounted drive and the bytes still available to the current user on it.
 struct DriveSpace {
-    QString root;        // "C:\\" on Windows, a mount point elsewhere
-    QString device;      // device name as the system reports it
+    QString root;    // "C:\\" on Windows, a mount point elsewhere
+    QString device;  // device name as the system reports it
     qint64 bytesAvailable = 0;
 };
 
@@ -32,9 +32,7 @@ public:
     virtual std::vector<DriveSpace> drives() const = 0;
 
     // Joins a name of our own to a folder with the platform's separator.
-    QString join(const QString& folder, const QString& name) const {
-        return folder + pathSeparator() + name;
-    }
+    QString join(const QString& folder, const QString& name) const { return folder + pathSeparator() + name; }
 };
 
 // The platform this process runs on.

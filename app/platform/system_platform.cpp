@@ -16,9 +16,7 @@ bool SystemPlatform::isWindows() const {
     return windows;
 }
 
-QChar SystemPlatform::pathSeparator() const {
-    return isWindows() ? QChar('\\') : QChar('/');
-}
+QChar SystemPlatform::pathSeparator() const { return isWindows() ? QChar('\\') : QChar('/'); }
 
 std::optional<QString> SystemPlatform::environment(const QString& name) const {
     const QByteArray key = name.toLocal8Bit();

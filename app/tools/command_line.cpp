@@ -17,9 +17,9 @@ struct ValueOption {
 };
 
 const ValueOption valueOptions[] = {
-    {"--config", &CommandLine::configFile},         {"--base-url", &CommandLine::baseUrl},
-    {"--state-folder", &CommandLine::stateFolder},  {"--alarm-folder", &CommandLine::alarmFolder},
-    {"--log-folder", &CommandLine::logFolder},      {"--local-log-folder", &CommandLine::localLogFolder},
+    {"--config", &CommandLine::configFile},        {"--base-url", &CommandLine::baseUrl},
+    {"--state-folder", &CommandLine::stateFolder}, {"--alarm-folder", &CommandLine::alarmFolder},
+    {"--log-folder", &CommandLine::logFolder},     {"--local-log-folder", &CommandLine::localLogFolder},
 };
 
 bool isFolderOption(std::optional<QString> CommandLine::*field) {

@@ -104,10 +104,10 @@ std::optional<IotSensor01AnalysisForm> csvNormalInfo(const QString& path, const 
     const QString zero = QStringLiteral("0");
     const QDateTime now = Seams::clock().now();
     IotSensor01AnalysisForm record(QStringLiteral("01"), {.awakhalfTime = zero,
-                                                         .analysisTime = patterns().timeOfDay.write(now),
-                                                         .analysisOutbedtotaltime = zero,
-                                                         .analysisAwakhalfcnt = zero,
-                                                         .analysisDaylighttotaltime = zero});
+                                                          .analysisTime = patterns().timeOfDay.write(now),
+                                                          .analysisOutbedtotaltime = zero,
+                                                          .analysisAwakhalfcnt = zero,
+                                                          .analysisDaylighttotaltime = zero});
     Reading reading{.path = path, .analysisDate = patterns().stamp.write(now)};
 
     for (qsizetype index = 0; index < log.rowCount(); ++index) {
@@ -119,9 +119,9 @@ std::optional<IotSensor01AnalysisForm> csvNormalInfo(const QString& path, const 
         const SleepLogField first = row.first();
         if (row.number() == 1) {
             if (first.isNumber()) {
-                throw SleepLogError(path, 1, 1,
-                                    QStringLiteral("the number %1 stands where the period text is required")
-                                        .arg(first.text()));
+                throw SleepLogError(
+                    path, 1, 1,
+                    QStringLiteral("the number %1 stands where the period text is required").arg(first.text()));
             }
             const std::optional<QStringList> parts = periodParts(first.characters());
             if (!parts) {

@@ -28,9 +28,7 @@ struct SampleReading {
 
 // The samples of one analysis share the characters of its log, which outlives
 // them: a night's worth of copies would cost more than the rest of the sorting.
-QString sharingLog(QStringView characters) {
-    return QString::fromRawData(characters.data(), characters.size());
-}
+QString sharingLog(QStringView characters) { return QString::fromRawData(characters.data(), characters.size()); }
 
 // The text form of a state field. A single digit, as the sensor writes a
 // state, is its own text form whether quoted or not.
@@ -95,12 +93,11 @@ std::optional<IotSensor01AnalysisForm> csvVelmoraInfo(const QString& path, const
                                                       const IotSensor01ParameterModel& parameters) {
     static const DatePattern stamp(u"yyyy/MM/dd H:mm:ss");
     const StaticsParam& statics = parameters.staticsParam;
-    IotSensor01AnalysisForm record(QStringLiteral("02"),
-                                   {.awakhalfTime = statics.awakhalfTime,
-                                    .analysisTime = statics.analysisTime,
-                                    .analysisOutbedtotaltime = std::nullopt,
-                                    .analysisAwakhalfcnt = std::nullopt,
-                                    .analysisDaylighttotaltime = std::nullopt});
+    IotSensor01AnalysisForm record(QStringLiteral("02"), {.awakhalfTime = statics.awakhalfTime,
+                                                          .analysisTime = statics.analysisTime,
+                                                          .analysisOutbedtotaltime = std::nullopt,
+                                                          .analysisAwakhalfcnt = std::nullopt,
+                                                          .analysisDaylighttotaltime = std::nullopt});
     record.analysisDate = stamp.write(Seams::clock().now());
 
     static const DatePattern minuteWritten(u"yyyy/MM/dd HH:mm");

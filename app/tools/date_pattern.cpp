@@ -42,13 +42,26 @@ DatePattern::DatePattern(QStringView pattern) {
         const char16_t c = pattern[i].unicode();
         Unit unit = Unit::Literal;
         switch (c) {
-        case u'y': unit = Unit::Year; break;
-        case u'M': unit = Unit::Month; break;
-        case u'd': unit = Unit::Day; break;
-        case u'H': unit = Unit::Hour; break;
-        case u'm': unit = Unit::Minute; break;
-        case u's': unit = Unit::Second; break;
-        default: break;
+            case u'y':
+                unit = Unit::Year;
+                break;
+            case u'M':
+                unit = Unit::Month;
+                break;
+            case u'd':
+                unit = Unit::Day;
+                break;
+            case u'H':
+                unit = Unit::Hour;
+                break;
+            case u'm':
+                unit = Unit::Minute;
+                break;
+            case u's':
+                unit = Unit::Second;
+                break;
+            default:
+                break;
         }
         if (unit == Unit::Literal) {
             elements.push_back({unit, 1, c});
@@ -190,13 +203,27 @@ QString DatePattern::write(const CivilDateTime& value) const {
     out.reserve(qsizetype(elements.size()) + 4);
     for (const Element& element : elements) {
         switch (element.unit) {
-        case Unit::Literal: out += QChar(element.literal); break;
-        case Unit::Year: appendPadded(out, value.year, element.width); break;
-        case Unit::Month: appendPadded(out, value.month, element.width); break;
-        case Unit::Day: appendPadded(out, value.day, element.width); break;
-        case Unit::Hour: appendPadded(out, value.secondOfDay / 3600, element.width); break;
-        case Unit::Minute: appendPadded(out, value.secondOfDay / 60 % 60, element.width); break;
-        case Unit::Second: appendPadded(out, value.secondOfDay % 60, element.width); break;
+            case Unit::Literal:
+                out += QChar(element.literal);
+                break;
+            case Unit::Year:
+                appendPadded(out, value.year, element.width);
+                break;
+            case Unit::Month:
+                appendPadded(out, value.month, element.width);
+                break;
+            case Unit::Day:
+                appendPadded(out, value.day, element.width);
+                break;
+            case Unit::Hour:
+                appendPadded(out, value.secondOfDay / 3600, element.width);
+                break;
+            case Unit::Minute:
+                appendPadded(out, value.secondOfDay / 60 % 60, element.width);
+                break;
+            case Unit::Second:
+                appendPadded(out, value.secondOfDay % 60, element.width);
+                break;
         }
     }
     return out;

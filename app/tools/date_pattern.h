@@ -21,7 +21,9 @@ struct CivilDateTime {
     int day = 1;
     int secondOfDay = 0;
 
-    static CivilDateTime of(QDate date, int secondOfDay) { return {date.year(), date.month(), date.day(), secondOfDay}; }
+    static CivilDateTime of(QDate date, int secondOfDay) {
+        return {date.year(), date.month(), date.day(), secondOfDay};
+    }
     QDate date() const { return QDate(year, month, day); }
     bool sameDay(const CivilDateTime& other) const {
         return day == other.day && month == other.month && year == other.year;
@@ -81,8 +83,7 @@ private:
     // Year, month, day, hour, minute, second.
     using Values = std::array<qint64, 6>;
 
-    bool readElements(std::size_t from, std::size_t to, const char16_t*& p, const char16_t* end,
-                      Values& values) const;
+    bool readElements(std::size_t from, std::size_t to, const char16_t*& p, const char16_t* end, Values& values) const;
     // A field's run of one to nine digits.
     static bool readDigits(const char16_t*& p, const char16_t* end, qint64& value);
     static bool startsWithUnits(const char16_t* text, const char16_t* prefix, std::size_t size);
@@ -167,8 +168,8 @@ Q_ALWAYS_INLINE std::optional<int> DatePattern::readTimeOnMemoDay(QStringView te
     }
     qint64 hour = 0;
     qint64 minute = 0;
-    if (!readDigits(p, end, hour) || p == end || *p != *clockSeparator || !readDigits(++p, end, minute) ||
-        hour >= 24 || minute >= 60) {
+    if (!readDigits(p, end, hour) || p == end || *p != *clockSeparator || !readDigits(++p, end, minute) || hour >= 24 ||
+        minute >= 60) {
         return std::nullopt;
     }
     return int(hour * 3600 + minute * 60);

@@ -76,13 +76,9 @@ QCoro::Task<> insertFileName(QString key) {
     co_return;
 }
 
-QCoro::Task<int> checkFileName(QString key) {
-    co_return countKey(countFileSql, key);
-}
+QCoro::Task<int> checkFileName(QString key) { co_return countKey(countFileSql, key); }
 
-QCoro::Task<QSet<QString>> checkFileNames(QStringList keys) {
-    co_return storedKeys(countFileSql, keys);
-}
+QCoro::Task<QSet<QString>> checkFileNames(QStringList keys) { co_return storedKeys(countFileSql, keys); }
 
 QCoro::Task<> insertFileNames(QStringList keys) {
     insertKeys(insertFileSql, keys);
@@ -94,13 +90,9 @@ QCoro::Task<> insertAlarmDate(QString key) {
     co_return;
 }
 
-QCoro::Task<int> checkAlarmDate(QString key) {
-    co_return countKey(countAlarmSql, key);
-}
+QCoro::Task<int> checkAlarmDate(QString key) { co_return countKey(countAlarmSql, key); }
 
-QCoro::Task<QSet<QString>> checkAlarmDates(QStringList keys) {
-    co_return storedKeys(countAlarmSql, keys);
-}
+QCoro::Task<QSet<QString>> checkAlarmDates(QStringList keys) { co_return storedKeys(countAlarmSql, keys); }
 
 QCoro::Task<> insertAlarmDates(QStringList keys) {
     insertKeys(insertAlarmSql, keys);

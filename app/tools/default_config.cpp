@@ -62,9 +62,7 @@ Json orNull(const std::optional<T>& field) {
     return field ? Json(*field) : Json(nullptr);
 }
 
-Json orNull(const std::optional<QString>& field) {
-    return field ? Json(field->toStdString()) : Json(nullptr);
-}
+Json orNull(const std::optional<QString>& field) { return field ? Json(field->toStdString()) : Json(nullptr); }
 
 }  // namespace
 

@@ -72,16 +72,12 @@ ReadAlarm readAlarm(const std::vector<AlarmField>& fields) {
     return read;
 }
 
-QString alarmKey(const IotSensor01AlartForm& form) {
-    return *form.alertDate + *form.sensorId;
-}
+QString alarmKey(const IotSensor01AlartForm& form) { return *form.alertDate + *form.sensorId; }
 
 // Character data counts toward an element's text as a DOM tree of the file
 // holds it: a CDATA section always, other text only when it is more than
 // white space (in QChar's sense, so an ideographic space counts as white).
-bool keepsText(const QXmlStreamReader& reader) {
-    return reader.isCDATA() || !reader.text().trimmed().isEmpty();
-}
+bool keepsText(const QXmlStreamReader& reader) { return reader.isCDATA() || !reader.text().trimmed().isEmpty(); }
 
 // The alarms of an alarm-info document in document order; nothing when it is
 // not well-formed XML (a second document type declaration included) or has
@@ -169,8 +165,9 @@ QCoro::Task<std::optional<DeliveryCount>> xmlAlarmInfo(QString path) {
         if (!read.skipReason.isEmpty()) {
             // A malformed alarm cannot be recorded, so it is left out rather
             // than ending the file and holding back every alarm after it.
-            toSaveLogToFile(QStringLiteral("AlarmInfo skipped alarm %1 of %2: %3").arg(position).arg(path, read.skipReason),
-                            category::alarmInfo);
+            toSaveLogToFile(
+                QStringLiteral("AlarmInfo skipped alarm %1 of %2: %3").arg(position).arg(path, read.skipReason),
+                category::alarmInfo);
             ++count.skipped;
             continue;
         }

@@ -81,8 +81,8 @@ QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder() {
                 text += QStringLiteral("\nto process ") + file.listedPath;
             }
         } catch (const std::exception& error) {
-            text += QStringLiteral("\nskipped ") + file.listedPath + QStringLiteral(": ") +
-                    QString::fromUtf8(error.what());
+            text +=
+                QStringLiteral("\nskipped ") + file.listedPath + QStringLiteral(": ") + QString::fromUtf8(error.what());
             ++count.skipped;
         }
     }
@@ -98,9 +98,9 @@ QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder() {
         count.sent += files;
     } else {
         count.failed += files;
-        toSaveLogToFile(QStringLiteral("LogsInfo upload got no reply; %1 file(s) stay new for the next cycle.")
-                            .arg(files),
-                        category::logsInfo);
+        toSaveLogToFile(
+            QStringLiteral("LogsInfo upload got no reply; %1 file(s) stay new for the next cycle.").arg(files),
+            category::logsInfo);
     }
     co_return count;
 }

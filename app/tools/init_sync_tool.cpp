@@ -89,8 +89,8 @@ const DefaultConfig& InitSyncTool::defaultConfig() {
 
 SQLite::Database& InitSyncTool::database() {
     if (!state().database) {
-        const QString reason = state().databaseFailure.isEmpty() ? QStringLiteral("it was never opened")
-                                                                 : state().databaseFailure;
+        const QString reason =
+            state().databaseFailure.isEmpty() ? QStringLiteral("it was never opened") : state().databaseFailure;
         throw std::runtime_error("the processed-item database is not open: " + reason.toStdString());
     }
     return *state().database;
@@ -174,16 +174,16 @@ DefaultConfig InitSyncTool::loadConfiguration() {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         toSaveLogToFile(text, category::configurationInfo);
-        throw StartupError(QStringLiteral("cannot read the configuration file %1: %2")
-                               .arg(path, file.errorString())
-                               .toStdString());
+        throw StartupError(
+            QStringLiteral("cannot read the configuration file %1: %2").arg(path, file.errorString()).toStdString());
     }
     const QByteArray bytes = file.readAll();
     const QString content = QString::fromUtf8(bytes);
     toSaveLogToFile(text + QStringLiteral("configuration:\n") + maskPasswordInConfigText(content),
                     category::configurationInfo);
     try {
-        return DefaultConfig::fromJson(nlohmann::ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size()));
+        return DefaultConfig::fromJson(
+            nlohmann::ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size()));
     } catch (const nlohmann::json::parse_error& error) {
         // The parser's own message quotes the text around the fault, which may be the password.
         throw StartupError(QStringLiteral("the configuration file %1 is not valid JSON (syntax error at byte %2)")
@@ -219,8 +219,8 @@ QCoro::Task<> InitSyncTool::intiDBSelf() {
     const QString path = QDir(baseFolder).filePath(QStringLiteral("nocturna.db"));
     static int connectionNumber = 0;
     try {
-        auto database = std::make_unique<SQLite::Database>(path.toStdString(),
-                                                           SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        auto database =
+            std::make_unique<SQLite::Database>(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
         // Opening is lazy in SQLite; touching the schema shows a locked or
         // corrupt file now rather than at the first scan.
         database->exec("PRAGMA schema_version");
@@ -276,15 +276,12 @@ void InitSyncTool::stateInfoTick() {
     scanTick(QStringLiteral("automatically StateFolder scanning begin"), &startStateInfoPass);
 }
 
-void InitSyncTool::diskSpaceTick() {
-    checkDiskSpace();
-}
+void InitSyncTool::diskSpaceTick() { checkDiskSpace(); }
 
 QString maskPasswordInConfigText(const QString& text) {
     // A string value (closed or not, escapes included) or any bare value up to
     // the next delimiter; the text may not be valid JSON at all.
-    static const QRegularExpression pwValue(
-        QStringLiteral(R"(("pw"\s*:\s*)("(?:[^"\\\n]|\\.)*"?|[^,}\s]*))"));
+    static const QRegularExpression pwValue(QStringLiteral(R"(("pw"\s*:\s*)("(?:[^"\\\n]|\\.)*"?|[^,}\s]*))"));
     QString masked = text;
     masked.replace(pwValue, QStringLiteral("\\1\"******\""));
     return masked;

@@ -24,8 +24,7 @@ QString decodeSensorText(const QByteArray& bytes, const QString& fallbackNotice)
 QString readSensorFile(const QString& path, const QString& fallbackNotice) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        throw std::runtime_error(
-            QStringLiteral("cannot read %1: %2").arg(path, file.errorString()).toStdString());
+        throw std::runtime_error(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()).toStdString());
     }
     return decodeSensorText(file.readAll(), fallbackNotice);
 }

@@ -38,9 +38,7 @@ std::optional<qint64> localCivilSeconds(qint64 seconds) {
     return (date.toJulianDay() - epochJulianDay) * daySeconds + local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
 }
 
-qint64 civilSeconds(QDate date) {
-    return (date.toJulianDay() - epochJulianDay) * daySeconds;
-}
+qint64 civilSeconds(QDate date) { return (date.toJulianDay() - epochJulianDay) * daySeconds; }
 
 // The instant of the date's midnight when the zone keeps one offset from a
 // day before it to a day after it, so that the midnight happens exactly once.

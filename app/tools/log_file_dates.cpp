@@ -4,9 +4,7 @@
 
 namespace nocturna {
 
-QString logFileDate(const QDateTime& when) {
-    return when.toString(QStringLiteral("yyyy-MM-dd"));
-}
+QString logFileDate(const QDateTime& when) { return when.toString(QStringLiteral("yyyy-MM-dd")); }
 
 std::optional<QDate> dateOfLogFileName(const QString& fileName) {
     QString stem = fileName;

@@ -47,9 +47,7 @@ void appendEntry(const QString& path, const QString& entry) {
     }
 }
 
-void reportLostEntry(const std::exception& error) {
-    std::fprintf(stderr, "log entry lost: %s\n", error.what());
-}
+void reportLostEntry(const std::exception& error) { std::fprintf(stderr, "log entry lost: %s\n", error.what()); }
 
 QCoro::Task<> writeApiErrorEntry(QString path, QString entry) {
     // The entry goes to the file of the day it was made on, even when the
@@ -70,21 +68,22 @@ QCoro::Task<> writeApiErrorEntry(QString path, QString entry) {
 }
 
 struct DatedLogFile {
-    QString path;         // for the file system
-    QString listedPath;   // as the platform writes it, for the log text
+    QString path;        // for the file system
+    QString listedPath;  // as the platform writes it, for the log text
     qint64 daysFromNow;
 };
 
 std::vector<DatedLogFile> listDatedLogFiles(const QString& folder, const QDateTime& now) {
     QDir dir(folder);
     if (!dir.exists()) {
-        throw std::runtime_error(QStringLiteral("cannot list log folder %1: it does not exist").arg(folder).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("cannot list log folder %1: it does not exist").arg(folder).toStdString());
     }
     std::vector<DatedLogFile> dated;
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort)) {
         if (const std::optional<QDate> date = dateOfLogFileName(name)) {
-            dated.push_back({dir.filePath(name), Seams::platform().join(folder, name),
-                             wholeDaysBetween(date->startOfDay(), now)});
+            dated.push_back(
+                {dir.filePath(name), Seams::platform().join(folder, name), wholeDaysBetween(date->startOfDay(), now)});
         }
     }
     return dated;

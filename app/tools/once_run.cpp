@@ -10,9 +10,7 @@
 namespace nocturna {
 namespace {
 
-void report(const char* what, const std::exception& error) {
-    std::fprintf(stderr, "%s: %s\n", what, error.what());
-}
+void report(const char* what, const std::exception& error) { std::fprintf(stderr, "%s: %s\n", what, error.what()); }
 
 QCoro::Task<bool> logIn() {
     const DefaultConfig& config = InitSyncTool::defaultConfig();
@@ -48,13 +46,13 @@ QCoro::Task<int> runOnceSteps() {
         status = 1;
     }
     const ScanCycleReport cycle = co_await toScanTargetFolder();
-    std::fprintf(stderr,
-                 "alarms: %d sent, %d skipped, %d failed; sleep logs: %d sent, %d skipped, %d failed%s\n",
+    std::fprintf(stderr, "alarms: %d sent, %d skipped, %d failed; sleep logs: %d sent, %d skipped, %d failed%s\n",
                  cycle.alarms.sent, cycle.alarms.skipped, cycle.alarms.failed, cycle.sleepLogs.sent,
                  cycle.sleepLogs.skipped, cycle.sleepLogs.failed,
                  cycle.completed ? "" : "; the cycle stopped early (see the log files)");
-    const bool allDelivered = cycle.completed && cycle.alarms.skipped + cycle.alarms.failed +
-                                                     cycle.sleepLogs.skipped + cycle.sleepLogs.failed == 0;
+    const bool allDelivered =
+        cycle.completed &&
+        cycle.alarms.skipped + cycle.alarms.failed + cycle.sleepLogs.skipped + cycle.sleepLogs.failed == 0;
     co_return allDelivered ? status : 1;
 }
 

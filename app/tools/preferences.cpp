@@ -11,8 +11,8 @@ Preferences::Preferences(std::unique_ptr<QSettings> settings) : settings_(std::m
 Preferences::~Preferences() = default;
 
 std::unique_ptr<Preferences> Preferences::openUserStore() {
-    auto settings = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                                QStringLiteral("nocturna"), QStringLiteral("nocturna"));
+    auto settings = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("nocturna"),
+                                                QStringLiteral("nocturna"));
     if (settings->status() != QSettings::NoError) {
         throw std::runtime_error(
             QStringLiteral("cannot open the preference store %1").arg(settings->fileName()).toStdString());
@@ -36,9 +36,8 @@ void Preferences::setString(const QString& key, const QString& value) {
     settings_->setValue(key, value);
     settings_->sync();
     if (settings_->status() != QSettings::NoError) {
-        throw std::runtime_error(QStringLiteral("cannot write the preference %1 to %2")
-                                     .arg(key, settings_->fileName())
-                                     .toStdString());
+        throw std::runtime_error(
+            QStringLiteral("cannot write the preference %1 to %2").arg(key, settings_->fileName()).toStdString());
     }
 }
 

@@ -14,9 +14,7 @@
 
 namespace nocturna {
 
-QString SleepLogField::text() const {
-    return textForm().text().toString();
-}
+QString SleepLogField::text() const { return textForm().text().toString(); }
 
 FieldText SleepLogField::textForm() const {
     if (!quoted) {
@@ -112,8 +110,8 @@ private:
         const __m128i carriageReturn = _mm_set1_epi16(u'\r');
         while (end - at >= 8) {
             const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-            const unsigned mask = unsigned(_mm_movemask_epi8(
-                _mm_or_si128(_mm_cmpeq_epi16(chunk, comma), _mm_cmpeq_epi16(chunk, carriageReturn))));
+            const unsigned mask = unsigned(
+                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(chunk, comma), _mm_cmpeq_epi16(chunk, carriageReturn))));
             if (mask == 0) {
                 at += 8;
                 continue;

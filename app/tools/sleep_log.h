@@ -116,9 +116,7 @@ SleepLogField SleepLogRow::field(qsizetype fieldNumber) const {
     return log->fieldAt(log->rowStarts[std::size_t(index)] + std::size_t(fieldNumber - 1));
 }
 
-SleepLogField SleepLogRow::first() const {
-    return log->fieldAt(log->rowStarts[std::size_t(index)]);
-}
+SleepLogField SleepLogRow::first() const { return log->fieldAt(log->rowStarts[std::size_t(index)]); }
 
 SleepLogField SleepLog::fieldAt(std::size_t spanIndex) const {
     const Span& span = spans[spanIndex];

@@ -29,8 +29,6 @@ std::optional<QStringList> periodParts(QStringView field) {
     return parts;
 }
 
-QString withoutSerialMarker(QString text) {
-    return text.remove(QStringLiteral("SerialNumber:"));
-}
+QString withoutSerialMarker(QString text) { return text.remove(QStringLiteral("SerialNumber:")); }
 
 }  // namespace nocturna

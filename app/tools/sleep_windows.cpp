@@ -17,26 +17,26 @@ constexpr qint64 hour = 3600;
 CivilDateTime clockOn(const QString& path, const char* key, const std::optional<QString>& value, const QString& day) {
     const QString text = value.value_or(QString());
     if (text.size() < 4) {
-        throw SleepLogError(path, QStringLiteral("the parameter %1 \"%2\" is shorter than four characters")
-                                      .arg(QLatin1String(key), text));
+        throw SleepLogError(
+            path,
+            QStringLiteral("the parameter %1 \"%2\" is shorter than four characters").arg(QLatin1String(key), text));
     }
     static const DatePattern pattern(u"yyyy-MM-dd HH:mm:ss");
     const QString clock = text.left(2) + u':' + text.mid(2, 2);
     const std::optional<CivilDateTime> civil = pattern.readCivil(day + u' ' + clock + QStringLiteral(":00"));
     if (!civil) {
-        throw SleepLogError(path, QStringLiteral("the parameter %1 \"%2\" is not a clock time \"HHmm\"")
-                                      .arg(QLatin1String(key), text));
+        throw SleepLogError(
+            path, QStringLiteral("the parameter %1 \"%2\" is not a clock time \"HHmm\"").arg(QLatin1String(key), text));
     }
     return *civil;
 }
 
-QString consoleForm(const QDateTime& value) {
-    return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-}
+QString consoleForm(const QDateTime& value) { return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")); }
 
 }  // namespace
 
-std::optional<SleepWindows> sleepWindows(const QString& path, const SleepLogRow& periodRow, const StaticsParam& statics) {
+std::optional<SleepWindows> sleepWindows(const QString& path, const SleepLogRow& periodRow,
+                                         const StaticsParam& statics) {
     const SleepLogField first = periodRow.first();
     if (first.isNumber()) {
         return std::nullopt;
@@ -54,15 +54,16 @@ std::optional<SleepWindows> sleepWindows(const QString& path, const SleepLogRow&
     static const DatePattern periodPattern(u"yyyy/MM/dd H:mm");
     const std::optional<CivilDateTime> periodEnd = periodPattern.readCivil(parts->at(1));
     if (!periodEnd) {
-        throw SleepLogError(path, periodRow.number(), 1,
-                            QStringLiteral("the period end \"%1\" is not a date-time \"yyyy/MM/dd H:mm\"")
-                                .arg(parts->at(1)));
+        throw SleepLogError(
+            path, periodRow.number(), 1,
+            QStringLiteral("the period end \"%1\" is not a date-time \"yyyy/MM/dd H:mm\"").arg(parts->at(1)));
     }
 
     // Elapsed-time arithmetic: across a change of the clocks the bounds keep
     // their distance in time, not on the clock.
     SleepWindows windows;
-    windows.endHour = CivilDateTime{periodEnd->year, periodEnd->month, periodEnd->day, end.secondOfDay / 60 * 60}.toLocal();
+    windows.endHour =
+        CivilDateTime{periodEnd->year, periodEnd->month, periodEnd->day, end.secondOfDay / 60 * 60}.toLocal();
     windows.endMsecs = windows.endHour.toMSecsSinceEpoch();
     windows.startMsecs = windows.endMsecs - (hours * hour + minute) * 1000;
     windows.dayTimeStartMsecs = windows.endMsecs - (24 * hour + minute) * 1000;

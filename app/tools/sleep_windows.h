@@ -32,6 +32,7 @@ struct SleepWindows {
 // does not split in two). Throws SleepLogError naming `path` when a time is
 // shorter than four characters or a clock time or the period end cannot be
 // read. Writes the bounds to the console.
-std::optional<SleepWindows> sleepWindows(const QString& path, const SleepLogRow& periodRow, const StaticsParam& statics);
+std::optional<SleepWindows> sleepWindows(const QString& path, const SleepLogRow& periodRow,
+                                         const StaticsParam& statics);
 
 }  // namespace nocturna

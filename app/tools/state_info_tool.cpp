@@ -49,8 +49,6 @@ QCoro::Task<bool> toProcessStateInfo() {
     }
 }
 
-void startStateInfoPass() {
-    runStateInfoPassUnwaited();
-}
+void startStateInfoPass() { runStateInfoPassUnwaited(); }
 
 }  // namespace nocturna

@@ -35,8 +35,7 @@ void toSyncConfigFile() {
     const QString path = QDir(*profile).filePath(QStringLiteral(".sensorSyncConfig"));
     QFile file(path);
     if (!file.exists() && !file.open(QIODevice::WriteOnly, ownerOnly)) {
-        throw std::runtime_error(
-            QStringLiteral("cannot create %1: %2").arg(path, file.errorString()).toStdString());
+        throw std::runtime_error(QStringLiteral("cannot create %1: %2").arg(path, file.errorString()).toStdString());
     }
     file.close();
 

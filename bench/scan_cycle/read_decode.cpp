@@ -77,16 +77,17 @@ int main(int argc, char** argv) {
         }
         const QByteArray alarms = readAll(QString::fromLocal8Bit(argv[2]));
         bytes += alarms.size();
-        characters += nocturna::decodeSensorText(alarms, QStringLiteral("AlarmInfo Not utf8 decode with ShiftJIS")).size();
+        characters +=
+            nocturna::decodeSensorText(alarms, QStringLiteral("AlarmInfo Not utf8 decode with ShiftJIS")).size();
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
 
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
-        std::printf("{\"files\": %lld, \"bytes\": %lld, \"characters\": %lld, \"rows\": %lld, \"seconds\": %.6f, "
-                    "\"peak_rss_kib\": %ld}\n",
-                    static_cast<long long>(files.size() + 1), static_cast<long long>(bytes),
-                    static_cast<long long>(characters), static_cast<long long>(rows), elapsed.count(),
-                    usage.ru_maxrss);
+        std::printf(
+            "{\"files\": %lld, \"bytes\": %lld, \"characters\": %lld, \"rows\": %lld, \"seconds\": %.6f, "
+            "\"peak_rss_kib\": %ld}\n",
+            static_cast<long long>(files.size() + 1), static_cast<long long>(bytes), static_cast<long long>(characters),
+            static_cast<long long>(rows), elapsed.count(), usage.ru_maxrss);
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "read_decode: %s\n", error.what());

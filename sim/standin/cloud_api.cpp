@@ -3,9 +3,7 @@
 namespace nocturna::sim {
 namespace {
 
-ApiReply error(int status, const std::string& message) {
-    return {status, {{"error", message}}};
-}
+ApiReply error(int status, const std::string& message) { return {status, {{"error", message}}}; }
 
 // A text field of a form or JSON object; "" when it is missing or not a text.
 std::string textField(const nlohmann::ordered_json& object, const char* name) {
@@ -14,7 +12,7 @@ std::string textField(const nlohmann::ordered_json& object, const char* name) {
     return field != object.end() && field->is_string() ? field->get<std::string>() : std::string{};
 }
 
-} // namespace
+}  // namespace
 
 CloudApi::CloudApi(std::string user, std::string password, std::filesystem::path paramsFile)
     : user_(std::move(user)), password_(std::move(password)), parameters_(std::move(paramsFile)) {}
@@ -65,8 +63,7 @@ ApiReply CloudApi::parameter(const nlohmann::ordered_json& body) const {
     auto params = parameters_.staticsParamsFor(sensorIds);
     auto models = nlohmann::ordered_json::array();
     for (std::size_t i = 0; i < sensorIds.size(); ++i) {
-        models.push_back(
-            {{"sensor_id", sensorIds[i]}, {"sensor_knd", "001"}, {"statics_param", std::move(params[i])}});
+        models.push_back({{"sensor_id", sensorIds[i]}, {"sensor_knd", "001"}, {"statics_param", std::move(params[i])}});
     }
     return {200, models};
 }
@@ -76,4 +73,4 @@ ApiReply CloudApi::upload(const nlohmann::ordered_json& body) const {
     return {200, {{"result", "ok"}, {"count", body.at("statics_param").size()}}};
 }
 
-} // namespace nocturna::sim
+}  // namespace nocturna::sim

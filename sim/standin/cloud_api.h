@@ -44,4 +44,4 @@ private:
     TokenStore tokens_;
 };
 
-} // namespace nocturna::sim
+}  // namespace nocturna::sim

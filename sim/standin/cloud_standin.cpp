@@ -5,8 +5,8 @@
 
 #include <httplib.h>
 
-#include <csignal>
 #include <pthread.h>
+#include <csignal>
 
 #include <stdexcept>
 
@@ -52,7 +52,7 @@ std::unique_ptr<httplib::Server> makeServer(const CloudStandinOptions& options) 
     return server;
 }
 
-} // namespace
+}  // namespace
 
 CloudStandin::CloudStandin(CloudStandinOptions options)
     : options_(std::move(options)),
@@ -60,9 +60,7 @@ CloudStandin::CloudStandin(CloudStandinOptions options)
       faults_(options_.faultsFile),
       recorder_(options_.recordFile) {}
 
-CloudStandin::~CloudStandin() {
-    stop();
-}
+CloudStandin::~CloudStandin() { stop(); }
 
 int CloudStandin::start() {
     if (server_) throw std::logic_error("the stand-in cloud service was already started");
@@ -74,9 +72,8 @@ int CloudStandin::start() {
     // acknowledgement of the headers, about 40 ms per request on loopback,
     // which no real service adds.
     server_->set_tcp_nodelay(true);
-    server_->Post(R"(/.*)", [this](const httplib::Request& request, httplib::Response& response) {
-        handle(request, response);
-    });
+    server_->Post(R"(/.*)",
+                  [this](const httplib::Request& request, httplib::Response& response) { handle(request, response); });
     port_ = options_.port == 0 ? server_->bind_to_any_port(host)
                                : (server_->bind_to_port(host, options_.port) ? options_.port : -1);
     if (port_ < 0) {
@@ -127,25 +124,25 @@ void CloudStandin::handle(const httplib::Request& request, httplib::Response& re
         const auto fault = faults_.take(received.path).value_or(FaultAction{});
         pause(fault.delay);
         switch (fault.kind) {
-        case FaultAction::Kind::Normal: {
-            const auto reply = api_.answer(received);
-            sendJson(response, reply.status, reply.body);
-            break;
-        }
-        case FaultAction::Kind::Status:
-            sendFaultBody(response, fault.status, fault.body);
-            break;
-        case FaultAction::Kind::Hang:
-            pause(hangCap);
-            dropConnection(request);
-            break;
-        case FaultAction::Kind::Drop:
-            dropConnection(request);
-            break;
-        case FaultAction::Kind::NonJson:
-            response.status = 200;
-            response.set_content("<html><body>Service Temporarily Unavailable</body></html>", jsonType);
-            break;
+            case FaultAction::Kind::Normal: {
+                const auto reply = api_.answer(received);
+                sendJson(response, reply.status, reply.body);
+                break;
+            }
+            case FaultAction::Kind::Status:
+                sendFaultBody(response, fault.status, fault.body);
+                break;
+            case FaultAction::Kind::Hang:
+                pause(hangCap);
+                dropConnection(request);
+                break;
+            case FaultAction::Kind::Drop:
+                dropConnection(request);
+                break;
+            case FaultAction::Kind::NonJson:
+                response.status = 200;
+                response.set_content("<html><body>Service Temporarily Unavailable</body></html>", jsonType);
+                break;
         }
     } catch (const std::exception& error) {
         // A broken faults or parameters file is the test's mistake: say so in the reply.
@@ -153,4 +150,4 @@ void CloudStandin::handle(const httplib::Request& request, httplib::Response& re
     }
 }
 
-} // namespace nocturna::sim
+}  // namespace nocturna::sim

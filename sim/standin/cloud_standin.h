@@ -19,7 +19,7 @@ namespace httplib {
 class Server;
 struct Request;
 struct Response;
-} // namespace httplib
+}  // namespace httplib
 
 namespace nocturna::sim {
 
@@ -72,4 +72,4 @@ private:
     bool stopping_ = false;
 };
 
-} // namespace nocturna::sim
+}  // namespace nocturna::sim

@@ -24,7 +24,7 @@ std::optional<int> port(int fd, bool peer) {
     return ntohs(address.sin_port);
 }
 
-} // namespace
+}  // namespace
 
 // The server library keeps the socket to itself, so find it among the open
 // descriptors by its two ends; the stand-in listens on IPv4 loopback only.
@@ -41,4 +41,4 @@ void dropConnection(const httplib::Request& request) {
     throw std::runtime_error("the connection from port " + std::to_string(request.remote_port) + " is gone");
 }
 
-} // namespace nocturna::sim
+}  // namespace nocturna::sim

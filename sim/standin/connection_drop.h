@@ -11,4 +11,4 @@ namespace nocturna::sim {
 // Throws std::runtime_error when the connection is no longer open.
 void dropConnection(const httplib::Request& request);
 
-} // namespace nocturna::sim
+}  // namespace nocturna::sim

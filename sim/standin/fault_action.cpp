@@ -11,11 +11,10 @@ namespace {
     throw std::invalid_argument("fault action " + action.dump() + ": " + why);
 }
 
-const std::map<std::string, FaultAction::Kind> flagKinds{{"hang", FaultAction::Kind::Hang},
-                                                          {"drop", FaultAction::Kind::Drop},
-                                                          {"non_json", FaultAction::Kind::NonJson}};
+const std::map<std::string, FaultAction::Kind> flagKinds{
+    {"hang", FaultAction::Kind::Hang}, {"drop", FaultAction::Kind::Drop}, {"non_json", FaultAction::Kind::NonJson}};
 
-} // namespace
+}  // namespace
 
 FaultAction FaultAction::fromJson(const nlohmann::ordered_json& action) {
     if (!action.is_object()) reject(action, "not an object");
@@ -47,4 +46,4 @@ FaultAction FaultAction::fromJson(const nlohmann::ordered_json& action) {
     return fault;
 }
 
-} // namespace nocturna::sim
+}  // namespace nocturna::sim

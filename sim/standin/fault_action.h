@@ -25,4 +25,4 @@ struct FaultAction {
     static FaultAction fromJson(const nlohmann::ordered_json& action);
 };
 
-} // namespace nocturna::sim
+}  // namespace nocturna::sim

@@ -22,7 +22,7 @@ void replaceFile(const std::filesystem::path& file, const nlohmann::ordered_json
     if (error) throw std::runtime_error("cannot replace the faults file " + file.string() + ": " + error.message());
 }
 
-} // namespace
+}  // namespace
 
 FaultQueue::FaultQueue(std::filesystem::path file) : file_(std::move(file)) {}
 
@@ -68,4 +68,4 @@ std::optional<nlohmann::ordered_json> FaultQueue::takeFromFile(const std::string
     return action;
 }
 
-} // namespace nocturna::sim
+}  // namespace nocturna::sim

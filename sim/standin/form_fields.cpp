@@ -31,7 +31,7 @@ std::string decodeComponent(std::string_view text) {
     return decoded;
 }
 
-} // namespace
+}  // namespace
 
 nlohmann::ordered_json parseFormFields(std::string_view body) {
     auto fields = nlohmann::ordered_json::object();
@@ -47,4 +47,4 @@ nlohmann::ordered_json parseFormFields(std::string_view body) {
     return fields;
 }
 
-} // namespace nocturna::sim
+}  // namespace nocturna::sim

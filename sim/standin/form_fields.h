@@ -11,4 +11,4 @@ namespace nocturna::sim {
 // a repeated field keeps its first place and its last value.
 nlohmann::ordered_json parseFormFields(std::string_view body);
 
-} // namespace nocturna::sim
+}  // namespace nocturna::sim

@@ -2,9 +2,9 @@
 // it receives SIGTERM or SIGINT. The first line of standard output is the port.
 #include "sim/standin/cloud_standin.h"
 
+#include <pthread.h>
 #include <csignal>
 #include <iostream>
-#include <pthread.h>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -42,22 +42,31 @@ nocturna::sim::CloudStandinOptions parseOptions(int argc, char** argv) {
         }
         if (i + 1 >= argc) throw UsageError(std::string(flag) + " needs a value");
         const std::string value = argv[++i];
-        if (flag == "--port") options.port = parsePort(value);
-        else if (flag == "--user") options.user = value;
-        else if (flag == "--password") options.password = value;
-        else if (flag == "--params") options.paramsFile = value;
-        else if (flag == "--record") options.recordFile = value;
-        else if (flag == "--faults") options.faultsFile = value;
-        else if (flag == "--cert") options.certFile = value;
-        else if (flag == "--key") options.keyFile = value;
-        else throw UsageError("unknown option " + std::string(flag));
+        if (flag == "--port")
+            options.port = parsePort(value);
+        else if (flag == "--user")
+            options.user = value;
+        else if (flag == "--password")
+            options.password = value;
+        else if (flag == "--params")
+            options.paramsFile = value;
+        else if (flag == "--record")
+            options.recordFile = value;
+        else if (flag == "--faults")
+            options.faultsFile = value;
+        else if (flag == "--cert")
+            options.certFile = value;
+        else if (flag == "--key")
+            options.keyFile = value;
+        else
+            throw UsageError("unknown option " + std::string(flag));
     }
     if (options.https && (options.certFile.empty() || options.keyFile.empty()))
         throw UsageError("--https needs --cert and --key");
     return options;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     nocturna::sim::CloudStandinOptions options;

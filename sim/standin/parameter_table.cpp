@@ -5,9 +5,7 @@
 
 namespace nocturna::sim {
 
-ParameterTable::ParameterTable(std::filesystem::path file) : file_(std::move(file)) {
-    load();
-}
+ParameterTable::ParameterTable(std::filesystem::path file) : file_(std::move(file)) { load(); }
 
 std::vector<nlohmann::ordered_json> ParameterTable::staticsParamsFor(const std::vector<std::string>& sensorIds) const {
     std::vector<nlohmann::ordered_json> params;
@@ -45,4 +43,4 @@ nlohmann::ordered_json ParameterTable::load() const {
     return table;
 }
 
-} // namespace nocturna::sim
+}  // namespace nocturna::sim

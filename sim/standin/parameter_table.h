@@ -30,4 +30,4 @@ private:
     std::filesystem::path file_;
 };
 
-} // namespace nocturna::sim
+}  // namespace nocturna::sim

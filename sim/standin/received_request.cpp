@@ -29,7 +29,7 @@ nlohmann::ordered_json decodeBody(const std::string& contentType, const std::str
     return body;
 }
 
-} // namespace
+}  // namespace
 
 std::string relativePath(std::string path) {
     path.erase(0, path.find_first_not_of('/'));
@@ -49,4 +49,4 @@ nlohmann::ordered_json ReceivedRequest::toJson() const {
     return {{"path", path}, {"content_type", contentType}, {"body", body}};
 }
 
-} // namespace nocturna::sim
+}  // namespace nocturna::sim

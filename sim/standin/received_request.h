@@ -30,4 +30,4 @@ struct ReceivedRequest {
 // A path as the stand-in keys it: without leading slashes.
 std::string relativePath(std::string path);
 
-} // namespace nocturna::sim
+}  // namespace nocturna::sim

@@ -28,4 +28,4 @@ nlohmann::ordered_json RequestRecorder::requests() const {
     return requests_;
 }
 
-} // namespace nocturna::sim
+}  // namespace nocturna::sim

@@ -31,4 +31,4 @@ private:
     nlohmann::ordered_json requests_ = nlohmann::ordered_json::array();
 };
 
-} // namespace nocturna::sim
+}  // namespace nocturna::sim

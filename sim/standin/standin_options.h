@@ -24,4 +24,4 @@ struct CloudStandinOptions {
     std::filesystem::path keyFile;
 };
 
-} // namespace nocturna::sim
+}  // namespace nocturna::sim

@@ -6,13 +6,9 @@ namespace nocturna::sim {
 
 TokenStore::TokenStore() : random_(std::random_device{}()) {}
 
-std::string TokenStore::issueLoginToken() {
-    return issue("tk-", loginTokens_);
-}
+std::string TokenStore::issueLoginToken() { return issue("tk-", loginTokens_); }
 
-std::string TokenStore::issueAccessToken() {
-    return issue("at-", accessTokens_);
-}
+std::string TokenStore::issueAccessToken() { return issue("at-", accessTokens_); }
 
 bool TokenStore::isLoginToken(const std::string& token) const {
     const std::lock_guard lock(mutex_);
@@ -42,4 +38,4 @@ std::string TokenStore::issue(std::string_view prefix, std::set<std::string>& ki
     return token;
 }
 
-} // namespace nocturna::sim
+}  // namespace nocturna::sim

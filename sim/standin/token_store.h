@@ -32,4 +32,4 @@ private:
     std::vector<std::string> issued_;
 };
 
-} // namespace nocturna::sim
+}  // namespace nocturna::sim

@@ -1,6 +1,6 @@
-#include "tests/support/temp_home.h"
 #include "app/tools/command_line.h"
 #include "app/tools/init_sync_tool.h"
+#include "tests/support/temp_home.h"
 
 namespace nocturna::testing {
 namespace {
@@ -8,9 +8,9 @@ namespace {
 class CommandLineOptions : public TempHome {};
 
 TEST_F(CommandLineOptions, ReadsEveryOptionAndStoresTheFolders) {
-    const CommandLine line = parseCommandLine({"--once", "--config", "/etc/c.json", "--base-url=http://h:1/",
-                                               "--state-folder", "/s", "--log-folder", "/l", "--local-log-folder",
-                                               "/own"});
+    const CommandLine line =
+        parseCommandLine({"--once", "--config", "/etc/c.json", "--base-url=http://h:1/", "--state-folder", "/s",
+                          "--log-folder", "/l", "--local-log-folder", "/own"});
     EXPECT_TRUE(line.once);
     EXPECT_EQ(line.configFile, QStringLiteral("/etc/c.json"));
     EXPECT_EQ(line.baseUrl, QStringLiteral("http://h:1/"));

@@ -16,8 +16,8 @@ namespace {
 using testing::dailyHeader;
 using testing::joinRows;
 using testing::minuteRows;
-using testing::perMinuteHeader;
 using testing::periodRow;
+using testing::perMinuteHeader;
 
 QStringList sensorRows(const QString& serialRow = QStringLiteral("SerialNumber:AB12")) {
     return QStringList{periodRow(QStringLiteral("2023/10/01 12:00"), QStringLiteral("2023/10/08 12:00")), serialRow,
@@ -25,9 +25,7 @@ QStringList sensorRows(const QString& serialRow = QStringLiteral("SerialNumber:A
            minuteRows(QDateTime(QDate(2023, 10, 7), QTime(21, 0)), QStringLiteral("1222"));
 }
 
-QByteArray shiftJis(const QString& text) {
-    return QStringEncoder("Shift_JIS").encode(text);
-}
+QByteArray shiftJis(const QString& text) { return QStringEncoder("Shift_JIS").encode(text); }
 
 StaticsParam completeStatics(const char* kind) {
     return {.startTime = QStringLiteral("2000"),

@@ -11,8 +11,8 @@ namespace {
 
 using testing::dailyHeader;
 using testing::parseRows;
-using testing::perMinuteHeader;
 using testing::periodRow;
+using testing::perMinuteHeader;
 
 const QString logPath = QStringLiteral("/logs/A1_NemuriScan/sensor.csv");
 
@@ -74,15 +74,18 @@ TEST_F(CsvNormalInfo, ATotalsLineEndsTheDailySectionUnlessItIsSkipped) {
         QString sleepTotal;
     };
     const Case cases[] = {
-        {"totals line ends the section", {head, dailyHeader, day5, QStringLiteral("合計,921,960,0:00,0:00,90,2,31,11"), day6},
+        {"totals line ends the section",
+         {head, dailyHeader, day5, QStringLiteral("合計,921,960,0:00,0:00,90,2,31,11"), day6},
          QStringLiteral("455")},
         {"a new header starts it again",
          {head, dailyHeader, day5, QStringLiteral("合計,921,960,0:00,0:00,90,2,31,11"), dailyHeader, day6},
          QStringLiteral("466")},
         {"totals line with an empty field 8 is skipped",
-         {head, dailyHeader, day5, QStringLiteral("合計,921,960,0:00,0:00,90,2,,11"), day6}, QStringLiteral("466")},
+         {head, dailyHeader, day5, QStringLiteral("合計,921,960,0:00,0:00,90,2,,11"), day6},
+         QStringLiteral("466")},
         {"a day with an empty field 8 is skipped",
-         {head, dailyHeader, day5, QStringLiteral("2023/10/6,466,480,23:56,6:06,90,1,,6")}, QStringLiteral("455")},
+         {head, dailyHeader, day5, QStringLiteral("2023/10/6,466,480,23:56,6:06,90,1,,6")},
+         QStringLiteral("455")},
         {"a later serial row changes nothing",
          {head, QStringLiteral("SerialNumber:AB12"), dailyHeader, day5, QStringLiteral("SerialNumber:ZZ99")},
          QStringLiteral("455")},
@@ -92,9 +95,10 @@ TEST_F(CsvNormalInfo, ATotalsLineEndsTheDailySectionUnlessItIsSkipped) {
         ASSERT_TRUE(record.has_value()) << c.name;
         EXPECT_EQ(record->analysisSleeptotaltime, c.sleepTotal) << c.name;
     }
-    EXPECT_EQ(analyse({head, QStringLiteral("SerialNumber:AB12"), dailyHeader, day5, QStringLiteral("SerialNumber:ZZ99")})
-                  ->sensorId,
-              QStringLiteral("AB12"));
+    EXPECT_EQ(
+        analyse({head, QStringLiteral("SerialNumber:AB12"), dailyHeader, day5, QStringLiteral("SerialNumber:ZZ99")})
+            ->sensorId,
+        QStringLiteral("AB12"));
 }
 
 TEST_F(CsvNormalInfo, KeepsTheStartValuesWithoutDailyRowsAndGivesNothingWithoutAPeriod) {
@@ -115,7 +119,8 @@ TEST_F(CsvNormalInfo, KeepsTheStartValuesWithoutDailyRowsAndGivesNothingWithoutA
          {QStringLiteral("期間:2023/10/01 12:00 - 2023/10/08 12:00"),
           periodRow(QStringLiteral("2023/10/01 12:00"), QStringLiteral("2023/10/04 12:00 - 2023/10/08 12:00")),
           QStringLiteral("測定期間:2023/10/01 12:00")}) {
-        EXPECT_FALSE(analyse({first, dailyHeader, QStringLiteral("2023/10/5,455,480,23:55,6:05,90,1,15,5")}).has_value())
+        EXPECT_FALSE(
+            analyse({first, dailyHeader, QStringLiteral("2023/10/5,455,480,23:55,6:05,90,1,15,5")}).has_value())
             << first.toStdString();
     }
 }

@@ -15,8 +15,8 @@ namespace {
 using testing::dailyHeader;
 using testing::minuteRows;
 using testing::parseRows;
-using testing::perMinuteHeader;
 using testing::periodRow;
+using testing::perMinuteHeader;
 
 const QString logPath = QStringLiteral("/logs/AB12_NemuriScan/sensor.csv");
 
@@ -93,13 +93,14 @@ TEST_F(CsvVelmoraInfo, SortsTheSamplesOfTheWorkedExampleIntoNightAndDay) {
 // A state counts by its text form: an unquoted number in its canonical form,
 // a quoted field as it stands.
 TEST_F(CsvVelmoraInfo, ReadsStatesByTheirTextForm) {
-    const QString states[] = {QStringLiteral("2"),     QStringLiteral("02"),   QStringLiteral("\"2\""),
-                              QStringLiteral(" 2 "),   QStringLiteral("2.0"),  QStringLiteral("\"02\""),
-                              QStringLiteral("1"),     QStringLiteral("+2"),   QStringLiteral("２")};
+    const QString states[] = {QStringLiteral("2"),   QStringLiteral("02"),  QStringLiteral("\"2\""),
+                              QStringLiteral(" 2 "), QStringLiteral("2.0"), QStringLiteral("\"02\""),
+                              QStringLiteral("1"),   QStringLiteral("+2"),  QStringLiteral("２")};
     QStringList rows = logRows(QDateTime(), QString());
     const QDateTime first(QDate(2023, 10, 7), QTime(10, 0));
     for (std::size_t i = 0; i < std::size(states); ++i) {
-        rows << first.addSecs(60 * qint64(i)).toString(QStringLiteral("yyyy/M/d H:mm")) + u',' + states[i] + QStringLiteral(",0");
+        rows << first.addSecs(60 * qint64(i)).toString(QStringLiteral("yyyy/M/d H:mm")) + u',' + states[i] +
+                    QStringLiteral(",0");
     }
     const std::optional<IotSensor01AnalysisForm> record = csvVelmoraInfo(logPath, parseRows(rows), parameters());
     ASSERT_TRUE(record.has_value());
@@ -140,30 +141,54 @@ TEST_F(CsvVelmoraInfo, EvaluatesTheNightStepByStep) {
     const char* never = "1999/01/01 10:00";
     const Case cases[] = {
         {"empty night", QString(), "10", {"0", never, never, "0", "0", "0", "0"}},
-        {"first confirmation counts one minute", QStringLiteral("121212"), "10",
+        {"first confirmation counts one minute",
+         QStringLiteral("121212"),
+         "10",
          {"1", "2023/10/07 20:01", never, "0", "0", "0", "0"}},
-        {"asleep from the first sample", QStringLiteral("2222"), "10",
+        {"asleep from the first sample",
+         QStringLiteral("2222"),
+         "10",
          {"4", "2023/10/07 20:00", never, "0", "0", "0", "0"}},
-        {"nine awake minutes do not end sleep", QStringLiteral("1222") + QString(9, u'1') + QStringLiteral("2"), "10",
+        {"nine awake minutes do not end sleep",
+         QStringLiteral("1222") + QString(9, u'1') + QStringLiteral("2"),
+         "10",
          {"2", "2023/10/07 20:01", "2023/10/07 20:04", "0", "0", "0", "0"}},
-        {"ten end it, three confirm the return", QStringLiteral("1222") + QString(10, u'1') + QStringLiteral("222"),
-         "10", {"4", "2023/10/07 20:01", "2023/10/07 20:04", "0", "0", "10", "1"}},
-        {"out of bed while awake", QStringLiteral("1222" "11" "00222"), "2",
+        {"ten end it, three confirm the return",
+         QStringLiteral("1222") + QString(10, u'1') + QStringLiteral("222"),
+         "10",
+         {"4", "2023/10/07 20:01", "2023/10/07 20:04", "0", "0", "10", "1"}},
+        {"out of bed while awake",
+         QStringLiteral("1222"
+                        "11"
+                        "00222"),
+         "2",
          {"4", "2023/10/07 20:01", "2023/10/07 20:04", "2", "1", "4", "1"}},
-        {"out of bed ends the sleep", QStringLiteral("1222" "00" "222"), "2",
+        {"out of bed ends the sleep",
+         QStringLiteral("1222"
+                        "00"
+                        "222"),
+         "2",
          {"4", "2023/10/07 20:01", "2023/10/07 20:04", "2", "1", "2", "1"}},
-        {"other states are awake in bed", QStringLiteral("1222" "33" "222"), "2",
+        {"other states are awake in bed",
+         QStringLiteral("1222"
+                        "33"
+                        "222"),
+         "2",
          {"4", "2023/10/07 20:01", "2023/10/07 20:04", "0", "0", "2", "1"}},
-        {"a short interruption still sets the wake-up time", QStringLiteral("1222" "1" "22"), "10",
+        {"a short interruption still sets the wake-up time",
+         QStringLiteral("1222"
+                        "1"
+                        "22"),
+         "10",
          {"3", "2023/10/07 20:01", "2023/10/07 20:04", "0", "0", "0", "0"}},
     };
     for (const Case& c : cases) {
-        const IotSensor01AnalysisForm record =
-            sleepLogProcess(samples(c.states), IotSensor01AnalysisForm(QStringLiteral("02")),
-                            parameters(QStringLiteral("2000"), QStringLiteral("0600"), QString::fromLatin1(c.awakhalf)));
+        const IotSensor01AnalysisForm record = sleepLogProcess(
+            samples(c.states), IotSensor01AnalysisForm(QStringLiteral("02")),
+            parameters(QStringLiteral("2000"), QStringLiteral("0600"), QString::fromLatin1(c.awakhalf)));
         const std::array<std::optional<QString>, 7> actual = {
-            record.analysisSleeptotaltime,   record.analysisSleeptime,  record.analysisWakeuptime,
-            record.analysisOutbedtotaltime,  record.analysisOutbedcnt,  record.analysisAwakhalftotaltime,
+            record.analysisSleeptotaltime,  record.analysisSleeptime, record.analysisWakeuptime,
+            record.analysisOutbedtotaltime, record.analysisOutbedcnt, record.analysisAwakhalftotaltime,
             record.analysisAwakhalfcnt};
         for (std::size_t i = 0; i < actual.size(); ++i) {
             EXPECT_EQ(actual[i], QString::fromLatin1(c.expected[i])) << c.name << ", value " << i;
@@ -175,11 +200,15 @@ TEST_F(CsvVelmoraInfo, EvaluatesTheNightStepByStep) {
 }
 
 TEST_F(CsvVelmoraInfo, ReadsAwakhalfTimeOnlyWhenItDecides) {
-    const IotSensor01ParameterModel unusable = parameters(QStringLiteral("2000"), QStringLiteral("0600"), QStringLiteral("ten"));
-    EXPECT_NO_THROW(sleepLogProcess(samples(QStringLiteral("1222" "1" "2")), IotSensor01AnalysisForm(QStringLiteral("02")),
-                                    unusable));
-    EXPECT_THROW(sleepLogProcess(samples(QStringLiteral("1222" "11")), IotSensor01AnalysisForm(QStringLiteral("02")),
-                                 unusable),
+    const IotSensor01ParameterModel unusable =
+        parameters(QStringLiteral("2000"), QStringLiteral("0600"), QStringLiteral("ten"));
+    EXPECT_NO_THROW(sleepLogProcess(samples(QStringLiteral("1222"
+                                                           "1"
+                                                           "2")),
+                                    IotSensor01AnalysisForm(QStringLiteral("02")), unusable));
+    EXPECT_THROW(sleepLogProcess(samples(QStringLiteral("1222"
+                                                        "11")),
+                                 IotSensor01AnalysisForm(QStringLiteral("02")), unusable),
                  std::exception);
     setThreshold(std::nullopt);
     EXPECT_THROW(sleepLogProcess({}, IotSensor01AnalysisForm(QStringLiteral("02")), parameters()), std::exception);
@@ -195,14 +224,14 @@ TEST_F(CsvVelmoraInfo, TakesRowTwoAsTheSerialAndNeedsItsOwnPeriodRow) {
 
     // A log whose header stands in row 1 never borrows the previous log's windows.
     ASSERT_TRUE(csvVelmoraInfo(logPath, parseRows(logRows(first, QStringLiteral("2222"))), parameters()).has_value());
-    EXPECT_FALSE(
-        csvVelmoraInfo(logPath, parseRows(QStringList{perMinuteHeader} + minuteRows(first, QStringLiteral("2222"))),
-                       parameters())
-            .has_value());
+    EXPECT_FALSE(csvVelmoraInfo(logPath,
+                                parseRows(QStringList{perMinuteHeader} + minuteRows(first, QStringLiteral("2222"))),
+                                parameters())
+                     .has_value());
     EXPECT_FALSE(csvVelmoraInfo(logPath, SleepLog::parse(QString()), parameters()).has_value());
-    for (const QString& row1 : {QStringLiteral("20231001"), QStringLiteral("期間:2023/10/01 12:00 - 2023/10/08 12:00"),
-                                periodRow(QStringLiteral("2023/10/01 12:00 - 2023/10/04 12:00"),
-                                          QStringLiteral("2023/10/08 12:00"))}) {
+    for (const QString& row1 :
+         {QStringLiteral("20231001"), QStringLiteral("期間:2023/10/01 12:00 - 2023/10/08 12:00"),
+          periodRow(QStringLiteral("2023/10/01 12:00 - 2023/10/04 12:00"), QStringLiteral("2023/10/08 12:00"))}) {
         QStringList other = logRows(first, QStringLiteral("2222"));
         other[0] = row1;
         EXPECT_FALSE(csvVelmoraInfo(logPath, parseRows(other), parameters()).has_value()) << row1.toStdString();
@@ -225,8 +254,8 @@ TEST_F(CsvVelmoraInfo, FailsNamingTheFileAndWhereWhenItCannotGoOn) {
         {"an unreadable sample time", withSample(QStringLiteral("平均,2,0")), parameters(), "row 8, field 1"},
         {"a night sample without state", withSample(QStringLiteral("2023/10/7 23:00")), parameters(), "row 8, field 2"},
         {"a short start time", logRows(first, QString()), parameters(QStringLiteral("200")), "start_time"},
-        {"an unreadable end time", logRows(first, QString()), parameters(QStringLiteral("2000"), QStringLiteral("06h0")),
-         "end_time"},
+        {"an unreadable end time", logRows(first, QString()),
+         parameters(QStringLiteral("2000"), QStringLiteral("06h0")), "end_time"},
         {"a header cut short", headerCutShort, parameters(), "row 3, field 2"},
     };
     for (const Case& c : cases) {
@@ -240,7 +269,8 @@ TEST_F(CsvVelmoraInfo, FailsNamingTheFileAndWhereWhenItCannotGoOn) {
         }
     }
     // Outside both windows the state is never looked at.
-    EXPECT_TRUE(csvVelmoraInfo(logPath, parseRows(withSample(QStringLiteral("2023/10/8 12:00"))), parameters()).has_value());
+    EXPECT_TRUE(
+        csvVelmoraInfo(logPath, parseRows(withSample(QStringLiteral("2023/10/8 12:00"))), parameters()).has_value());
     setThreshold(std::nullopt);
     EXPECT_THROW(csvVelmoraInfo(logPath, parseRows(logRows(first, QString())), parameters()), SleepLogError);
 }

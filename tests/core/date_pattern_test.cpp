@@ -45,9 +45,14 @@ TEST(DatePattern, ReadsLenientlyAndCarriesValuesIntoTheNextUnit) {
 
 TEST(DatePattern, RejectsMissingDigitsAndMismatchingLiterals) {
     const std::pair<const char16_t*, const char16_t*> cases[] = {
-        {u"yyyy/M/d", u"2023-10-01"}, {u"yyyy/M/d", u"2023/10"},    {u"yyyy/M/d", u""},
-        {u"H:mm", u"ab:00"},          {u"H:mm", u"6:"},             {u"H:mm", u" 6:00"},
-        {u"yyyy/M/d H:mm", u"合計"},   {u"yyyy/M/d", u"99999999999/1/1"},
+        {u"yyyy/M/d", u"2023-10-01"},
+        {u"yyyy/M/d", u"2023/10"},
+        {u"yyyy/M/d", u""},
+        {u"H:mm", u"ab:00"},
+        {u"H:mm", u"6:"},
+        {u"H:mm", u" 6:00"},
+        {u"yyyy/M/d H:mm", u"合計"},
+        {u"yyyy/M/d", u"99999999999/1/1"},
     };
     for (const auto& [pattern, text] : cases) {
         EXPECT_FALSE(DatePattern(pattern).read(text).has_value()) << QStringView(text).toString().toStdString();
@@ -58,16 +63,43 @@ TEST(DatePattern, RejectsMissingDigitsAndMismatchingLiterals) {
 // text afresh gives, whatever the order: carries, odd dates, failures between.
 TEST(DatePattern, ReadsTheSameThroughADayMemo) {
     const char16_t* const texts[] = {
-        u"2023/10/7 24:30", u"2023/10/7 20:00", u"2023/10/7 20:01", u"2023/10/7 23:59", u"2023/10/7 0:75",
-        u"2023/10/7 x",     u"2023/10/7 9",     u"2023/10/7 9:05",  u"2023/10/8 0:00",  u"2023/10/08 0:01",
-        u"2023/10/8 1:00",  u"2023/2/30 1:00",  u"2023/2/30 23:00", u"2023/2/30 48:00", u"2023/10/7",
-        u"2023/10/7 ",      u"2023/10/7 1:00",  u"2023/10/77 1:00", u"合計",             u"2023/13/1 0:00",
-        u"2023/13/1 5:00",  u"7/20:00",         u"7/9:05",          u"8/9:05",          u"17/9:05",
-        u"2023/10/7 0:00",  u"2023/10/7 23:75", u"2023/10/7 24:30", u"2023/10/7 9:60",  u"2023/10/7 19:5",
+        u"2023/10/7 24:30",
+        u"2023/10/7 20:00",
+        u"2023/10/7 20:01",
+        u"2023/10/7 23:59",
+        u"2023/10/7 0:75",
+        u"2023/10/7 x",
+        u"2023/10/7 9",
+        u"2023/10/7 9:05",
+        u"2023/10/8 0:00",
+        u"2023/10/08 0:01",
+        u"2023/10/8 1:00",
+        u"2023/2/30 1:00",
+        u"2023/2/30 23:00",
+        u"2023/2/30 48:00",
+        u"2023/10/7",
+        u"2023/10/7 ",
+        u"2023/10/7 1:00",
+        u"2023/10/77 1:00",
+        u"合計",
+        u"2023/13/1 0:00",
+        u"2023/13/1 5:00",
+        u"7/20:00",
+        u"7/9:05",
+        u"8/9:05",
+        u"17/9:05",
+        u"2023/10/7 0:00",
+        u"2023/10/7 23:75",
+        u"2023/10/7 24:30",
+        u"2023/10/7 9:60",
+        u"2023/10/7 19:5",
     };
     const auto shown = [](const std::optional<CivilDateTime>& value) {
-        return value ? QStringLiteral("%1-%2-%3 +%4s").arg(value->year).arg(value->month).arg(value->day).arg(
-                           value->secondOfDay)
+        return value ? QStringLiteral("%1-%2-%3 +%4s")
+                           .arg(value->year)
+                           .arg(value->month)
+                           .arg(value->day)
+                           .arg(value->secondOfDay)
                      : QStringLiteral("none");
     };
     for (const char16_t* pattern : {u"yyyy/M/d H:mm", u"yyyy-MM-dd HH:mm:ss", u"H:mm", u"yyyy/M/d", u"d/H:mm"}) {
@@ -76,7 +108,8 @@ TEST(DatePattern, ReadsTheSameThroughADayMemo) {
         for (const char16_t* text : texts) {
             if (const std::optional<int> secondOfDay = reader.readTimeOnMemoDay(text, memo)) {
                 const CivilDateTime& day = memo.day();
-                EXPECT_EQ(shown(CivilDateTime{day.year, day.month, day.day, *secondOfDay}), shown(reader.readCivil(text)))
+                EXPECT_EQ(shown(CivilDateTime{day.year, day.month, day.day, *secondOfDay}),
+                          shown(reader.readCivil(text)))
                     << QStringView(pattern).toString().toStdString() << " reading the time of "
                     << QStringView(text).toString().toStdString();
             }
@@ -124,12 +157,18 @@ TEST(LocalInstants, AgreesWithTheTimeZoneAcrossClockChanges) {
         int summerOffset;
         std::vector<QDate> days;
     } cases[] = {
-        {"Europe/Berlin", QDate(2023, 7, 1), 7200,
+        {"Europe/Berlin",
+         QDate(2023, 7, 1),
+         7200,
          {QDate(2023, 1, 15), QDate(2023, 3, 25), QDate(2023, 3, 26), QDate(2023, 3, 27), QDate(2023, 7, 1),
           QDate(2023, 10, 28), QDate(2023, 10, 29), QDate(2023, 10, 30)}},
-        {"America/Sao_Paulo", QDate(2019, 1, 1), -7200,
+        {"America/Sao_Paulo",
+         QDate(2019, 1, 1),
+         -7200,
          {QDate(2018, 11, 3), QDate(2018, 11, 4), QDate(2018, 11, 5), QDate(2019, 2, 16), QDate(2019, 2, 17)}},
-        {"America/Havana", QDate(2023, 7, 1), -14400,
+        {"America/Havana",
+         QDate(2023, 7, 1),
+         -14400,
          {QDate(2023, 3, 12), QDate(2023, 3, 13), QDate(2023, 11, 5), QDate(2023, 11, 6)}},
     };
     for (const auto& [zoneName, summerDay, summerOffset, days] : cases) {

@@ -1,6 +1,6 @@
-#include "tests/support/temp_home.h"
 #include "app/tools/db_tool.h"
 #include "app/tools/init_sync_tool.h"
+#include "tests/support/temp_home.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 

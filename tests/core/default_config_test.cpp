@@ -8,10 +8,10 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 TEST(DefaultConfig, ReadsEveryKeyAndWritesThemBackInOrder) {
-    const Json json = Json::parse(
-        R"({"cmdInfoInterval":2,"id":"u","pw":"p","officeCode":"O1","toSleepThreshold":3,"extra":1,)"
-        R"("logsIsAutoScanning":true,"logsAutoScanningMinute":5,"stateInfoIsAutoScanning":false,)"
-        R"("stateInfoAutoScanningMinute":null})");
+    const Json json =
+        Json::parse(R"({"cmdInfoInterval":2,"id":"u","pw":"p","officeCode":"O1","toSleepThreshold":3,"extra":1,)"
+                    R"("logsIsAutoScanning":true,"logsAutoScanningMinute":5,"stateInfoIsAutoScanning":false,)"
+                    R"("stateInfoAutoScanningMinute":null})");
     const DefaultConfig config = DefaultConfig::fromJson(json);
     EXPECT_EQ(config.id, QStringLiteral("u"));
     EXPECT_EQ(config.toSleepThreshold, 3);

@@ -15,9 +15,10 @@ protected:
         Json body = Json::object();
         body["office_code"] = "O";
         body["statics_param"] = Json::array();
-        body["accesstoken"] = HttpManager::shared().accessTokenModel
-                                  ? HttpManager::shared().accessTokenModel->accesstoken.value_or(QString()).toStdString()
-                                  : std::string();
+        body["accesstoken"] =
+            HttpManager::shared().accessTokenModel
+                ? HttpManager::shared().accessTokenModel->accesstoken.value_or(QString()).toStdString()
+                : std::string();
         return awaitTask(HttpManager::shared().post(QStringLiteral("velmoraapi/iot/sensor01/analysis"), body, true,
                                                     RequestOptions{jsonContentType}));
     }
@@ -37,29 +38,53 @@ TEST_F(HttpClient, FailureTable) {
         const char* name;
         std::function<void()> arrange;
         bool reply;
-        QString toast;      // "" for none
-        QString logPart;    // "" for no API_ERROR entry
+        QString toast;    // "" for none
+        QString logPart;  // "" for no API_ERROR entry
     };
-    const QString head = QStringLiteral("API Request: velmoraapi/iot/sensor01/analysis\nParams:\n{\"office_code\":\"O\",\"statics_param\":[],\"accesstoken\":\"******\"}\nError!\n");
+    const QString head = QStringLiteral(
+        "API Request: "
+        "velmoraapi/iot/sensor01/"
+        "analysis\nParams:\n{\"office_code\":\"O\",\"statics_param\":[],\"accesstoken\":\"******\"}\nError!\n");
     const std::vector<Row> rows = {
         {"200", [] {}, true, "", ""},
-        {"201", [this] { standin->queueFault("velmoraapi/iot/sensor01/analysis", {{"status", 201}, {"body", "{}"}}); }, true, "", ""},
-        {"204", [this] { standin->queueFault("velmoraapi/iot/sensor01/analysis", {{"status", 204}}); }, true, "エラー code:204", ""},
-        {"500", [this] { standin->queueFault("velmoraapi/iot/sensor01/analysis", {{"status", 500}, {"body", "{\"reason\":\"down\"}"}}); },
+        {"201",
+         [this] {
+             standin->queueFault("velmoraapi/iot/sensor01/analysis", {{"status", 201}, {"body", "{}"}});
+         },
+         true, "", ""},
+        {"204",
+         [this] {
+             standin->queueFault("velmoraapi/iot/sensor01/analysis", {{"status", 204}});
+         },
+         true, "エラー code:204", ""},
+        {"500",
+         [this] {
+             standin->queueFault("velmoraapi/iot/sensor01/analysis",
+                                 {{"status", 500}, {"body", "{\"reason\":\"down\"}"}});
+         },
          false, "エラーコード:500\n{\"reason\":\"down\"}", "realUri: "},
-        {"non-JSON 200", [this] { standin->queueFault("velmoraapi/iot/sensor01/analysis", {{"non_json", true}}); },
+        {"non-JSON 200",
+         [this] {
+             standin->queueFault("velmoraapi/iot/sensor01/analysis", {{"non_json", true}});
+         },
          false, "", head + "message: the reply declares JSON but its body is not JSON"},
-        {"time-out", [this] {
+        {"time-out",
+         [this] {
              HttpManager::setTransferTimeout(std::chrono::milliseconds(300));
-             standin->queueFault("velmoraapi/iot/sensor01/analysis", {{"hang", true}}); },
+             standin->queueFault("velmoraapi/iot/sensor01/analysis", {{"hang", true}});
+         },
          false, "", head + "message: no reply within 300 ms"},
         // Qt sends a request again once when a kept-alive connection closes under it.
-        {"dropped connection", [this] {
+        {"dropped connection",
+         [this] {
              standin->queueFault("velmoraapi/iot/sensor01/analysis", {{"drop", true}});
-             standin->queueFault("velmoraapi/iot/sensor01/analysis", {{"drop", true}}); },
+             standin->queueFault("velmoraapi/iot/sensor01/analysis", {{"drop", true}});
+         },
          false, "リクエストエラー:", head + "message: "},
-        {"connection refused", [] { HttpManager::setBaseUrl(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort())); },
-         false, "リクエストエラー:Connection refused", head + "message: Connection refused\nosError message: Connection refused, errno = 111\n"},
+        {"connection refused",
+         [] { HttpManager::setBaseUrl(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort())); }, false,
+         "リクエストエラー:Connection refused",
+         head + "message: Connection refused\nosError message: Connection refused, errno = 111\n"},
         {"host not resolved", [] { HttpManager::setBaseUrl(QStringLiteral("http://nocturna-test-host.invalid/")); },
          false, "リクエストエラー:Host nocturna-test-host.invalid not found", "osError message: null\n"},
     };
@@ -99,7 +124,8 @@ TEST_F(HttpClient, UntrustedCertificateFailsWithoutAReply) {
     const std::string cert = path("cert.pem").toStdString();
     const std::string key = path("key.pem").toStdString();
     ASSERT_EQ(std::system(("openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout " + key +
-                           " -out " + cert + " >/dev/null 2>&1").c_str()),
+                           " -out " + cert + " >/dev/null 2>&1")
+                              .c_str()),
               0);
     sim::CloudStandinOptions options;
     options.https = true;
@@ -170,7 +196,8 @@ TEST_F(HttpClient, FailedLoginOrRefreshKeepsTheEarlierTokens) {
 
     EXPECT_EQ(HttpManager::shared().tokenModel->token(), token);
     EXPECT_EQ(HttpManager::shared().accessTokenModel->accesstoken, access);
-    EXPECT_TRUE(todayLog("-error").contains("message: the reply cannot be used: the reply has no text \"accesstoken\""));
+    EXPECT_TRUE(
+        todayLog("-error").contains("message: the reply cannot be used: the reply has no text \"accesstoken\""));
 
     standin->queueFault("velmoraapi/accesstoken", {{"status", 200}, {"body", Json::object()}});
     awaitTask(accesstoken());

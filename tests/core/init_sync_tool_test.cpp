@@ -1,6 +1,6 @@
+#include "app/tools/init_sync_tool.h"
 #include "app/http_tools/http_manager.h"
 #include "tests/support/temp_home.h"
-#include "app/tools/init_sync_tool.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -37,10 +37,12 @@ TEST_F(StartUp, FirstStartWritesTheThreeEntriesInOrderWithThePasswordMasked) {
 
     EXPECT_EQ(InitSyncTool::localLogsFolderPath(), defaultLogFolder());
     const QString log = todayDefaultLog();
-    const qsizetype folderEntry = log.indexOf("Inti local logs folder...\nlocalLogsFolderPath -> " + defaultLogFolder());
+    const qsizetype folderEntry =
+        log.indexOf("Inti local logs folder...\nlocalLogsFolderPath -> " + defaultLogFolder());
     const qsizetype configEntry = log.indexOf("Application lunched\nto loading configuration...\nconfiguration:\n{");
-    const qsizetype databaseEntry = log.indexOf(QRegularExpression(
-        "Inti database...\ndatabase: \\d+ " + QRegularExpression::escape(platform->support) + "/nocturna.db\nInit Succeed!"));
+    const qsizetype databaseEntry =
+        log.indexOf(QRegularExpression("Inti database...\ndatabase: \\d+ " +
+                                       QRegularExpression::escape(platform->support) + "/nocturna.db\nInit Succeed!"));
     EXPECT_GE(folderEntry, 0);
     EXPECT_GT(configEntry, folderEntry);
     EXPECT_GT(databaseEntry, configEntry);

@@ -1,6 +1,6 @@
-#include "tests/support/temp_home.h"
-#include "app/tools/init_sync_tool.h"
 #include "app/tools/log_output_tool.h"
+#include "app/tools/init_sync_tool.h"
+#include "tests/support/temp_home.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,9 +34,8 @@ TEST_F(LogFiles, RoutesCategoriesToTheirFiles) {
         QString category;
         QString suffix;
     } routes[] = {
-        {category::configurationError, "-error"}, {category::comExecError, "-error"},
-        {category::cmdExec, "-network"},          {category::configurationInfo, ""},
-        {QStringLiteral("api_error"), ""},        {category::stateInfo, ""},
+        {category::configurationError, "-error"}, {category::comExecError, "-error"}, {category::cmdExec, "-network"},
+        {category::configurationInfo, ""},        {QStringLiteral("api_error"), ""},  {category::stateInfo, ""},
     };
     for (const auto& route : routes) {
         toSaveLogToFile(QStringLiteral("text of ") + route.category, route.category);
@@ -68,7 +67,8 @@ TEST_F(LogFiles, LostEntryWhenTheFolderIsGoneDoesNotThrow) {
 TEST_F(LogFiles, PreparingTheFolderKeepsThirtyDaysEitherWayAndForeignFiles) {
     clock->current = QDateTime(QDate(2024, 2, 1), QTime(10, 0));
     const QStringList kept = {"2024-01-02.log", "2024-01-02-network.log", "2024-03-02-error.log",
-                              "2024-03-03.log", "2024-01-01-copy.log", "notes.txt", "2024-13-01.log"};
+                              "2024-03-03.log", "2024-01-01-copy.log",    "notes.txt",
+                              "2024-13-01.log"};
     const QStringList deleted = {"2024-01-01.log", "2023-12-31-network.log", "2024-03-04.log"};
     for (const QString& name : kept + deleted) {
         touch(name);
@@ -109,8 +109,9 @@ TEST_F(DiskSpace, BelowThreeMegabytesDeletesEveryDatedFileBeforeToday) {
     runCheck(qint64(2.5 * 1024 * 1024));
     EXPECT_EQ(logNames(), QStringList({"2024-03-05-error.log", "2024-03-05.log", "2024-03-06.log", "readme.txt"}));
     const QString log = todayLog();
-    EXPECT_TRUE(log.contains("Local Log disk space scanning begin\navailable MB -> 2.5 MB\n"
-                             "Begin delete out date log files...\n"));
+    EXPECT_TRUE(
+        log.contains("Local Log disk space scanning begin\navailable MB -> 2.5 MB\n"
+                     "Begin delete out date log files...\n"));
     EXPECT_TRUE(log.contains("deleting... " + logFolder() + "\\2024-03-04.log\n"));
     EXPECT_EQ(log.count("deleting... "), 3);
 }

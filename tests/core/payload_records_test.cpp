@@ -25,12 +25,11 @@ std::vector<std::string> keysOf(const Json& object) {
 TEST(PayloadRecords, AnalysisFormHasSixteenKeysInOrderWithNullsForUnset) {
     IotSensor01AnalysisForm form(QStringLiteral("01"), {.awakhalfTime = QStringLiteral("0")});
     const Json json = form.toJson();
-    EXPECT_EQ(keysOf(json),
-              (std::vector<std::string>{"sensor_id", "sensor_knd", "analysis_date", "start_time", "end_time",
-                                        "awakhalf_time", "analysis_time", "analysis_knd", "analysis_sleeptotaltime",
-                                        "analysis_sleeptime", "analysis_wakeuptime", "analysis_outbedtotaltime",
-                                        "analysis_outbedcnt", "analysis_awakhalftotaltime", "analysis_awakhalfcnt",
-                                        "analysis_daylighttotaltime"}));
+    EXPECT_EQ(keysOf(json), (std::vector<std::string>{
+                                "sensor_id", "sensor_knd", "analysis_date", "start_time", "end_time", "awakhalf_time",
+                                "analysis_time", "analysis_knd", "analysis_sleeptotaltime", "analysis_sleeptime",
+                                "analysis_wakeuptime", "analysis_outbedtotaltime", "analysis_outbedcnt",
+                                "analysis_awakhalftotaltime", "analysis_awakhalfcnt", "analysis_daylighttotaltime"}));
     EXPECT_EQ(json["sensor_knd"], "001");
     EXPECT_EQ(json["analysis_knd"], "01");
     EXPECT_EQ(json["awakhalf_time"], "0");
@@ -46,8 +45,8 @@ TEST(PayloadRecords, ParameterAndAlarmFormsInOrder) {
 }
 
 TEST(PayloadRecords, ModelsReadWhatTheServiceSendsAndRejectTheRest) {
-    const auto model = IotSensor01ParameterModel::fromJson(Json::parse(
-        R"({"sensor_id":"S1","statics_param":{"start_time":"2000","analysis_knd":"02","end_time":null}})"));
+    const auto model = IotSensor01ParameterModel::fromJson(
+        Json::parse(R"({"sensor_id":"S1","statics_param":{"start_time":"2000","analysis_knd":"02","end_time":null}})"));
     EXPECT_EQ(model.sensorId, QStringLiteral("S1"));
     EXPECT_EQ(model.staticsParam.analysisKnd, QStringLiteral("02"));
     EXPECT_FALSE(model.staticsParam.endTime.has_value());

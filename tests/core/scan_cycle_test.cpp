@@ -1,10 +1,10 @@
 #include "app/http_tools/http_request.h"
-#include "sim/sample_data/sample_data.h"
-#include "tests/support/cloud_home.h"
 #include "app/tools/db_tool.h"
 #include "app/tools/folder_scanner.h"
 #include "app/tools/init_sync_tool.h"
 #include "app/tools/saved_parameter_models.h"
+#include "sim/sample_data/sample_data.h"
+#include "tests/support/cloud_home.h"
 
 #include <QDir>
 
@@ -98,8 +98,9 @@ TEST_F(ScanCycle, AnUploadWithoutAReplyKeepsTheFilesNewUntilOneGetsThrough) {
 
 TEST_F(ScanCycle, ABrokenFileIsSkippedWithItsReasonAndTheOthersGo) {
     const QString broken = tree.logFolder + "/ZZ_NemuriScan/broken.csv";
-    writeFile(broken, "\xe6\xb8\xac\xe5\xae\x9a\xe6\x9c\x9f\xe9\x96\x93:2024/04/01 12:00 - nonsense\r\nSerialNumber:ZZ\r\n"
-                      "\xe6\x97\xa5\xe6\x99\x82,\xe7\x9d\xa1\xe7\x9c\xa0\xe6\x99\x82\xe9\x96\x93[\xe5\x88\x86]\r\n");
+    writeFile(broken,
+              "\xe6\xb8\xac\xe5\xae\x9a\xe6\x9c\x9f\xe9\x96\x93:2024/04/01 12:00 - nonsense\r\nSerialNumber:ZZ\r\n"
+              "\xe6\x97\xa5\xe6\x99\x82,\xe7\x9d\xa1\xe7\x9c\xa0\xe6\x99\x82\xe9\x96\x93[\xe5\x88\x86]\r\n");
     writeFile(tree.logFolder + "/ZZ_NemuriScan/upper.CSV", "ignored");
     writeFile(tree.logFolder + "/loose.csv", "ignored");
     const ScanCycleReport report = cycle();

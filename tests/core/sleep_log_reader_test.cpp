@@ -1,5 +1,5 @@
-#include "app/tools/sleep_log.h"
 #include "app/tools/sleep_log_reader.h"
+#include "app/tools/sleep_log.h"
 
 #include <gtest/gtest.h>
 
@@ -61,9 +61,9 @@ TEST(SleepLog, SplitsTheSameAmongRunsOfPlainRows) {
         const bool closes = render(SleepLog::parse(text + QStringLiteral("\r\nz"))).endsWith(QStringLiteral("[z]"));
         // The row break that follows the case ends its last row or, after a
         // row break of its own, makes an empty row.
-        const QString afterRendered = (text.isEmpty() || text.endsWith(QStringLiteral("\r\n")) ? QStringLiteral("[]")
-                                                                                               : QString()) +
-                                      plainRendered.repeated(4) + QStringLiteral("[end]");
+        const QString afterRendered =
+            (text.isEmpty() || text.endsWith(QStringLiteral("\r\n")) ? QStringLiteral("[]") : QString()) +
+            plainRendered.repeated(4) + QStringLiteral("[end]");
         for (int rowsBefore = 0; rowsBefore < 8; ++rowsBefore) {
             // A first row of its own length moves the case against the rhythm of the plain rows.
             for (int shift = 0; shift < 21; shift += 4) {
@@ -110,7 +110,8 @@ TEST(SleepLog, ComparesTextFormsAndTreatsOnlyTheEmptyTextAsEmpty) {
 }
 
 TEST(SleepLogReader, DecodesUtf8AndFallsBackToShiftJisOnlyForMalformedUtf8) {
-    const QString text = QStringLiteral("測定期間:2023/10/01 12:00 - 2023/10/08 12:00\r\n日時,状態,活動量[count/分]\r\n");
+    const QString text =
+        QStringLiteral("測定期間:2023/10/01 12:00 - 2023/10/08 12:00\r\n日時,状態,活動量[count/分]\r\n");
     const SleepLogText utf8 = decodeSleepLog(text.toUtf8());
     EXPECT_FALSE(utf8.fromShiftJis);
     EXPECT_EQ(utf8.text, text);

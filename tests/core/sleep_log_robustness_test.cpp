@@ -21,8 +21,8 @@ namespace {
 using testing::dailyHeader;
 using testing::joinRows;
 using testing::minuteRows;
-using testing::perMinuteHeader;
 using testing::periodRow;
+using testing::perMinuteHeader;
 
 // Bad input ends in a record, nothing, or a SleepLogError: never another
 // exception and never a crash.
@@ -62,9 +62,11 @@ protected:
 
     static QByteArray realisticLog() {
         QStringList rows{periodRow(QStringLiteral("2023/10/07 12:00"), QStringLiteral("2023/10/08 12:00")),
-                         QStringLiteral("SerialNumber:AB12"), dailyHeader,
+                         QStringLiteral("SerialNumber:AB12"),
+                         dailyHeader,
                          QStringLiteral("2023/10/7,420,480,23:00,6:00,90,1,10,1"),
-                         QStringLiteral("合計,420,480,23:00,6:00,90,1,10,1"), perMinuteHeader};
+                         QStringLiteral("合計,420,480,23:00,6:00,90,1,10,1"),
+                         perMinuteHeader};
         QString states;
         for (int i = 0; i < 24 * 60; ++i) {
             states += QChar(u"0122222221"[(i * 7 + i / 50) % 10]);
@@ -97,7 +99,8 @@ TEST_F(SleepLogRobustness, TruncatedCorruptedRandomAndMixedInput) {
         for (char& byte : noise) {
             byte = round % 2 ? char(random() % 256) : alphabet[random() % (sizeof alphabet - 1)];
         }
-        analyseBytes(log.left(qsizetype(random() % 300)) + noise + log.mid(qsizetype(random() % std::uint32_t(log.size()))));
+        analyseBytes(log.left(qsizetype(random() % 300)) + noise +
+                     log.mid(qsizetype(random() % std::uint32_t(log.size()))));
     }
     const QByteArray utf8Head = QStringLiteral("測定期間:2023/10/07 12:00 - 2023/10/08 12:00\r\n").toUtf8();
     analyseBytes(utf8Head + log.mid(log.indexOf("\r\n") + 2));

@@ -1,11 +1,11 @@
 #include "app/http_tools/http_manager.h"
 #include "app/http_tools/http_request.h"
-#include "tests/support/cloud_home.h"
 #include "app/tools/alarm_info_tool.h"
 #include "app/tools/db_tool.h"
 #include "app/tools/init_sync_tool.h"
 #include "app/tools/saved_parameter_models.h"
 #include "app/tools/state_info_tool.h"
+#include "tests/support/cloud_home.h"
 
 #include <QStringEncoder>
 
@@ -51,12 +51,13 @@ protected:
 };
 
 TEST_F(StateInfo, RegistersTheSensorsOfEveryStateFileInOneRequestEachKeepingJapaneseNames) {
-    writeFile("state/NemuriScanStateInfo.xml",
-              shiftJis(QStringLiteral("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<NemuriScanStateInfo>"
-                                      "<Sensor><SerialNumber>S1</SerialNumber><Name>表 能子</Name><Memo>東棟</Memo></Sensor>"
-                                      "<!-- comment --><Sensor><Name>ソ</Name></Sensor>"
-                                      "<Sensor><SerialNumber>S3</SerialNumber><SerialNumber>S3b</SerialNumber></Sensor>"
-                                      "</NemuriScanStateInfo>")));
+    writeFile(
+        "state/NemuriScanStateInfo.xml",
+        shiftJis(QStringLiteral("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<NemuriScanStateInfo>"
+                                "<Sensor><SerialNumber>S1</SerialNumber><Name>表 能子</Name><Memo>東棟</Memo></Sensor>"
+                                "<!-- comment --><Sensor><Name>ソ</Name></Sensor>"
+                                "<Sensor><SerialNumber>S3</SerialNumber><SerialNumber>S3b</SerialNumber></Sensor>"
+                                "</NemuriScanStateInfo>")));
     writeFile("state/OldNemuriScanStateInfo.xml", "<NemuriScanAlarmInfo><A/></NemuriScanAlarmInfo>");
     writeFile("state/NemuriScanStateInfo.xml.bak", "<NemuriScanStateInfo><S/></NemuriScanStateInfo>");
     writeFile("state/BrokenNemuriScanStateInfo.xml", "<NemuriScanStateInfo><unclosed>");
@@ -86,7 +87,8 @@ TEST_F(StateInfo, ALaterReplyEntryReplacesAnEarlierOneAndOthersStay) {
     savedIotSensor01ParameterModels().insert(QStringLiteral("OLD"), IotSensor01ParameterModel{});
     const Json entry1 = {{"sensor_id", "S1"}, {"statics_param", {{"analysis_knd", "01"}}}};
     const Json entry2 = {{"sensor_id", "S1"}, {"statics_param", {{"analysis_knd", "02"}}}};
-    standin->queueFault("velmoraapi/iot/sensor01/parameter", {{"status", 200}, {"body", Json::array({entry1, entry2})}});
+    standin->queueFault("velmoraapi/iot/sensor01/parameter",
+                        {{"status", 200}, {"body", Json::array({entry1, entry2})}});
     EXPECT_TRUE(awaitTask(toProcessStateInfo()));
     EXPECT_EQ(savedIotSensor01ParameterModels().value(QStringLiteral("S1")).staticsParam.analysisKnd,
               QStringLiteral("02"));
@@ -176,8 +178,10 @@ TEST_F(Alarms, AnUploadWithoutAReplyLeavesTheAlarmsForTheNextScan) {
 }
 
 TEST_F(Alarms, MalformedAlarmsAreSkippedWithAReasonAndTheRestGoes) {
-    writeAlarms(alarm("2024/03/05 7:04:09", "SN1", "心拍低下") + "<Alarm><Date>2024-03-05 7:00:00</Date><Message>心拍低下</Message></Alarm>" +
-                "<Alarm><SerialNumber>SN9</SerialNumber><Date>2024-03-05 6:00:00</Date><Message>心拍低下</Message></Alarm>");
+    writeAlarms(
+        alarm("2024/03/05 7:04:09", "SN1", "心拍低下") +
+        "<Alarm><Date>2024-03-05 7:00:00</Date><Message>心拍低下</Message></Alarm>" +
+        "<Alarm><SerialNumber>SN9</SerialNumber><Date>2024-03-05 6:00:00</Date><Message>心拍低下</Message></Alarm>");
     const DeliveryCount count = awaitTask(toProcessAlarmFolder());
     EXPECT_EQ(count.sent, 1);
     EXPECT_EQ(count.skipped, 2);
@@ -193,13 +197,14 @@ TEST_F(Alarms, MalformedAlarmsAreSkippedWithAReasonAndTheRestGoes) {
 TEST_F(Alarms, TheTextOfAFieldIsReadAsTheDocumentTreeHoldsIt) {
     // White space alone is no text, however it is written; CDATA always is;
     // text in nested elements and around comments belongs to the field.
-    writeAlarms("<Alarm><Date>&#32;</Date><SerialNumber>SN0</SerialNumber><Message>離床検知</Message></Alarm>"
-                "<Alarm>\n\t<Date>2024-03-05 7:04:09</Date><SerialNumber> <![CDATA[SN1]]><!-- c -->\u3000</SerialNumber>"
-                "<Message>心拍低下</Message></Alarm>"
-                "<Alarm><Date>2024-03-05 8:00:00</Date><SerialNumber>S<b>N<i>2</i></b> </SerialNumber>"
-                "<Message><![CDATA[ ]]></Message></Alarm>"
-                "<Alarm><Date>2024-03-05 9:00:00</Date><SerialNumber>SN3</SerialNumber><Message>離床検知</Message>"
-                "<Message>&#x3000;</Message></Alarm>");
+    writeAlarms(
+        "<Alarm><Date>&#32;</Date><SerialNumber>SN0</SerialNumber><Message>離床検知</Message></Alarm>"
+        "<Alarm>\n\t<Date>2024-03-05 7:04:09</Date><SerialNumber> <![CDATA[SN1]]><!-- c -->\u3000</SerialNumber>"
+        "<Message>心拍低下</Message></Alarm>"
+        "<Alarm><Date>2024-03-05 8:00:00</Date><SerialNumber>S<b>N<i>2</i></b> </SerialNumber>"
+        "<Message><![CDATA[ ]]></Message></Alarm>"
+        "<Alarm><Date>2024-03-05 9:00:00</Date><SerialNumber>SN3</SerialNumber><Message>離床検知</Message>"
+        "<Message>&#x3000;</Message></Alarm>");
     const DeliveryCount count = awaitTask(toProcessAlarmFolder());
     EXPECT_EQ(count.skipped, 1);
     EXPECT_TRUE(todayLog().contains("AlarmInfo skipped alarm 1 of " + path("alarm/NemuriScanAlarmInfo.xml") +
@@ -213,16 +218,17 @@ TEST_F(Alarms, TheTextOfAFieldIsReadAsTheDocumentTreeHoldsIt) {
     EXPECT_EQ(sent[1]["sensor_id"], "SN3") << "an empty Message after a known one leaves the kind as it was";
 
     // A second document type declaration makes the file no alarm file at all.
-    writeFile("alarm/NemuriScanAlarmInfo.xml", "<!DOCTYPE NemuriScanAlarmInfo><!DOCTYPE NemuriScanAlarmInfo>"
-                                               "<NemuriScanAlarmInfo>" +
-                                                   alarm("2024-03-05 10:00:00", "SN4", "離床検知") +
-                                                   "</NemuriScanAlarmInfo>");
+    writeFile("alarm/NemuriScanAlarmInfo.xml",
+              "<!DOCTYPE NemuriScanAlarmInfo><!DOCTYPE NemuriScanAlarmInfo>"
+              "<NemuriScanAlarmInfo>" +
+                  alarm("2024-03-05 10:00:00", "SN4", "離床検知") + "</NemuriScanAlarmInfo>");
     EXPECT_EQ(awaitTask(toProcessAlarmFolder()).sent, 0);
     EXPECT_EQ(requestsTo("velmoraapi/iot/sensor01/alart").size(), 1u);
 }
 
 TEST_F(Alarms, AFailingDatabaseEndsTheFileAtItsFirstAlarmOfAKnownKind) {
-    const QByteArray malformed = "<Alarm><Date>soon</Date><SerialNumber>SN1</SerialNumber><Message>離床検知</Message></Alarm>";
+    const QByteArray malformed =
+        "<Alarm><Date>soon</Date><SerialNumber>SN1</SerialNumber><Message>離床検知</Message></Alarm>";
     writeAlarms(malformed + alarm("2024-03-05 7:04:09", "SN1", "心拍低下") + malformed);
     InitSyncTool::setDatabase(nullptr, QStringLiteral("unable to open database file"));
     EXPECT_THROW(awaitTask(toProcessAlarmFolder()), std::runtime_error);

@@ -1,6 +1,6 @@
-#include "tests/support/temp_home.h"
-#include "app/tools/init_sync_tool.h"
 #include "app/tools/sync_file_tool.h"
+#include "app/tools/init_sync_tool.h"
+#include "tests/support/temp_home.h"
 
 #include <QFile>
 
@@ -26,7 +26,8 @@ TEST_F(SyncFile, HoldsTheTwelveKeysInOrderWithEmptyFoldersAndOwnerOnlyAccess) {
               R"({"id":"u","pw":"p","officeCode":"O","toSleepThreshold":3,"logsIsAutoScanning":true,)"
               R"("logsAutoScanningMinute":5,"stateInfoIsAutoScanning":false,"stateInfoAutoScanningMinute":null,)"
               R"("cmdInfoInterval":null,"stateFolder":"","alarmFolder":"","logFolder":""})");
-    EXPECT_EQ(QFile::permissions(syncFile()), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    EXPECT_EQ(QFile::permissions(syncFile()),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
 }
 
 TEST_F(SyncFile, RewritesWithChosenFoldersEscapingBackslashes) {

@@ -1,9 +1,9 @@
 #include "app/tools/windows_cmd_tool.h"
 
 #include "app/http_tools/http_manager.h"
-#include "tests/support/temp_home.h"
 #include "app/tools/init_sync_tool.h"
 #include "app/tools/log_output_tool.h"
+#include "tests/support/temp_home.h"
 
 #include <gtest/gtest.h>
 

@@ -125,8 +125,8 @@ TEST_F(OnceRun, EveryAlarmAndAnalysisArrivesOnceAndASecondRunSendsNothing) {
 }
 
 TEST_F(OnceRun, FailedUploadsExitOneAndGoOnceOnTheNextHealthyRun) {
-    writeFaults({{analysisPath, {{{"status", 500}, {"body", "down"}}}},
-                 {alartPath, {{{"drop", true}}, {{"drop", true}}}}});
+    writeFaults(
+        {{analysisPath, {{{"status", 500}, {"body", "down"}}}}, {alartPath, {{{"drop", true}}, {{"drop", true}}}}});
     EXPECT_EQ(runOnce(), 1);
     EXPECT_TRUE(lastError.contains(" failed"));
     writeFaults({{analysisPath, {{{"drop", true}}, {{"drop", true}}}}});
@@ -152,7 +152,8 @@ TEST_F(OnceRun, BrokenInputIsSkippedAndTheRestArrives) {
     QByteArray alarms = alarmFile.readAll();
     alarmFile.close();
     alarms.replace("</NemuriScanAlarmInfo>",
-                   "<Alarm><Date>yesterday</Date><SerialNumber>X</SerialNumber><Message>\x97\xa3\x8f\xb0\x8c\x9f\x92\x6d</Message></Alarm></NemuriScanAlarmInfo>");
+                   "<Alarm><Date>yesterday</Date><SerialNumber>X</"
+                   "SerialNumber><Message>\x97\xa3\x8f\xb0\x8c\x9f\x92\x6d</Message></Alarm></NemuriScanAlarmInfo>");
     writeFile(tree.alarmFile, alarms);
 
     EXPECT_EQ(runOnce(), 1);
@@ -172,9 +173,9 @@ TEST_F(OnceRun, AWrongPasswordExitsOneWithoutShowingIt) {
     environment.insert("XDG_CONFIG_HOME", dir.filePath("home2/.config"));
     environment.insert("XDG_DATA_HOME", dir.filePath("home2/.local/share"));
     program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(NOCTURNA_BINARY), {"--once", "--config", dir.filePath("config.json"), "--base-url",
-                                                    "http://127.0.0.1:" + port + "/", "--local-log-folder",
-                                                    dir.filePath("logs2")});
+    program.start(QStringLiteral(NOCTURNA_BINARY),
+                  {"--once", "--config", dir.filePath("config.json"), "--base-url", "http://127.0.0.1:" + port + "/",
+                   "--local-log-folder", dir.filePath("logs2")});
     ASSERT_TRUE(program.waitForFinished(60000));
     EXPECT_EQ(program.exitCode(), 1);
     const QString output = QString::fromUtf8(program.readAllStandardError() + program.readAllStandardOutput());

@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <clocale>
 #include <sys/utsname.h>
+#include <clocale>
 
 namespace nocturna {
 namespace {

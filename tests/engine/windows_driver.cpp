@@ -140,8 +140,8 @@ int main(int argc, char** argv) {
 
         const MethodReply version = call(host, "getPlatformVersion", Value());
         const std::string* text = version.result.getIf<std::string>();
-        const bool versionOk = text && (expectedVersion.empty() ? text->rfind("Windows ", 0) == 0
-                                                                : *text == expectedVersion);
+        const bool versionOk =
+            text && (expectedVersion.empty() ? text->rfind("Windows ", 0) == 0 : *text == expectedVersion);
         check(version.kind == MethodReply::Kind::success && versionOk,
               "getPlatformVersion: \"" + (text ? *text : std::string("?")) + "\"");
 

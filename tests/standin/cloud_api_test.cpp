@@ -85,10 +85,14 @@ TEST_F(CloudApiTest, ParameterReplyTakesEachSensorsParamsFromTheFileElseTheDefau
     options.paramsFile = params;
     start(options);
     const auto form = [](const Json& sensorId) {
-        return Json{{"office_code", "OF0001"}, {"sensor_id", sensorId}, {"sensor_knd", "001"},
-                    {"sensor_uname", "Bed 1"}, {"sensor_rname", ""}};
+        return Json{{"office_code", "OF0001"},
+                    {"sensor_id", sensorId},
+                    {"sensor_knd", "001"},
+                    {"sensor_uname", "Bed 1"},
+                    {"sensor_rname", ""}};
     };
-    const Json body{{"statics_param", {form("S2"), form("S1"), form(nullptr)}}, {"accesstoken", login()["accesstoken"]}};
+    const Json body{{"statics_param", {form("S2"), form("S1"), form(nullptr)}},
+                    {"accesstoken", login()["accesstoken"]}};
 
     auto reply = postJson(parameterPath, body);
     ASSERT_TRUE(reply);
@@ -146,5 +150,5 @@ TEST_F(CloudApiTest, AMalformedParamsFileStopsTheStandinFromStarting) {
     }
 }
 
-} // namespace
-} // namespace nocturna::sim::testing
+}  // namespace
+}  // namespace nocturna::sim::testing

@@ -34,7 +34,8 @@ TEST_F(FaultTest, EachActionShapesTheNextReplyOnly) {
     };
     const Case cases[] = {
         {{{"status", 500}, {"body", "internal trouble"}}, answer(500, "internal trouble", "text/plain; charset=utf-8")},
-        {{{"status", 503}, {"body", {{"error", "maintenance"}}}}, answer(503, R"({"error":"maintenance"})", "application/json")},
+        {{{"status", 503}, {"body", {{"error", "maintenance"}}}},
+         answer(503, R"({"error":"maintenance"})", "application/json")},
         {{{"status", 200}, {"body", {{"token", "t"}}}}, answer(200, R"({"token":"t"})", "application/json")},
         {{{"delay_ms", 20}, {"status", 502}}, answer(502, "", "")},
         {{{"delay_ms", 20}},
@@ -118,8 +119,12 @@ TEST_F(FaultTest, InvalidActionsAreRefusedInProcessAndAnsweredWith500FromTheFile
     CloudStandinOptions options;
     options.faultsFile = faults;
     start(options);
-    const Json invalid[] = {{{"stall", true}},   {{"status", 500}, {"drop", true}}, {{"hang", false}},
-                            {{"delay_ms", -1}},  {{"status", 42}},                  {{"body", "no status"}},
+    const Json invalid[] = {{{"stall", true}},
+                            {{"status", 500}, {"drop", true}},
+                            {{"hang", false}},
+                            {{"delay_ms", -1}},
+                            {{"status", 42}},
+                            {{"body", "no status"}},
                             "drop"};
     for (const auto& action : invalid) {
         SCOPED_TRACE(action.dump());
@@ -133,5 +138,5 @@ TEST_F(FaultTest, InvalidActionsAreRefusedInProcessAndAnsweredWith500FromTheFile
     expectNormalLogin();
 }
 
-} // namespace
-} // namespace nocturna::sim::testing
+}  // namespace
+}  // namespace nocturna::sim::testing

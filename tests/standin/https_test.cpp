@@ -45,5 +45,5 @@ TEST_F(HttpsTest, AMissingCertificateStopsTheStart) {
     EXPECT_THROW(standin.start(), std::runtime_error);
 }
 
-} // namespace
-} // namespace nocturna::sim::testing
+}  // namespace
+}  // namespace nocturna::sim::testing

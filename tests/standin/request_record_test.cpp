@@ -52,5 +52,5 @@ TEST_F(RequestRecordTest, EveryRequestIsAppendedAsAJsonLineWithItsSecretsMasked)
     EXPECT_EQ(requests[3]["body"], "plain words");
 }
 
-} // namespace
-} // namespace nocturna::sim::testing
+}  // namespace
+}  // namespace nocturna::sim::testing

@@ -56,4 +56,4 @@ nlohmann::ordered_json StandinTest::sensorBody(const nlohmann::ordered_json& for
     return {{"office_code", "OF0001"}, {"statics_param", forms}, {"accesstoken", accessToken}};
 }
 
-} // namespace nocturna::sim::testing
+}  // namespace nocturna::sim::testing

@@ -37,11 +37,12 @@ protected:
     // Logs in with the default account and returns the reply body.
     nlohmann::ordered_json login();
     // A sensor request body with the given forms under an access token.
-    static nlohmann::ordered_json sensorBody(const nlohmann::ordered_json& forms, const nlohmann::ordered_json& accessToken);
+    static nlohmann::ordered_json sensorBody(const nlohmann::ordered_json& forms,
+                                             const nlohmann::ordered_json& accessToken);
 
     std::filesystem::path folder;
     std::unique_ptr<CloudStandin> standin;
     std::unique_ptr<httplib::Client> client;
 };
 
-} // namespace nocturna::sim::testing
+}  // namespace nocturna::sim::testing

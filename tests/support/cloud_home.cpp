@@ -12,7 +12,8 @@ void CloudHome::SetUp() {
     HttpManager::shared().tokenModel.reset();
     HttpManager::shared().accessTokenModel.reset();
     HttpManager::setTransferTimeout(std::chrono::seconds(10));
-    InitSyncTool::setDefaultConfig(DefaultConfig::fromJson(nlohmann::ordered_json::parse(fullConfigJson().toStdString())));
+    InitSyncTool::setDefaultConfig(
+        DefaultConfig::fromJson(nlohmann::ordered_json::parse(fullConfigJson().toStdString())));
     startStandin();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/platform/seams.h"
-#include "tests/support/qt_printers.h"
 #include "tests/support/await_task.h"
+#include "tests/support/qt_printers.h"
 
 #include <QDateTime>
 #include <QMap>

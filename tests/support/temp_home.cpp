@@ -29,9 +29,7 @@ void TempHome::TearDown() {
     Seams::reset();
 }
 
-QString TempHome::path(const QString& relative) const {
-    return home.filePath(relative);
-}
+QString TempHome::path(const QString& relative) const { return home.filePath(relative); }
 
 QString TempHome::makeFolder(const QString& relative) const {
     const QString folder = path(relative);
@@ -53,8 +51,8 @@ void TempHome::writeConfig(const QByteArray& json) const {
 }
 
 void TempHome::openDatabase() const {
-    InitSyncTool::setDatabase(std::make_unique<SQLite::Database>(
-        path(QStringLiteral("test.db")).toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE));
+    InitSyncTool::setDatabase(std::make_unique<SQLite::Database>(path(QStringLiteral("test.db")).toStdString(),
+                                                                 SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE));
     awaitTask(intiDB());
 }
 

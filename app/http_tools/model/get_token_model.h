@@ -9,7 +9,8 @@ namespace nocturna {
 // The login reply.
 class GetTokenModel {
 public:
-    GetTokenModel(QString token, QString accesstoken) : token_(std::move(token)), accesstoken_(std::move(accesstoken)) {}
+    GetTokenModel(QString token, QString accesstoken)
+        : token_(std::move(token)), accesstoken_(std::move(accesstoken)) {}
 
     // Both "accesstoken" and "token" must be texts; throws otherwise.
     static GetTokenModel fromJson(const nlohmann::ordered_json& json);
