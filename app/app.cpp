@@ -1,7 +1,6 @@
 #include "app/app.h"
 
 #include <QMessageBox>
-#include <cstdio>
 
 #include "app/pages/app_texts.h"
 #include "app/pages/app_window.h"
@@ -24,9 +23,6 @@ void MyApp::start() {
     // The main page comes after the window is up, so that a failed login's
     // dialog opens over a visible window.
     window->setHomePage(new SensorPage);
-    // Start-up measurements wait for this line.
-    std::fprintf(stderr, "window shown\n");
-    std::fflush(stderr);
 }
 
 bool MyApp::claimSingleInstance() {

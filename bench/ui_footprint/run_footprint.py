@@ -8,8 +8,10 @@ bare window and the bare window drawing the program's Japanese texts, all
 offscreen at the same time for the idle period. Peak and current resident
 memory and CPU time come from /proc, and /proc/PID/smaps splits each
 process's resident memory by what is mapped. Start-up time is the time from
-launching a process to its "window shown" line, the median of several
-launches each.
+launching a process until its window is up, the median of several launches
+each: for the program, until the stand-in receives the login that its main
+page sends as soon as it is created; for the bare windows, until their
+"window shown" line.
 
 usage: run_footprint.py BUILD_DIR [IDLE_SECONDS] [LAUNCHES] [--keep DIR] [--json FILE]
 
@@ -79,7 +81,8 @@ class Cloud:
         if not os.path.exists(self.record):
             return []
         with open(self.record, encoding="utf-8") as lines:
-            return [json.loads(line)["path"] for line in lines if line.strip()]
+            # A line still being written has no line end yet.
+            return [json.loads(line)["path"] for line in lines if line.endswith("\n")]
 
     def program_arguments(self, home):
         return ["--base-url", f"http://127.0.0.1:{self.port}/",
@@ -113,9 +116,23 @@ def drain(stream, path):
         shutil.copyfileobj(stream, out)
 
 
-def launch(command, home):
-    """Starts a program; returns it and the seconds until its "window shown" line."""
+def launch(command, home, cloud=None):
+    """Starts a program; returns it and the seconds until its window is up.
+
+    With `cloud`, the program is nocturna: its window is up when its main page
+    has sent the login. Otherwise the program says so on standard error."""
     started = time.monotonic()
+    if cloud is not None:
+        received_before = len(cloud.requests())
+        with open(os.path.join(home, "stdout.txt"), "w") as out, \
+                open(os.path.join(home, "stderr.txt"), "w") as err:
+            process = subprocess.Popen(command, env=environment(home), stderr=err, stdout=out)
+        deadline = started + LOGIN_TIMEOUT_SECONDS
+        while time.monotonic() < deadline and process.poll() is None:
+            if any(path.endswith("/token") for path in cloud.requests()[received_before:]):
+                return process, time.monotonic() - started
+            time.sleep(0.002)
+        raise RuntimeError(f"{command[0]} sent no login (exit {process.poll()})")
     with open(os.path.join(home, "stdout.txt"), "w") as out:
         process = subprocess.Popen(command, env=environment(home), stderr=subprocess.PIPE, stdout=out,
                                    text=True)
@@ -188,12 +205,12 @@ def check_timers_armed(build):
     return config["logsAutoScanningMinute"], config["stateInfoAutoScanningMinute"]
 
 
-def median_start_seconds(commands, work, launches):
+def median_start_seconds(cloud, commands, work, launches):
     times = {name: [] for name in commands}
     for _ in range(launches):
         for name, command in commands.items():
             home = private_home(work)
-            process, seconds = launch(command(home), home)
+            process, seconds = launch(command(home), home, cloud if name == NOCTURNA else None)
             times[name].append(seconds)
             stop(process)
     return {name: statistics.median(seconds) for name, seconds in times.items()}
@@ -207,7 +224,7 @@ def idle_run(cloud, commands, work, idle):
         for name, command in commands.items():
             home = private_home(work)
             arguments = command(home)
-            running[name] = (launch(arguments, home)[0], arguments[0])
+            running[name] = (launch(arguments, home, cloud if name == NOCTURNA else None)[0], arguments[0])
         wait_for_login(cloud, received_before)
         # Idle is counted from when the start-up work (login, the first
         # state-info pass) has settled.
@@ -243,7 +260,7 @@ def measure(build, work, idle, launches):
             BARE: lambda home: [bare],
             BARE_TEXT: lambda home: [bare, "--with-text"],
         }
-        start_seconds = median_start_seconds(commands, work, launches)
+        start_seconds = median_start_seconds(cloud, commands, work, launches)
         results, idle_requests = idle_run(cloud, commands, work, idle)
         for name, seconds in start_seconds.items():
             results[name]["start_seconds"] = seconds
