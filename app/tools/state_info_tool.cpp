@@ -24,7 +24,11 @@ QCoro::Task<bool> toScanStateFolder() {
     }
     toSaveLogToFile(text, category::stateInfo);
     for (const FoundFile& file : files) {
-        co_await xmlStateInfo(file.path);
+        if (!co_await xmlStateInfo(file.path)) {
+            toSaveLogToFile(QStringLiteral("StateInfo skipped ") + file.listedPath +
+                                QStringLiteral(": not a readable state-info document"),
+                            category::stateInfo);
+        }
     }
     co_return true;
 }
