@@ -5,6 +5,8 @@
 #include "app/tools/db_tool.h"
 #include "app/tools/folder_scanner.h"
 #include "app/tools/log_output_tool.h"
+#include "app/tools/parameter_store.h"
+#include "app/tools/saved_parameter_models.h"
 #include "app/tools/state_info_tool.h"
 #include "app/tools/sync_file_tool.h"
 
@@ -132,6 +134,7 @@ QCoro::Task<> InitSyncTool::getInstance(Scheduling scheduling) {
         throw StartupError(std::string("cannot write the sync configuration file: ") + error.what());
     }
     co_await intiDBSelf();
+    loadKeptParameters();
     armTimers(scheduling);
 }
 
@@ -248,6 +251,18 @@ QCoro::Task<> InitSyncTool::intiDBSelf() {
         co_await intiDB();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "creating the database tables failed: %s\n", error.what());
+    }
+}
+
+void InitSyncTool::loadKeptParameters() {
+    if (!state().database) {
+        return;
+    }
+    try {
+        savedIotSensor01ParameterModels() = keptSensorParameters();
+    } catch (const std::exception& error) {
+        toSaveLogToFile(QStringLiteral("Kept sensor parameters not read: ") + QString::fromUtf8(error.what()),
+                        category::configurationError);
     }
 }
 

@@ -69,6 +69,8 @@ public:
 private:
     static QCoro::Task<> intiDBSelf();
     static DefaultConfig loadConfiguration();
+    // The parameters of the last state-info pass that succeeded, from the record.
+    static void loadKeptParameters();
     static void armTimers(Scheduling scheduling);
 };
 

@@ -1,5 +1,7 @@
 #include "app/tools/init_sync_tool.h"
 #include "app/http_tools/http_manager.h"
+#include "app/tools/parameter_store.h"
+#include "app/tools/saved_parameter_models.h"
 #include "tests/support/temp_home.h"
 
 #include <QDir>
@@ -121,6 +123,24 @@ TEST_F(StartUp, ASingleRunArmsNoTimerButChecksTheirSettings) {
     InitSyncTool::setPrefs(Preferences::openFile(path(QStringLiteral("prefs.ini"))));
     writeConfig(R"({"logsIsAutoScanning":true,"stateInfoIsAutoScanning":false})");
     EXPECT_TRUE(startUp(InitSyncTool::Scheduling::once).contains("\"logsAutoScanningMinute\""));
+}
+
+TEST_F(StartUp, KeptSensorParametersAreKnownFromTheStart) {
+    writeConfig(fullConfigJson());
+    ASSERT_EQ(startUp(), QString());
+    IotSensor01ParameterModel model;
+    model.sensorId = QStringLiteral("S9");
+    model.staticsParam.analysisKnd = QStringLiteral("02");
+    keepSensorParameters({{QStringLiteral("S9"), model}});
+    savedIotSensor01ParameterModels().clear();
+
+    InitSyncTool::resetForTests();
+    InitSyncTool::setPrefs(Preferences::openFile(path(QStringLiteral("prefs.ini"))));
+    writeConfig(fullConfigJson());
+    ASSERT_EQ(startUp(), QString());
+    EXPECT_EQ(savedIotSensor01ParameterModels().value(QStringLiteral("S9")).staticsParam.analysisKnd,
+              QStringLiteral("02"));
+    savedIotSensor01ParameterModels().clear();
 }
 
 TEST_F(StartUp, TicksWithoutALoginTokenOnlyLogThatTheyJumped) {
