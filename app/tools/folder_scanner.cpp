@@ -7,6 +7,7 @@
 #include "app/tools/file_handler_csv_info.h"
 #include "app/tools/init_sync_tool.h"
 #include "app/tools/log_output_tool.h"
+#include "app/tools/logged_name.h"
 #include "app/tools/sleep_log_folder.h"
 #include "app/tools/state_info_tool.h"
 
@@ -43,7 +44,7 @@ QCoro::Task<bool> checkHasNewLog() {
     const QSet<QString> sent = co_await checkFileNames(keysOf(files));
     for (const SleepLogFile& file : files) {
         if (!sent.contains(file.key)) {
-            toSaveLogToFile(text + QStringLiteral("New LogsInfo found. ") + file.key, category::logsInfo);
+            toSaveLogToFile(text + QStringLiteral("New LogsInfo found. ") + loggedName(file.key), category::logsInfo);
             co_return true;
         }
     }
@@ -81,8 +82,8 @@ QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder() {
                 text += QStringLiteral("\nto process ") + file.listedPath;
             }
         } catch (const std::exception& error) {
-            text +=
-                QStringLiteral("\nskipped ") + file.listedPath + QStringLiteral(": ") + QString::fromUtf8(error.what());
+            text += QStringLiteral("\nskipped ") + file.listedPath + QStringLiteral(": ") +
+                    loggedName(QString::fromUtf8(error.what()));
             ++count.skipped;
         }
     }

@@ -5,13 +5,14 @@
 #include "app/tools/db_tool.h"
 #include "app/tools/folder_scanner.h"
 #include "app/tools/log_output_tool.h"
+#include "app/tools/parameter_store.h"
+#include "app/tools/saved_parameter_models.h"
 #include "app/tools/state_info_tool.h"
 #include "app/tools/sync_file_tool.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QTimer>
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -51,12 +52,9 @@ std::unique_ptr<QTimer> periodicTimer(std::chrono::milliseconds period, void (*t
     return timer;
 }
 
+// The range was checked when the configuration was read.
 std::chrono::minutes scanPeriod(const std::optional<qint64>& minutes, const char* key) {
-    const qint64 value = require(minutes, key);
-    if (value < 1) {
-        throw ConfigError(std::string("configuration key \"") + key + "\" must be at least 1 minute");
-    }
-    return std::chrono::minutes(value);
+    return std::chrono::minutes(require(minutes, key));
 }
 
 // A scan tick starts its scan only while a login token is held; the scan's
@@ -120,7 +118,7 @@ QTimer* InitSyncTool::diskSpaceTimer() { return state().diskSpaceTimer.get(); }
 
 void InitSyncTool::resetForTests() { state() = State{}; }
 
-QCoro::Task<> InitSyncTool::getInstance() {
+QCoro::Task<> InitSyncTool::getInstance(Scheduling scheduling) {
     if (!state().prefs) {
         try {
             state().prefs = Preferences::openUserStore();
@@ -136,7 +134,8 @@ QCoro::Task<> InitSyncTool::getInstance() {
         throw StartupError(std::string("cannot write the sync configuration file: ") + error.what());
     }
     co_await intiDBSelf();
-    armTimers();
+    loadKeptParameters();
+    armTimers(scheduling);
 }
 
 QCoro::Task<> InitSyncTool::intiLocalLosFolder() {
@@ -170,7 +169,7 @@ QCoro::Task<> InitSyncTool::intiLocalLosFolder() {
 
 DefaultConfig InitSyncTool::loadConfiguration() {
     const QString path = configPath();
-    QString text = QStringLiteral("Application lunched\n") + QStringLiteral("to loading configuration...\n");
+    const QString text = QStringLiteral("Application lunched\n") + QStringLiteral("to loading configuration...\n");
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         toSaveLogToFile(text, category::configurationInfo);
@@ -178,22 +177,29 @@ DefaultConfig InitSyncTool::loadConfiguration() {
             QStringLiteral("cannot read the configuration file %1: %2").arg(path, file.errorString()).toStdString());
     }
     const QByteArray bytes = file.readAll();
-    const QString content = QString::fromUtf8(bytes);
-    toSaveLogToFile(text + QStringLiteral("configuration:\n") + maskPasswordInConfigText(content),
-                    category::configurationInfo);
+    // The raw text is never logged: a password can hide in it behind escapes
+    // or broken syntax that no pattern finds.
+    const auto refuse = [&](const QString& reason) {
+        toSaveLogToFile(text + QStringLiteral("configuration:\n(%1 bytes, not used: %2)").arg(bytes.size()).arg(reason),
+                        category::configurationInfo);
+        return StartupError(QStringLiteral("the configuration file %1 %2").arg(path, reason).toStdString());
+    };
+    nlohmann::ordered_json json;
     try {
-        return DefaultConfig::fromJson(
-            nlohmann::ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size()));
+        json = nlohmann::ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size());
     } catch (const nlohmann::json::parse_error& error) {
-        // The parser's own message quotes the text around the fault, which may be the password.
-        throw StartupError(QStringLiteral("the configuration file %1 is not valid JSON (syntax error at byte %2)")
-                               .arg(path)
-                               .arg(error.byte)
-                               .toStdString());
+        // The reader's own messages quote the text around the fault, which may be the password.
+        throw refuse(QStringLiteral("is not valid JSON (syntax error at byte %1)").arg(error.byte));
+    } catch (const nlohmann::json::exception&) {
+        throw refuse(QStringLiteral("is not valid JSON (a number out of range)"));
+    }
+    try {
+        DefaultConfig config = DefaultConfig::fromJson(json);
+        toSaveLogToFile(text + QStringLiteral("configuration:\n") + configurationLogText(config),
+                        category::configurationInfo);
+        return config;
     } catch (const ConfigError& error) {
-        throw StartupError(QStringLiteral("the configuration file %1 is invalid: %2")
-                               .arg(path, QString::fromUtf8(error.what()))
-                               .toStdString());
+        throw refuse(QStringLiteral("is invalid: ") + QString::fromUtf8(error.what()));
     }
 }
 
@@ -248,16 +254,36 @@ QCoro::Task<> InitSyncTool::intiDBSelf() {
     }
 }
 
-void InitSyncTool::armTimers() {
+void InitSyncTool::loadKeptParameters() {
+    if (!state().database) {
+        return;
+    }
+    try {
+        savedIotSensor01ParameterModels() = keptSensorParameters();
+    } catch (const std::exception& error) {
+        toSaveLogToFile(QStringLiteral("Kept sensor parameters not read: ") + QString::fromUtf8(error.what()),
+                        category::configurationError);
+    }
+}
+
+void InitSyncTool::armTimers(Scheduling scheduling) {
     const DefaultConfig& config = defaultConfig();
+    const bool periodic = scheduling == Scheduling::periodic;
+    // A single run checks the timer settings as a periodic start would, so
+    // that a configuration passes or fails the same way in both modes.
     try {
         if (require(config.logsIsAutoScanning, "logsIsAutoScanning")) {
-            state().alarmAndLogsTimer =
-                periodicTimer(scanPeriod(config.logsAutoScanningMinute, "logsAutoScanningMinute"), &alarmAndLogsTick);
+            const std::chrono::minutes period = scanPeriod(config.logsAutoScanningMinute, "logsAutoScanningMinute");
+            if (periodic) {
+                state().alarmAndLogsTimer = periodicTimer(period, &alarmAndLogsTick);
+            }
         }
         if (require(config.stateInfoIsAutoScanning, "stateInfoIsAutoScanning")) {
-            state().stateInfoTimer = periodicTimer(
-                scanPeriod(config.stateInfoAutoScanningMinute, "stateInfoAutoScanningMinute"), &stateInfoTick);
+            const std::chrono::minutes period =
+                scanPeriod(config.stateInfoAutoScanningMinute, "stateInfoAutoScanningMinute");
+            if (periodic) {
+                state().stateInfoTimer = periodicTimer(period, &stateInfoTick);
+            }
         }
     } catch (const ConfigError& error) {
         throw StartupError(QStringLiteral("the configuration file %1 is invalid: %2")
@@ -265,7 +291,9 @@ void InitSyncTool::armTimers() {
                                .toStdString());
     }
     diskSpaceTick();
-    state().diskSpaceTimer = periodicTimer(std::chrono::hours(1), &diskSpaceTick);
+    if (periodic) {
+        state().diskSpaceTimer = periodicTimer(std::chrono::hours(1), &diskSpaceTick);
+    }
 }
 
 void InitSyncTool::alarmAndLogsTick() {
@@ -278,13 +306,22 @@ void InitSyncTool::stateInfoTick() {
 
 void InitSyncTool::diskSpaceTick() { checkDiskSpace(); }
 
-QString maskPasswordInConfigText(const QString& text) {
-    // A string value (closed or not, escapes included) or any bare value up to
-    // the next delimiter; the text may not be valid JSON at all.
-    static const QRegularExpression pwValue(QStringLiteral(R"(("pw"\s*:\s*)("(?:[^"\\\n]|\\.)*"?|[^,}\s]*))"));
-    QString masked = text;
-    masked.replace(pwValue, QStringLiteral("\\1\"******\""));
-    return masked;
+QString configurationLogText(const DefaultConfig& config) {
+    // Long enough for any real login name or office code.
+    constexpr qsizetype longestText = 200;
+    nlohmann::ordered_json json = config.toJson();
+    for (auto& [key, value] : json.items()) {
+        if (key == "pw" && !value.is_null()) {
+            value = "******";
+        } else if (value.is_string()) {
+            const QString whole = QString::fromStdString(value.get<std::string>());
+            if (whole.size() > longestText) {
+                value =
+                    (whole.left(longestText) + QStringLiteral("...(%1 characters)").arg(whole.size())).toStdString();
+            }
+        }
+    }
+    return QString::fromStdString(json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 }  // namespace nocturna

@@ -25,7 +25,7 @@ QCoro::Task<bool> logIn() {
 
 QCoro::Task<int> runOnceSteps() {
     try {
-        co_await InitSyncTool::getInstance();
+        co_await InitSyncTool::getInstance(InitSyncTool::Scheduling::once);
     } catch (const std::exception& error) {
         report("start-up failed", error);
         co_return 1;

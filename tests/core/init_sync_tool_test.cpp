@@ -1,8 +1,11 @@
 #include "app/tools/init_sync_tool.h"
 #include "app/http_tools/http_manager.h"
+#include "app/tools/parameter_store.h"
+#include "app/tools/saved_parameter_models.h"
 #include "tests/support/temp_home.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -17,9 +20,9 @@ protected:
         InitSyncTool::setPrefs(Preferences::openFile(path(QStringLiteral("prefs.ini"))));
     }
     // Runs the sequence; "" when it succeeded, else the error's message.
-    QString startUp() {
+    QString startUp(InitSyncTool::Scheduling scheduling = InitSyncTool::Scheduling::periodic) {
         try {
-            awaitTask(InitSyncTool::getInstance());
+            awaitTask(InitSyncTool::getInstance(scheduling));
             return QString();
         } catch (const std::exception& error) {
             return QString::fromUtf8(error.what());
@@ -109,6 +112,37 @@ TEST_F(StartUp, TimersFollowTheirFlagsAndPeriods) {
     EXPECT_EQ(InitSyncTool::diskSpaceTimer()->interval(), 60 * 60 * 1000);
 }
 
+TEST_F(StartUp, ASingleRunArmsNoTimerButChecksTheirSettings) {
+    writeConfig(fullConfigJson());
+    ASSERT_EQ(startUp(InitSyncTool::Scheduling::once), QString());
+    EXPECT_EQ(InitSyncTool::alarmAndLogsTimer(), nullptr);
+    EXPECT_EQ(InitSyncTool::stateInfoTimer(), nullptr);
+    EXPECT_EQ(InitSyncTool::diskSpaceTimer(), nullptr);
+
+    InitSyncTool::resetForTests();
+    InitSyncTool::setPrefs(Preferences::openFile(path(QStringLiteral("prefs.ini"))));
+    writeConfig(R"({"logsIsAutoScanning":true,"stateInfoIsAutoScanning":false})");
+    EXPECT_TRUE(startUp(InitSyncTool::Scheduling::once).contains("\"logsAutoScanningMinute\""));
+}
+
+TEST_F(StartUp, KeptSensorParametersAreKnownFromTheStart) {
+    writeConfig(fullConfigJson());
+    ASSERT_EQ(startUp(), QString());
+    IotSensor01ParameterModel model;
+    model.sensorId = QStringLiteral("S9");
+    model.staticsParam.analysisKnd = QStringLiteral("02");
+    keepSensorParameters({{QStringLiteral("S9"), model}});
+    savedIotSensor01ParameterModels().clear();
+
+    InitSyncTool::resetForTests();
+    InitSyncTool::setPrefs(Preferences::openFile(path(QStringLiteral("prefs.ini"))));
+    writeConfig(fullConfigJson());
+    ASSERT_EQ(startUp(), QString());
+    EXPECT_EQ(savedIotSensor01ParameterModels().value(QStringLiteral("S9")).staticsParam.analysisKnd,
+              QStringLiteral("02"));
+    savedIotSensor01ParameterModels().clear();
+}
+
 TEST_F(StartUp, TicksWithoutALoginTokenOnlyLogThatTheyJumped) {
     writeConfig(fullConfigJson());
     ASSERT_EQ(startUp(), QString());
@@ -139,20 +173,44 @@ TEST_F(StartUp, WindowsWithoutUserProfileEndsTheStartUp) {
     EXPECT_TRUE(startUp().contains("USERPROFILE is not set"));
 }
 
-TEST(ConfigMask, MasksThePasswordInAnyText) {
+TEST_F(StartUp, ConfigurationIsLoggedFromItsValuesNeverItsText) {
     const struct {
-        QString text;
-        QString masked;
+        QByteArray json;
+        QString logged;  // what the entry shows after "configuration:\n"; empty when the start-up fails
     } cases[] = {
-        {R"({"id":"a","pw":"se\"cret","x":1})", R"({"id":"a","pw":"******","x":1})"},
-        {"{\n  \"pw\" : \"secret\"\n}", "{\n  \"pw\" : \"******\"\n}"},
-        {R"({"pw":12345})", R"({"pw":"******"})"},
-        {"{\"pw\":\"unterminated secret\n\"id\":\"a\"}", "{\"pw\":\"******\"\n\"id\":\"a\"}"},
-        {R"({"password":"kept"})", R"({"password":"kept"})"},
+        // The key spelled with an escape is still the password.
+        {R"({"\u0070w":"s3cret-pass","id":"u"})",
+         R"({"id":"u","pw":"******","officeCode":null,"toSleepThreshold":null,"logsIsAutoScanning":null,)"
+         R"("logsAutoScanningMinute":null,"stateInfoIsAutoScanning":null,"stateInfoAutoScanningMinute":null,)"
+         R"("cmdInfoInterval":null})"},
+        // A key given twice is logged once, as read.
+        {R"({"pw":"first-s3cret-pass","pw":"s3cret-pass","id":"u"})", R"({"id":"u","pw":"******",)"},
+        {"{\"pw\":\"s3cret-\npass\"}", "(21 bytes, not used: is not valid JSON (syntax error at byte 15))"},
+        {R"({"pw":["s3cret-pass"]})", "(22 bytes, not used: is invalid: configuration key \"pw\" must be a text"},
+        {R"({"pw":"s3cret-pass","id":1e400123})", "(34 bytes, not used: is not valid JSON (a number out of range))"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(maskPasswordInConfigText(c.text), c.masked);
+        InitSyncTool::resetForTests();
+        InitSyncTool::setPrefs(Preferences::openFile(path(QStringLiteral("prefs.ini"))));
+        QFile::remove(defaultLogFolder() + '/' + clock->now().toString(QStringLiteral("yyyy-MM-dd")) + ".log");
+        writeConfig(c.json);
+        const QString error = startUp();
+        const QString log = todayDefaultLog();
+        EXPECT_TRUE(log.contains(QStringLiteral("configuration:\n") + c.logged)) << log.toStdString();
+        EXPECT_FALSE(log.contains("s3cret")) << c.json.toStdString();
+        EXPECT_FALSE(error.contains("s3cret")) << error.toStdString();
+        EXPECT_FALSE(error.contains("1e400123")) << error.toStdString();
     }
+}
+
+TEST(ConfigurationLog, TextsAreCutToABoundedLength) {
+    DefaultConfig config;
+    config.id = QString(100'000, QChar('x'));
+    config.pw = QString(100'000, QChar('p'));
+    const QString logged = configurationLogText(config);
+    EXPECT_LT(logged.size(), 600);
+    EXPECT_TRUE(logged.contains(QString(200, QChar('x')) + QStringLiteral("...(100000 characters)")));
+    EXPECT_TRUE(logged.contains(R"("pw":"******")"));
 }
 
 }  // namespace
