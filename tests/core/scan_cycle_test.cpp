@@ -2,11 +2,14 @@
 #include "app/tools/db_tool.h"
 #include "app/tools/folder_scanner.h"
 #include "app/tools/init_sync_tool.h"
+#include "app/tools/record_file.h"
 #include "app/tools/saved_parameter_models.h"
 #include "sim/sample_data/sample_data.h"
 #include "tests/support/cloud_home.h"
 
 #include <QDir>
+
+#include <SQLiteCpp/SQLiteCpp.h>
 
 namespace nocturna::testing {
 namespace {
@@ -149,6 +152,53 @@ TEST_F(ScanCycle, ACycleDueWhileAnotherRunsIsSkipped) {
     EXPECT_TRUE(todayLog().contains("Alarm And Logs scanning skipped: the previous cycle is still running"));
     EXPECT_TRUE(awaitTask(std::move(running)).completed);
     EXPECT_EQ(requestsTo("velmoraapi/iot/sensor01/analysis").size(), 1u);
+}
+
+TEST_F(ScanCycle, ARecordThatCannotBeWrittenStopsTheCycleBeforeItsUpload) {
+    const QString record = path("test.db");
+    const struct {
+        const char* fault;
+        const char* failingTable;
+        bool alarmsGo;
+    } cases[] = {
+        {"alarm keys refused", "SaveAlarmDate", false},
+        {"file keys refused", "SaveFileName", true},
+    };
+    for (const auto& c : cases) {
+        openDatabase();
+        toast->texts.clear();
+        const size_t alarmUploads = requestsTo("velmoraapi/iot/sensor01/alart").size();
+        InitSyncTool::database().exec(std::string("CREATE TEMP TRIGGER full BEFORE INSERT ON main.") + c.failingTable +
+                                      " BEGIN SELECT RAISE(FAIL, 'database or disk is full'); END");
+        const ScanCycleReport report = cycle();
+        const QString reason = "the record " + record + " cannot be written: database or disk is full";
+        EXPECT_FALSE(report.completed) << c.fault;
+        EXPECT_EQ(report.recordProblem, reason) << c.fault;
+        EXPECT_EQ(requestsTo("velmoraapi/iot/sensor01/alart").size() > alarmUploads, c.alarmsGo) << c.fault;
+        EXPECT_TRUE(requestsTo("velmoraapi/iot/sensor01/analysis").empty()) << c.fault;
+        EXPECT_EQ(toast->textList(), QStringList{unwritableRecordNotice(record)}) << c.fault;
+        EXPECT_EQ(toast->overlaysOpen, 0) << c.fault;
+        EXPECT_TRUE(todayLog().contains(reason)) << c.fault;
+    }
+    // Once the record takes writes again, everything goes, and goes once.
+    openDatabase();
+    EXPECT_EQ(cycle().sleepLogs.sent, analysableFiles());
+    EXPECT_EQ(cycle().alarms.sent + cycle().sleepLogs.sent, 0);
+    EXPECT_EQ(analysedSensors().size(), analysableFiles());
+}
+
+TEST_F(ScanCycle, ADamagedRecordRefusesEveryCycleWithoutARequest) {
+    InitSyncTool::setDatabaseDamage(QStringLiteral("the record /x/nocturna.db is damaged (test)"));
+    const size_t requests = standin->requests().size();
+    for (int tick = 0; tick < 2; ++tick) {
+        const ScanCycleReport report = cycle();
+        EXPECT_FALSE(report.completed);
+        EXPECT_EQ(report.recordProblem, QStringLiteral("the record /x/nocturna.db is damaged (test)"));
+    }
+    EXPECT_EQ(standin->requests().size(), requests);
+    EXPECT_EQ(todayLog().count("Alarm And Logs scanning refused: the record /x/nocturna.db is damaged (test)"), 2);
+    EXPECT_EQ(toast->textList(), QStringList(2, damagedRecordNotice(platform->support + "/nocturna.db")));
+    EXPECT_EQ(toast->overlaysOpen, 0);
 }
 
 }  // namespace
