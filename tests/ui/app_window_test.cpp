@@ -111,7 +111,7 @@ TEST_F(AppWindowTest, FolderPickerNamesItsConfirmButtonAndReportsTheChoice) {
                 dialog->reject();
             }
         });
-        const std::optional<QString> chosen = QCoro::waitFor(picker.pickFolder(QStringLiteral("フォルダを変更")));
+        const std::optional<QString> chosen = awaitTask(picker.pickFolder(QStringLiteral("フォルダを変更")));
         EXPECT_EQ(confirmText, QStringLiteral("フォルダを変更"));
         EXPECT_EQ(chosen, c.expected);
     }
