@@ -28,6 +28,8 @@ struct State {
     std::unique_ptr<SQLite::Database> database;
     QString databaseFailure;
     std::optional<QString> configPath;
+    // How often the database was opened; its log line numbers each opening.
+    int databaseOpenings = 0;
     std::unique_ptr<QTimer> alarmAndLogsTimer;
     std::unique_ptr<QTimer> stateInfoTimer;
     std::unique_ptr<QTimer> diskSpaceTimer;
@@ -217,7 +219,6 @@ QCoro::Task<> InitSyncTool::intiDBSelf() {
         }
     }
     const QString path = QDir(baseFolder).filePath(QStringLiteral("nocturna.db"));
-    static int connectionNumber = 0;
     try {
         auto database =
             std::make_unique<SQLite::Database>(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
@@ -225,7 +226,7 @@ QCoro::Task<> InitSyncTool::intiDBSelf() {
         // corrupt file now rather than at the first scan.
         database->exec("PRAGMA schema_version");
         setDatabase(std::move(database));
-        text += QStringLiteral("database: ") + QString::number(++connectionNumber) + ' ' +
+        text += QStringLiteral("database: ") + QString::number(++state().databaseOpenings) + ' ' +
                 platform.join(baseFolder, QStringLiteral("nocturna.db")) + '\n';
     } catch (const std::exception& error) {
         const QString reason = QString::fromUtf8(error.what());

@@ -23,15 +23,8 @@ protected:
         platform->windows = true;
         Seams::setChannel(channel);
         channel->answer = [](const QString&, const QString& line) { return QStringLiteral("out of ") + line + '\n'; };
-        savedBaseUrl = HttpManager::baseUrl();
         HttpManager::setBaseUrl(QStringLiteral("https://api.example.com:8443/base/"));
         setInterval(std::nullopt);
-        resetWindowsCMDLogoForTests();
-    }
-    void TearDown() override {
-        resetWindowsCMDLogoForTests();
-        HttpManager::setBaseUrl(savedBaseUrl);
-        TempHome::TearDown();
     }
 
     static void setInterval(std::optional<qint64> minutes) {
@@ -59,7 +52,6 @@ protected:
     }
 
     std::shared_ptr<FakeChannel> channel = std::make_shared<FakeChannel>();
-    QString savedBaseUrl;
 };
 
 const QStringList expectedCalls = {
