@@ -32,6 +32,8 @@ struct State {
     QString databaseFailure;
     std::optional<QString> databaseDamage;
     std::optional<QString> configPath;
+    // How often the database was opened; its log line numbers each opening.
+    int databaseOpenings = 0;
     std::unique_ptr<QTimer> alarmAndLogsTimer;
     std::unique_ptr<QTimer> stateInfoTimer;
     std::unique_ptr<QTimer> diskSpaceTimer;
@@ -260,7 +262,6 @@ QCoro::Task<> InitSyncTool::intiDBSelf() {
         co_return;
     }
     const QString path = QDir(baseFolder).filePath(QStringLiteral("nocturna.db"));
-    static int connectionNumber = 0;
     try {
         OpenedRecord record = openRecord(path);
         if (record.damage) {
@@ -271,7 +272,7 @@ QCoro::Task<> InitSyncTool::intiDBSelf() {
             co_return;
         }
         setDatabase(std::move(record.database));
-        text += QStringLiteral("database: ") + QString::number(++connectionNumber) + ' ' +
+        text += QStringLiteral("database: ") + QString::number(++state().databaseOpenings) + ' ' +
                 platform.join(baseFolder, QStringLiteral("nocturna.db")) + '\n';
     } catch (const std::exception& error) {
         const QString reason = QString::fromUtf8(error.what());

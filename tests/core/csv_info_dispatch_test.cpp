@@ -39,14 +39,9 @@ class CsvInfo : public testing::TempHome {
 protected:
     void SetUp() override {
         TempHome::SetUp();
-        savedIotSensor01ParameterModels().clear();
         DefaultConfig config;
         config.toSleepThreshold = 3;
         InitSyncTool::setDefaultConfig(config);
-    }
-    void TearDown() override {
-        savedIotSensor01ParameterModels().clear();
-        TempHome::TearDown();
     }
     static void setParameters(const QString& serial, const StaticsParam& statics) {
         IotSensor01ParameterModel model;

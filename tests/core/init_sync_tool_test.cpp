@@ -20,6 +20,8 @@ class StartUp : public TempHome {
 protected:
     void SetUp() override {
         TempHome::SetUp();
+        // The sequence chooses the local log folder itself: keep only the
+        // preferences from the home.
         InitSyncTool::resetForTests();
         InitSyncTool::setPrefs(Preferences::openFile(path(QStringLiteral("prefs.ini"))));
     }
@@ -55,7 +57,7 @@ TEST_F(StartUp, FirstStartWritesTheThreeEntriesInOrderWithThePasswordMasked) {
         log.indexOf("Inti local logs folder...\nlocalLogsFolderPath -> " + defaultLogFolder());
     const qsizetype configEntry = log.indexOf("Application lunched\nto loading configuration...\nconfiguration:\n{");
     const qsizetype databaseEntry =
-        log.indexOf(QRegularExpression("Inti database...\ndatabase: \\d+ " +
+        log.indexOf(QRegularExpression("Inti database...\ndatabase: 1 " +
                                        QRegularExpression::escape(platform->support) + "/nocturna.db\nInit Succeed!"));
     EXPECT_GE(folderEntry, 0);
     EXPECT_GT(configEntry, folderEntry);

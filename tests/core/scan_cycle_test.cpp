@@ -3,7 +3,6 @@
 #include "app/tools/folder_scanner.h"
 #include "app/tools/init_sync_tool.h"
 #include "app/tools/record_file.h"
-#include "app/tools/saved_parameter_models.h"
 #include "sim/sample_data/sample_data.h"
 #include "tests/support/cloud_home.h"
 
@@ -21,7 +20,6 @@ protected:
     void SetUp() override {
         CloudHome::SetUp();
         openDatabase();
-        savedIotSensor01ParameterModels().clear();
         sim::SampleDataOptions options;
         options.outputDir = path("data");
         options.sensors = 4;
@@ -35,10 +33,6 @@ protected:
         InitSyncTool::prefs().setString(stateFolderKey, path("data/state"));
         InitSyncTool::prefs().setString(alarmFolderKey, path("data/alarm"));
         InitSyncTool::prefs().setString(logFolderKey, tree.logFolder);
-    }
-    void TearDown() override {
-        savedIotSensor01ParameterModels().clear();
-        CloudHome::TearDown();
     }
     // Sensor id of every analysis the stand-in received.
     QStringList analysedSensors() const {

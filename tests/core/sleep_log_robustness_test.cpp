@@ -39,10 +39,6 @@ protected:
                                    .analysisTime = QStringLiteral("0830"),
                                    .analysisKnd = QStringLiteral("02")};
     }
-    void TearDown() override {
-        savedIotSensor01ParameterModels().clear();
-        TempHome::TearDown();
-    }
 
     void analyseBytes(const QByteArray& bytes) {
         const SleepLog log = SleepLog::parse(decodeSleepLog(bytes).text);

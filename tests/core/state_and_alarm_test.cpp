@@ -27,12 +27,7 @@ protected:
     void SetUp() override {
         CloudHome::SetUp();
         openDatabase();
-        savedIotSensor01ParameterModels().clear();
         awaitTask(getToken(QStringLiteral("nocturna-dev"), QStringLiteral("dev-password")));
-    }
-    void TearDown() override {
-        savedIotSensor01ParameterModels().clear();
-        CloudHome::TearDown();
     }
     Json bodiesTo(const std::string& path) const {
         Json bodies = Json::array();
