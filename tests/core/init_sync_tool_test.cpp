@@ -153,7 +153,6 @@ TEST_F(StartUp, KeptSensorParametersAreKnownFromTheStart) {
     ASSERT_EQ(startUp(), QString());
     EXPECT_EQ(savedIotSensor01ParameterModels().value(QStringLiteral("S9")).staticsParam.analysisKnd,
               QStringLiteral("02"));
-    savedIotSensor01ParameterModels().clear();
 }
 
 TEST_F(StartUp, TicksWithoutALoginTokenOnlyLogThatTheyJumped) {
