@@ -1,6 +1,5 @@
 #include "app/tools/csv_velmora_info.h"
 
-#include "app/platform/seams.h"
 #include "app/tools/daily_log_model.h"
 #include "app/tools/date_pattern.h"
 #include "app/tools/local_instants.h"
@@ -90,7 +89,9 @@ bool classify(const QString& path, const SleepLogRow& row, const std::optional<S
 }  // namespace
 
 std::optional<IotSensor01AnalysisForm> csvVelmoraInfo(const QString& path, const SleepLog& log,
-                                                      const IotSensor01ParameterModel& parameters) {
+                                                      const IotSensor01ParameterModel& parameters,
+                                                      std::optional<qint64> toSleepThreshold, const QDateTime& now,
+                                                      QStringList& consoleLines) {
     static const DatePattern stamp(u"yyyy/MM/dd H:mm:ss");
     const StaticsParam& statics = parameters.staticsParam;
     IotSensor01AnalysisForm record(QStringLiteral("02"), {.awakhalfTime = statics.awakhalfTime,
@@ -98,7 +99,7 @@ std::optional<IotSensor01AnalysisForm> csvVelmoraInfo(const QString& path, const
                                                           .analysisOutbedtotaltime = std::nullopt,
                                                           .analysisAwakhalfcnt = std::nullopt,
                                                           .analysisDaylighttotaltime = std::nullopt});
-    record.analysisDate = stamp.write(Seams::clock().now());
+    record.analysisDate = stamp.write(now);
 
     static const DatePattern minuteWritten(u"yyyy/MM/dd HH:mm");
     std::optional<SleepWindows> windows;
@@ -123,6 +124,7 @@ std::optional<IotSensor01AnalysisForm> csvVelmoraInfo(const QString& path, const
             if (!windows) {
                 return std::nullopt;
             }
+            consoleLines.append(windowsConsoleLine(*windows));
             samples.night.reserve(minutesBetween(windows->startMsecs, windows->endMsecs));
             samples.dayTime.reserve(minutesBetween(windows->dayTimeStartMsecs, windows->dayTimeEndMsecs));
             record.startTime = minuteWritten.write(QDateTime::fromMSecsSinceEpoch(windows->startMsecs + 60'000));
@@ -142,7 +144,7 @@ std::optional<IotSensor01AnalysisForm> csvVelmoraInfo(const QString& path, const
     }
 
     try {
-        record = sleepLogProcess(samples.night, std::move(record), parameters);
+        record = sleepLogProcess(samples.night, std::move(record), parameters, toSleepThreshold);
         record = dayTimeLogProcess(samples.dayTime, std::move(record));
     } catch (const std::exception& error) {
         throw SleepLogError(path, QString::fromUtf8(error.what()));

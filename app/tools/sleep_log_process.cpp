@@ -1,7 +1,6 @@
 #include "app/tools/sleep_log_process.h"
 
 #include "app/tools/date_pattern.h"
-#include "app/tools/init_sync_tool.h"
 
 #include <optional>
 #include <stdexcept>
@@ -27,6 +26,13 @@ QString payloadTime(const QString& sampleTime) {
     return writing.write(*value);
 }
 
+qint64 requireThreshold(std::optional<qint64> toSleepThreshold) {
+    if (!toSleepThreshold) {
+        throw std::runtime_error("the configuration has no value for \"toSleepThreshold\"");
+    }
+    return *toSleepThreshold;
+}
+
 qint64 awakeLimit(const IotSensor01ParameterModel& parameters) {
     const std::optional<QString>& text = parameters.staticsParam.awakhalfTime;
     bool ok = false;
@@ -41,8 +47,9 @@ qint64 awakeLimit(const IotSensor01ParameterModel& parameters) {
 }  // namespace
 
 IotSensor01AnalysisForm sleepLogProcess(const std::vector<DailyLogModel>& sleepList, IotSensor01AnalysisForm record,
-                                        const IotSensor01ParameterModel& parameters) {
-    const qint64 threshold = require(InitSyncTool::defaultConfig().toSleepThreshold, "toSleepThreshold");
+                                        const IotSensor01ParameterModel& parameters,
+                                        std::optional<qint64> toSleepThreshold) {
+    const qint64 threshold = requireThreshold(toSleepThreshold);
 
     bool asleep = false;
     bool startedAsleep = false;

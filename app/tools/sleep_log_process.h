@@ -4,18 +4,20 @@
 #include "app/http_tools/model/iot_sensor01_parameter_model.h"
 #include "app/tools/daily_log_model.h"
 
+#include <optional>
 #include <vector>
 
 namespace nocturna {
 
 // Evaluates the night's samples in order and fills the sleep total, sleep and
 // wake-up times, out-of-bed total and count, and awakening total and count.
-// Sleep is confirmed by the configuration's `toSleepThreshold` samples of
-// state "2" and ended by `awakhalfTime` samples of other states. Throws when
-// the threshold is not configured or `awakhalfTime` is needed and is not a
-// decimal integer.
+// Sleep is confirmed by `toSleepThreshold` samples of state "2" (the
+// configuration's value) and ended by `awakhalfTime` samples of other states.
+// Throws when the threshold is not configured or `awakhalfTime` is needed and
+// is not a decimal integer.
 IotSensor01AnalysisForm sleepLogProcess(const std::vector<DailyLogModel>& sleepList, IotSensor01AnalysisForm record,
-                                        const IotSensor01ParameterModel& parameters);
+                                        const IotSensor01ParameterModel& parameters,
+                                        std::optional<qint64> toSleepThreshold);
 
 // The daytime minutes of sleep: the samples of state "2".
 IotSensor01AnalysisForm dayTimeLogProcess(const std::vector<DailyLogModel>& dayTimeList,

@@ -1,14 +1,12 @@
-#include "app/tools/file_handler_csv_info.h"
-#include "app/tools/init_sync_tool.h"
-#include "app/tools/saved_parameter_models.h"
-#include "app/tools/sleep_log_error.h"
+#include "app/tools/sleep_log_analysis.h"
 
 #include "tests/core/sleep_log_fixture.h"
-#include "tests/support/temp_home.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QStringEncoder>
+#include <QTemporaryDir>
 
 namespace nocturna {
 namespace {
@@ -19,10 +17,11 @@ using testing::minuteRows;
 using testing::periodRow;
 using testing::perMinuteHeader;
 
-QStringList sensorRows(const QString& serialRow = QStringLiteral("SerialNumber:AB12")) {
+QStringList sensorRows(const QString& serialRow = QStringLiteral("SerialNumber:AB12"),
+                       const QString& states = QStringLiteral("1222")) {
     return QStringList{periodRow(QStringLiteral("2023/10/01 12:00"), QStringLiteral("2023/10/08 12:00")), serialRow,
                        dailyHeader, QStringLiteral("2023/10/7,420,480,23:00,6:00,90,1,10,1"), perMinuteHeader} +
-           minuteRows(QDateTime(QDate(2023, 10, 7), QTime(21, 0)), QStringLiteral("1222"));
+           minuteRows(QDateTime(QDate(2023, 10, 7), QTime(21, 0)), states);
 }
 
 QByteArray shiftJis(const QString& text) { return QStringEncoder("Shift_JIS").encode(text); }
@@ -35,36 +34,50 @@ StaticsParam completeStatics(const char* kind) {
             .analysisKnd = QString::fromLatin1(kind)};
 }
 
-class CsvInfo : public testing::TempHome {
+const QString shiftJisNotice = QStringLiteral("csvInfo Not utf8 decode with ShiftJIS");
+
+// The windows of the sensor rows under completeStatics, as the console shows them.
+const QString windowsLine = QStringLiteral(
+    "\n_startHour -> 2023-10-07 19:59:00.000\n_endHour -> 2023-10-08 06:00:00.000"
+    "\n_dayTimeStartHour -> 2023-10-07 05:59:00.000\n_dayTimeEndHour-> 2023-10-07 20:00:00.000");
+
+class AnalyseSleepLogFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        TempHome::SetUp();
-        savedIotSensor01ParameterModels().clear();
-        DefaultConfig config;
-        config.toSleepThreshold = 3;
-        InitSyncTool::setDefaultConfig(config);
-    }
-    void TearDown() override {
-        savedIotSensor01ParameterModels().clear();
-        TempHome::TearDown();
-    }
-    static void setParameters(const QString& serial, const StaticsParam& statics) {
+    void setParameters(const QString& serial, const StaticsParam& statics) {
         IotSensor01ParameterModel model;
         model.sensorId = serial;
         model.staticsParam = statics;
-        savedIotSensor01ParameterModels().insert(serial, model);
+        models.insert(serial, model);
     }
+    QString write(const QByteArray& content) const {
+        const QString file = folder.filePath(QStringLiteral("sensor.csv"));
+        QFile out(file);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(content);
+        return file;
+    }
+    SleepLogAnalysis analyse(const QByteArray& content) const {
+        return analyseSleepLogFile(write(content), models, threshold, now);
+    }
+    // The record, or the failure thrown.
     std::optional<IotSensor01AnalysisForm> run(const QByteArray& content) const {
-        const QString file = path(QStringLiteral("AB12_NemuriScan/sensor.csv"));
-        writeFile(file, content);
-        return testing::awaitTask(csvInfo(file));
+        SleepLogAnalysis analysis = analyse(content);
+        if (analysis.error) {
+            throw *analysis.error;
+        }
+        return analysis.record;
     }
     static std::optional<QString> kind(const std::optional<IotSensor01AnalysisForm>& record) {
         return record ? record->analysisKnd : std::nullopt;
     }
+
+    QTemporaryDir folder;
+    QHash<QString, IotSensor01ParameterModel> models;
+    std::optional<qint64> threshold = 3;
+    QDateTime now = QDateTime(QDate(2024, 3, 5), QTime(10, 0));
 };
 
-TEST_F(CsvInfo, ChoosesTheAnalysisByTheSensorsParameters) {
+TEST_F(AnalyseSleepLogFile, ChoosesTheAnalysisByTheSensorsParameters) {
     struct Case {
         const char* name;
         std::optional<StaticsParam> statics;
@@ -91,7 +104,7 @@ TEST_F(CsvInfo, ChoosesTheAnalysisByTheSensorsParameters) {
     };
     const QByteArray content = shiftJis(joinRows(sensorRows()));
     for (const Case& c : cases) {
-        savedIotSensor01ParameterModels().clear();
+        models.clear();
         if (c.statics) {
             setParameters(QStringLiteral("AB12"), *c.statics);
         }
@@ -99,7 +112,7 @@ TEST_F(CsvInfo, ChoosesTheAnalysisByTheSensorsParameters) {
     }
 }
 
-TEST_F(CsvInfo, FindsTheSerialInTheFirstMatchingRowWithEveryMarkerRemoved) {
+TEST_F(AnalyseSleepLogFile, FindsTheSerialInTheFirstMatchingRowWithEveryMarkerRemoved) {
     setParameters(QStringLiteral("A1"), completeStatics("02"));
     setParameters(QStringLiteral("B2"), completeStatics("00"));
 
@@ -117,14 +130,17 @@ TEST_F(CsvInfo, FindsTheSerialInTheFirstMatchingRowWithEveryMarkerRemoved) {
     EXPECT_EQ(kind(run(shiftJis(joinRows(rows)))), QStringLiteral("01"));
 }
 
-TEST_F(CsvInfo, ReadsShiftJisAndUtf8AlikeAndOnlyCrLfEndsARow) {
+TEST_F(AnalyseSleepLogFile, ReadsShiftJisAndUtf8AlikeAndOnlyCrLfEndsARow) {
     setParameters(QStringLiteral("AB12"), completeStatics("02"));
     const QString text = joinRows(sensorRows());
-    const std::optional<IotSensor01AnalysisForm> fromShiftJis = run(shiftJis(text));
-    const std::optional<IotSensor01AnalysisForm> fromUtf8 = run(text.toUtf8());
-    ASSERT_TRUE(fromShiftJis && fromUtf8);
-    EXPECT_EQ(fromShiftJis->toJson(), fromUtf8->toJson());
-    EXPECT_EQ(fromUtf8->analysisSleeptotaltime, QStringLiteral("1"));
+    const SleepLogAnalysis fromShiftJis = analyse(shiftJis(text));
+    const SleepLogAnalysis fromUtf8 = analyse(text.toUtf8());
+    ASSERT_TRUE(fromShiftJis.record && fromUtf8.record);
+    EXPECT_EQ(fromShiftJis.record->toJson(), fromUtf8.record->toJson());
+    EXPECT_EQ(fromUtf8.record->analysisSleeptotaltime, QStringLiteral("1"));
+    // Only the fallback says so on the console.
+    EXPECT_EQ(fromShiftJis.consoleLines, QStringList({shiftJisNotice, windowsLine}));
+    EXPECT_EQ(fromUtf8.consoleLines, QStringList({windowsLine}));
 
     // With line feeds only the file is one row: no serial, so the standard
     // analysis, which finds no daily rows in it.
@@ -137,24 +153,45 @@ TEST_F(CsvInfo, ReadsShiftJisAndUtf8AlikeAndOnlyCrLfEndsARow) {
     EXPECT_EQ(oneRow->startTime, std::nullopt);
 }
 
-TEST_F(CsvInfo, FailsWithTheFileNamedInTheMessage) {
-    const QString missing = path(QStringLiteral("AB12_NemuriScan/missing.csv"));
-    try {
-        testing::awaitTask(csvInfo(missing));
-        ADD_FAILURE() << "read a missing file";
-    } catch (const SleepLogError& error) {
-        EXPECT_NE(std::string(error.what()).find(missing.toStdString()), std::string::npos) << error.what();
-    }
+TEST_F(AnalyseSleepLogFile, FailsWithTheFileNamedAndKeepsTheLinesWrittenBefore) {
+    const QString missing = folder.filePath(QStringLiteral("missing.csv"));
+    const SleepLogAnalysis unread = analyseSleepLogFile(missing, models, threshold, now);
+    ASSERT_TRUE(unread.error.has_value());
+    EXPECT_NE(std::string(unread.error->what()).find(missing.toStdString()), std::string::npos) << unread.error->what();
+    EXPECT_FALSE(unread.record.has_value());
+    EXPECT_TRUE(unread.consoleLines.isEmpty());
 
-    // A failure outside the log itself (no configuration) still names the file.
+    // A failure outside the log itself (no threshold configured) still names
+    // the file, after the lines the analysis wrote on its way.
     setParameters(QStringLiteral("AB12"), completeStatics("02"));
-    InitSyncTool::resetForTests();
-    try {
-        run(shiftJis(joinRows(sensorRows())));
-        ADD_FAILURE() << "analysed without a configuration";
-    } catch (const SleepLogError& error) {
-        EXPECT_NE(std::string(error.what()).find("sensor.csv"), std::string::npos) << error.what();
-    }
+    threshold.reset();
+    const SleepLogAnalysis unconfigured = analyse(shiftJis(joinRows(sensorRows())));
+    ASSERT_TRUE(unconfigured.error.has_value());
+    EXPECT_EQ(std::string(unconfigured.error->what()),
+              "sleep log \"" + folder.filePath(QStringLiteral("sensor.csv")).toStdString() +
+                  "\": the configuration has no value for \"toSleepThreshold\"");
+    EXPECT_FALSE(unconfigured.record.has_value());
+    EXPECT_EQ(unconfigured.consoleLines, QStringList({shiftJisNotice, windowsLine}));
+}
+
+// The clock reading and the threshold are the ones passed in, call by call.
+TEST_F(AnalyseSleepLogFile, TakesTheClockAndTheThresholdFromItsArguments) {
+    const QByteArray content =
+        shiftJis(joinRows(sensorRows(QStringLiteral("SerialNumber:AB12"), QStringLiteral("122221"))));
+    setParameters(QStringLiteral("AB12"), completeStatics("01"));
+    now = QDateTime(QDate(2024, 3, 5), QTime(10, 0));
+    EXPECT_EQ(run(content)->analysisDate, QStringLiteral("2024/03/05 10:00:00"));
+    now = QDateTime(QDate(2025, 1, 2), QTime(23, 4, 5));
+    EXPECT_EQ(run(content)->analysisDate, QStringLiteral("2025/01/02 23:04:05"));
+
+    setParameters(QStringLiteral("AB12"), completeStatics("02"));
+    EXPECT_EQ(run(content)->analysisDate, QStringLiteral("2025/01/02 23:04:05"));
+    // Four samples of "2" confirm sleep at the third with a threshold of 3,
+    // never with 5.
+    threshold = 3;
+    EXPECT_EQ(run(content)->analysisSleeptotaltime, QStringLiteral("2"));
+    threshold = 5;
+    EXPECT_EQ(run(content)->analysisSleeptotaltime, QStringLiteral("0"));
 }
 
 }  // namespace

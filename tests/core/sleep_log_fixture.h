@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/tools/sleep_log.h"
-#include "tests/support/await_task.h"
 
 #include <QDateTime>
 #include <QString>
