@@ -1,8 +1,8 @@
 // Sleep-log analysis against decoding alone, per file and over a corpus.
-#include "app/tools/csv_normal_info.h"
-#include "app/tools/csv_velmora_info.h"
-#include "app/tools/sleep_log_analysis.h"
-#include "app/tools/sleep_log_reader.h"
+#include "app/tools/sleep_log/csv_normal_info.h"
+#include "app/tools/sleep_log/csv_velmora_info.h"
+#include "app/tools/sleep_log/sleep_log_analysis.h"
+#include "app/tools/sleep_log/sleep_log_reader.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 #include "app/tools/file_handler_csv_info.h"
 
 #include "app/platform/console.h"
-#include "app/tools/sleep_log_analysis.h"
+#include "app/tools/sleep_log/sleep_log_analysis.h"
 
 namespace nocturna {
 

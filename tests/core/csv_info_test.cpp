@@ -1,7 +1,7 @@
 #include "app/tools/file_handler_csv_info.h"
-#include "app/tools/sleep_log_error.h"
+#include "app/tools/sleep_log/sleep_log_error.h"
 
-#include "tests/core/sleep_log_fixture.h"
+#include "tests/sleep_log/sleep_log_fixture.h"
 #include "tests/support/temp_home.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "app/tools/date_pattern.h"
-#include "app/tools/local_instants.h"
+#include "app/tools/sleep_log/date_pattern.h"
+#include "app/tools/sleep_log/local_instants.h"
 
 #include <gtest/gtest.h>
 

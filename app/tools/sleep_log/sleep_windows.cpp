@@ -1,9 +1,9 @@
-#include "app/tools/sleep_windows.h"
+#include "app/tools/sleep_log/sleep_windows.h"
 
-#include "app/tools/date_pattern.h"
-#include "app/tools/local_instants.h"
-#include "app/tools/sleep_log_error.h"
-#include "app/tools/sleep_log_rules.h"
+#include "app/tools/sleep_log/date_pattern.h"
+#include "app/tools/sleep_log/local_instants.h"
+#include "app/tools/sleep_log/sleep_log_error.h"
+#include "app/tools/sleep_log/sleep_log_rules.h"
 
 #include <cstdlib>
 

@@ -1,9 +1,9 @@
-#include "app/tools/sleep_log_analysis.h"
+#include "app/tools/sleep_log/sleep_log_analysis.h"
 
-#include "app/tools/csv_normal_info.h"
-#include "app/tools/csv_velmora_info.h"
-#include "app/tools/sleep_log_reader.h"
-#include "app/tools/sleep_log_rules.h"
+#include "app/tools/sleep_log/csv_normal_info.h"
+#include "app/tools/sleep_log/csv_velmora_info.h"
+#include "app/tools/sleep_log/sleep_log_reader.h"
+#include "app/tools/sleep_log/sleep_log_rules.h"
 
 namespace nocturna {
 namespace {

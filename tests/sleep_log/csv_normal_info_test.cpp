@@ -1,7 +1,7 @@
-#include "app/tools/csv_normal_info.h"
-#include "app/tools/sleep_log_error.h"
+#include "app/tools/sleep_log/csv_normal_info.h"
+#include "app/tools/sleep_log/sleep_log_error.h"
 
-#include "tests/core/sleep_log_fixture.h"
+#include "tests/sleep_log/sleep_log_fixture.h"
 
 #include <gtest/gtest.h>
 

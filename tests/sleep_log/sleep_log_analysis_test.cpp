@@ -1,6 +1,6 @@
-#include "app/tools/sleep_log_analysis.h"
+#include "app/tools/sleep_log/sleep_log_analysis.h"
 
-#include "tests/core/sleep_log_fixture.h"
+#include "tests/sleep_log/sleep_log_fixture.h"
 
 #include <gtest/gtest.h>
 

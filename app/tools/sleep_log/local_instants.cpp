@@ -1,4 +1,4 @@
-#include "app/tools/local_instants.h"
+#include "app/tools/sleep_log/local_instants.h"
 
 #include <QDateTime>
 #include <QTime>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/http_tools/model/iot_sensor01_parameter_model.h"
-#include "app/tools/sleep_log.h"
+#include "app/tools/sleep_log/sleep_log.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "app/tools/sleep_log_process.h"
+#include "app/tools/sleep_log/sleep_log_process.h"
 
-#include "app/tools/date_pattern.h"
+#include "app/tools/sleep_log/date_pattern.h"
 
 #include <optional>
 #include <stdexcept>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/tools/date_pattern.h"
+#include "app/tools/sleep_log/date_pattern.h"
 
 namespace nocturna {
 

@@ -1,10 +1,10 @@
-#include "app/tools/csv_normal_info.h"
-#include "app/tools/csv_velmora_info.h"
-#include "app/tools/sleep_log_analysis.h"
-#include "app/tools/sleep_log_error.h"
-#include "app/tools/sleep_log_reader.h"
+#include "app/tools/sleep_log/csv_normal_info.h"
+#include "app/tools/sleep_log/csv_velmora_info.h"
+#include "app/tools/sleep_log/sleep_log_analysis.h"
+#include "app/tools/sleep_log/sleep_log_error.h"
+#include "app/tools/sleep_log/sleep_log_reader.h"
 
-#include "tests/core/sleep_log_fixture.h"
+#include "tests/sleep_log/sleep_log_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "app/tools/csv_velmora_info.h"
+#include "app/tools/sleep_log/csv_velmora_info.h"
 
-#include "app/tools/daily_log_model.h"
-#include "app/tools/date_pattern.h"
-#include "app/tools/local_instants.h"
-#include "app/tools/sleep_log_error.h"
-#include "app/tools/sleep_log_process.h"
-#include "app/tools/sleep_log_rules.h"
-#include "app/tools/sleep_windows.h"
+#include "app/tools/sleep_log/daily_log_model.h"
+#include "app/tools/sleep_log/date_pattern.h"
+#include "app/tools/sleep_log/local_instants.h"
+#include "app/tools/sleep_log/sleep_log_error.h"
+#include "app/tools/sleep_log/sleep_log_process.h"
+#include "app/tools/sleep_log/sleep_log_rules.h"
+#include "app/tools/sleep_log/sleep_windows.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
-#include "app/tools/csv_velmora_info.h"
-#include "app/tools/sleep_log_error.h"
-#include "app/tools/sleep_log_process.h"
-#include "app/tools/sleep_windows.h"
+#include "app/tools/sleep_log/csv_velmora_info.h"
+#include "app/tools/sleep_log/sleep_log_error.h"
+#include "app/tools/sleep_log/sleep_log_process.h"
+#include "app/tools/sleep_log/sleep_windows.h"
 
-#include "tests/core/sleep_log_fixture.h"
+#include "tests/sleep_log/sleep_log_fixture.h"
 
 #include <gtest/gtest.h>
 

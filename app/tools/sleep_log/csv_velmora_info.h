@@ -2,7 +2,7 @@
 
 #include "app/http_tools/form/iot_sensor01_analysis_form.h"
 #include "app/http_tools/model/iot_sensor01_parameter_model.h"
-#include "app/tools/sleep_log.h"
+#include "app/tools/sleep_log/sleep_log.h"
 
 #include <QDateTime>
 #include <QString>
