@@ -174,6 +174,40 @@ TEST_F(AnalyseSleepLogFile, FailsWithTheFileNamedAndKeepsTheLinesWrittenBefore) 
     EXPECT_EQ(unconfigured.consoleLines, QStringList({shiftJisNotice, windowsLine}));
 }
 
+// The file's text is freed when the entry returns: nothing of the record may
+// point into it.
+TEST_F(AnalyseSleepLogFile, RecordsOwnTheirTexts) {
+    const QString text = joinRows(sensorRows());
+    struct Case {
+        const char* kind;
+        const char* json;
+    };
+    const Case cases[] = {
+        {"01", R"({"sensor_id":"AB12","sensor_knd":"001","analysis_date":"2024/03/05 10:00:00",)"
+               R"("start_time":"2023/10/01 12:00","end_time":"2023/10/08 12:00","awakhalf_time":"0",)"
+               R"("analysis_time":"1000","analysis_knd":"01","analysis_sleeptotaltime":"420",)"
+               R"("analysis_sleeptime":"2023/10/07 23:00","analysis_wakeuptime":"2023/10/08 06:00",)"
+               R"("analysis_outbedtotaltime":"0","analysis_outbedcnt":"1","analysis_awakhalftotaltime":"10",)"
+               R"("analysis_awakhalfcnt":"0","analysis_daylighttotaltime":"0"})"},
+        {"02", R"({"sensor_id":"AB12","sensor_knd":"001","analysis_date":"2024/03/05 10:00:00",)"
+               R"("start_time":"2023/10/07 20:00","end_time":"2023/10/08 06:00","awakhalf_time":"10",)"
+               R"("analysis_time":"0830","analysis_knd":"02","analysis_sleeptotaltime":"1",)"
+               R"("analysis_sleeptime":"2023/10/07 21:01","analysis_wakeuptime":"1999/01/01 10:00",)"
+               R"("analysis_outbedtotaltime":"0","analysis_outbedcnt":"0","analysis_awakhalftotaltime":"0",)"
+               R"("analysis_awakhalfcnt":"0","analysis_daylighttotaltime":"0"})"},
+    };
+    for (const Case& c : cases) {
+        setParameters(QStringLiteral("AB12"), completeStatics(c.kind));
+        const QByteArray content = text.toUtf8();
+        const std::optional<IotSensor01AnalysisForm> record = run(content);
+        // As much memory as the decoder took for the text, so most likely
+        // where the text was, written over.
+        const QString overwrite(content.size(), u'#');
+        ASSERT_TRUE(record.has_value()) << c.kind;
+        EXPECT_EQ(record->toJson().dump(), c.json) << c.kind;
+    }
+}
+
 // The clock reading and the threshold are the ones passed in, call by call.
 TEST_F(AnalyseSleepLogFile, TakesTheClockAndTheThresholdFromItsArguments) {
     const QByteArray content =

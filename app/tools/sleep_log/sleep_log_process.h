@@ -5,6 +5,7 @@
 #include "app/tools/sleep_log/daily_log_model.h"
 
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace nocturna {
@@ -15,11 +16,15 @@ namespace nocturna {
 // configuration's value) and ended by `awakhalfTime` samples of other states.
 // Throws when the threshold is not configured or `awakhalfTime` is needed and
 // is not a decimal integer.
+IotSensor01AnalysisForm sleepLogProcess(std::span<const DailyLogView> sleepList, IotSensor01AnalysisForm record,
+                                        const IotSensor01ParameterModel& parameters,
+                                        std::optional<qint64> toSleepThreshold);
 IotSensor01AnalysisForm sleepLogProcess(const std::vector<DailyLogModel>& sleepList, IotSensor01AnalysisForm record,
                                         const IotSensor01ParameterModel& parameters,
                                         std::optional<qint64> toSleepThreshold);
 
 // The daytime minutes of sleep: the samples of state "2".
+IotSensor01AnalysisForm dayTimeLogProcess(std::span<const DailyLogView> dayTimeList, IotSensor01AnalysisForm record);
 IotSensor01AnalysisForm dayTimeLogProcess(const std::vector<DailyLogModel>& dayTimeList,
                                           IotSensor01AnalysisForm record);
 
