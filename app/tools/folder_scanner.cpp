@@ -10,6 +10,7 @@
 #include "app/tools/logged_name.h"
 #include "app/tools/record_file.h"
 #include "app/tools/record_write_probe.h"
+#include "app/tools/saved_parameter_models.h"
 #include "app/tools/sleep_log_folder.h"
 #include "app/tools/state_info_tool.h"
 
@@ -72,13 +73,18 @@ QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder() {
     QStringList keys;
     const QList<SleepLogFile> found = listSleepLogFiles(*folder);
     const QSet<QString> sent = co_await checkFileNames(keysOf(found));
+    // The analyses take what they need from the program as values: the
+    // configuration and the parameters once per pass, the clock per file.
+    const std::optional<qint64> toSleepThreshold = InitSyncTool::defaultConfig().toSleepThreshold;
+    const QHash<QString, IotSensor01ParameterModel> parameterModels = savedIotSensor01ParameterModels();
     for (const SleepLogFile& file : found) {
         if (sent.contains(file.key)) {
             continue;
         }
         // One unreadable file must not hold back the nights of the others.
         try {
-            if (std::optional<IotSensor01AnalysisForm> record = co_await csvInfo(file.path)) {
+            if (std::optional<IotSensor01AnalysisForm> record =
+                    co_await csvInfo(file.path, parameterModels, toSleepThreshold, Seams::clock().now())) {
                 records.push_back(std::move(*record));
                 keys.append(file.key);
                 text += QStringLiteral("\nto process ") + file.listedPath;

@@ -45,11 +45,12 @@ protected:
         return sensors;
     }
     // Files the analysis is made for: every sensor whose kind is not "00".
-    int analysableFiles() const {
+    int analysableFiles() const { return filesOfKind("01") + filesOfKind("02"); }
+    int filesOfKind(const std::string& kind) const {
         const Json params = Json::parse(readText(tree.paramsFile).toStdString());
         int files = 0;
         for (const auto& [sensor, statics] : params.items()) {
-            files += statics["analysis_knd"] != "00";
+            files += statics["analysis_knd"] == kind;
         }
         return files;
     }
@@ -78,6 +79,26 @@ TEST_F(ScanCycle, DeliversEveryAnalysisOnceAcrossCyclesInOneUploadPerPass) {
     EXPECT_TRUE(log.contains("LogFolder check new log begin\nNew LogsInfo found. "));
     EXPECT_TRUE(log.contains("Get StateInfo and Upload LogsInfo"));
     EXPECT_EQ(log.count("\nto process " + tree.logFolder + '/'), analysableFiles());
+}
+
+TEST_F(ScanCycle, TheAnalysesTakeTheClockAndTheConfiguredThreshold) {
+    ASSERT_GT(filesOfKind("01"), 0);
+    ASSERT_GT(filesOfKind("02"), 0);
+    clock->current = QDateTime(QDate(2024, 3, 5), QTime(10, 11, 12));
+    DefaultConfig config = InitSyncTool::defaultConfig();
+    config.toSleepThreshold.reset();
+    InitSyncTool::setDefaultConfig(config);
+
+    // Without a threshold only the extended analysis fails, file by file.
+    const ScanCycleReport report = cycle();
+    EXPECT_EQ(report.sleepLogs.sent, filesOfKind("01"));
+    EXPECT_EQ(report.sleepLogs.skipped, filesOfKind("02"));
+    EXPECT_EQ(todayLog().count("the configuration has no value for \"toSleepThreshold\""), filesOfKind("02"));
+    const Json uploads = requestsTo("velmoraapi/iot/sensor01/analysis");
+    ASSERT_EQ(uploads.size(), 1u);
+    for (const auto& form : uploads[0]["body"]["statics_param"]) {
+        EXPECT_EQ(form["analysis_date"], "2024/03/05 10:11:12");
+    }
 }
 
 TEST_F(ScanCycle, AnUploadWithoutAReplyKeepsTheFilesNewUntilOneGetsThrough) {

@@ -1,4 +1,4 @@
-#include "app/tools/local_instants.h"
+#include "app/tools/sleep_log/local_instants.h"
 
 #include <QDateTime>
 #include <QTime>
@@ -17,8 +17,8 @@ constexpr qint64 epochJulianDay = 2'440'588;
 
 // The civil date and time of an instant by the C library's zone as last
 // loaded, as seconds since 1970-01-01 00:00 on that calendar. Qt reloads the
-// zone before each of its own conversions, a file check each time; the
-// analyses make one such conversion, reading the clock, before they ask here.
+// zone before each of its own conversions, a file check each time; here it is
+// reloaded once per LocalInstants, and localtime_r leaves it as it is.
 std::optional<qint64> localCivilSeconds(qint64 seconds) {
     const std::time_t instant = std::time_t(seconds);
     std::tm local{};
@@ -67,6 +67,14 @@ bool isLocalMidnightOf(qint64 msecs, QDate date) {
 }
 
 }  // namespace
+
+LocalInstants::LocalInstants() {
+#if defined(Q_OS_WIN)
+    _tzset();
+#else
+    tzset();
+#endif
+}
 
 void LocalInstants::enterDay(const CivilDateTime& day) {
     const QDate date = day.date();

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "app/tools/sleep_log.h"
-#include "tests/support/await_task.h"
+#include "app/tools/sleep_log/sleep_log.h"
 
 #include <QDateTime>
 #include <QString>

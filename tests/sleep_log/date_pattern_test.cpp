@@ -1,5 +1,5 @@
-#include "app/tools/date_pattern.h"
-#include "app/tools/local_instants.h"
+#include "app/tools/sleep_log/date_pattern.h"
+#include "app/tools/sleep_log/local_instants.h"
 
 #include <gtest/gtest.h>
 
@@ -129,27 +129,35 @@ TEST(DatePattern, WritesEachFieldPaddedToItsLetterCount) {
     EXPECT_EQ(DatePattern(u"yyyy").write(QDateTime(QDate(999, 1, 1), QTime(0, 0))), QStringLiteral("0999"));
 }
 
+// Sets the zone of the process for a while and loads it into the C library,
+// then puts back the one before.
+class ZoneGuard {
+public:
+    explicit ZoneGuard(const char* zone) {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ZoneGuard() {
+        if (saved.isNull()) {
+            qunsetenv("TZ");
+        } else {
+            qputenv("TZ", saved);
+        }
+        tzset();
+    }
+    ZoneGuard(const ZoneGuard&) = delete;
+    ZoneGuard& operator=(const ZoneGuard&) = delete;
+
+private:
+    QByteArray saved = qgetenv("TZ");
+};
+
 // The midnights kept per day must give the zone's own answer minute by minute
 // on the days the clocks change, the days around them and days far from them:
 // at 2:00 and 3:00 in Berlin, at midnight in São Paulo, whose days then
 // began at 1:00 or ended at 23:00 twice, and at 1:00 in Havana, whose 00:00
 // to 01:00 then came twice.
 TEST(LocalInstants, AgreesWithTheTimeZoneAcrossClockChanges) {
-    struct ZoneGuard {
-        QByteArray saved = qgetenv("TZ");
-        explicit ZoneGuard(const char* zone) {
-            qputenv("TZ", zone);
-            tzset();
-        }
-        ~ZoneGuard() {
-            if (saved.isNull()) {
-                qunsetenv("TZ");
-            } else {
-                qputenv("TZ", saved);
-            }
-            tzset();
-        }
-    };
     const struct {
         const char* zone;
         // A summer noon and its offset, to see that the zone took effect.
@@ -185,6 +193,21 @@ TEST(LocalInstants, AgreesWithTheTimeZoneAcrossClockChanges) {
             }
         }
     }
+}
+
+// The C library keeps the zone it loaded last until it is told to reload it,
+// and nothing says that anyone did since the zone changed.
+TEST(LocalInstants, ReloadsTheZoneItself) {
+    const ZoneGuard berlin("Europe/Berlin");
+    if (QDateTime(QDate(2023, 7, 1), QTime(12, 0)).offsetFromUtc() != 7200) {
+        GTEST_SKIP() << "the local zone cannot be switched to Europe/Berlin here";
+    }
+    const ZoneGuard utc("UTC");
+    qputenv("TZ", "Europe/Berlin");
+    LocalInstants instants;
+    // Midnight of 2023-07-01 in Berlin, two hours ahead of UTC.
+    EXPECT_EQ(instants.msecs(CivilDateTime::of(QDate(2023, 7, 1), 0)),
+              QDateTime(QDate(2023, 6, 30), QTime(22, 0), Qt::UTC).toMSecsSinceEpoch());
 }
 
 }  // namespace

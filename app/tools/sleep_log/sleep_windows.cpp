@@ -1,10 +1,9 @@
-#include "app/tools/sleep_windows.h"
+#include "app/tools/sleep_log/sleep_windows.h"
 
-#include "app/platform/console.h"
-#include "app/tools/date_pattern.h"
-#include "app/tools/local_instants.h"
-#include "app/tools/sleep_log_error.h"
-#include "app/tools/sleep_log_rules.h"
+#include "app/tools/sleep_log/date_pattern.h"
+#include "app/tools/sleep_log/local_instants.h"
+#include "app/tools/sleep_log/sleep_log_error.h"
+#include "app/tools/sleep_log/sleep_log_rules.h"
 
 #include <cstdlib>
 
@@ -71,13 +70,14 @@ std::optional<SleepWindows> sleepWindows(const QString& path, const SleepLogRow&
     windows.startHour = QDateTime::fromMSecsSinceEpoch(windows.startMsecs);
     windows.dayTimeStartHour = QDateTime::fromMSecsSinceEpoch(windows.dayTimeStartMsecs);
     windows.dayTimeEndHour = QDateTime::fromMSecsSinceEpoch(windows.dayTimeEndMsecs);
-
-    const QString line = QStringLiteral("\n_startHour -> ") + consoleForm(windows.startHour) +
-                         QStringLiteral("\n_endHour -> ") + consoleForm(windows.endHour) +
-                         QStringLiteral("\n_dayTimeStartHour -> ") + consoleForm(windows.dayTimeStartHour) +
-                         QStringLiteral("\n_dayTimeEndHour-> ") + consoleForm(windows.dayTimeEndHour);
-    printConsoleLine(line);
     return windows;
+}
+
+QString windowsConsoleLine(const SleepWindows& windows) {
+    return QStringLiteral("\n_startHour -> ") + consoleForm(windows.startHour) + QStringLiteral("\n_endHour -> ") +
+           consoleForm(windows.endHour) + QStringLiteral("\n_dayTimeStartHour -> ") +
+           consoleForm(windows.dayTimeStartHour) + QStringLiteral("\n_dayTimeEndHour-> ") +
+           consoleForm(windows.dayTimeEndHour);
 }
 
 }  // namespace nocturna

@@ -1,8 +1,7 @@
-#include "app/tools/csv_normal_info.h"
-#include "app/tools/sleep_log_error.h"
+#include "app/tools/sleep_log/csv_normal_info.h"
+#include "app/tools/sleep_log/sleep_log_error.h"
 
-#include "tests/core/sleep_log_fixture.h"
-#include "tests/support/temp_home.h"
+#include "tests/sleep_log/sleep_log_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -28,15 +27,13 @@ QStringList weekRows() {
     return rows;
 }
 
-class CsvNormalInfo : public testing::TempHome {
+class CsvNormalInfo : public ::testing::Test {
 protected:
-    void SetUp() override {
-        TempHome::SetUp();
-        clock->current = QDateTime(QDate(2024, 3, 5), QTime(9, 5, 3));
-    }
     std::optional<IotSensor01AnalysisForm> analyse(const QStringList& rows) const {
-        return csvNormalInfo(logPath, parseRows(rows));
+        return csvNormalInfo(logPath, parseRows(rows), now);
     }
+
+    QDateTime now = QDateTime(QDate(2024, 3, 5), QTime(9, 5, 3));
 };
 
 TEST_F(CsvNormalInfo, CopiesTheLastDayOfTheSummary) {

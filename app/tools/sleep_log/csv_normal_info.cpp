@@ -1,10 +1,9 @@
-#include "app/tools/csv_normal_info.h"
+#include "app/tools/sleep_log/csv_normal_info.h"
 
-#include "app/platform/seams.h"
-#include "app/tools/date_pattern.h"
-#include "app/tools/local_instants.h"
-#include "app/tools/sleep_log_error.h"
-#include "app/tools/sleep_log_rules.h"
+#include "app/tools/sleep_log/date_pattern.h"
+#include "app/tools/sleep_log/local_instants.h"
+#include "app/tools/sleep_log/sleep_log_error.h"
+#include "app/tools/sleep_log/sleep_log_rules.h"
 
 namespace nocturna {
 namespace {
@@ -100,9 +99,8 @@ void takeDailyRow(Reading& reading, const SleepLogRow& row, IotSensor01AnalysisF
 
 }  // namespace
 
-std::optional<IotSensor01AnalysisForm> csvNormalInfo(const QString& path, const SleepLog& log) {
+std::optional<IotSensor01AnalysisForm> csvNormalInfo(const QString& path, const SleepLog& log, const QDateTime& now) {
     const QString zero = QStringLiteral("0");
-    const QDateTime now = Seams::clock().now();
     IotSensor01AnalysisForm record(QStringLiteral("01"), {.awakhalfTime = zero,
                                                           .analysisTime = patterns().timeOfDay.write(now),
                                                           .analysisOutbedtotaltime = zero,

@@ -1,4 +1,4 @@
-#include "app/tools/date_pattern.h"
+#include "app/tools/sleep_log/date_pattern.h"
 
 #include <QTime>
 

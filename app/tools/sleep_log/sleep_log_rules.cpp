@@ -1,6 +1,6 @@
-#include "app/tools/sleep_log_rules.h"
+#include "app/tools/sleep_log/sleep_log_rules.h"
 
-#include "app/tools/sleep_log_error.h"
+#include "app/tools/sleep_log/sleep_log_error.h"
 
 namespace nocturna {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/http_tools/model/iot_sensor01_parameter_model.h"
-#include "app/tools/sleep_log.h"
+#include "app/tools/sleep_log/sleep_log.h"
 
 #include <QDateTime>
 #include <QString>
@@ -31,8 +31,11 @@ struct SleepWindows {
 // None when row 1 is not a period row (a number, no "測定期間:", a period that
 // does not split in two). Throws SleepLogError naming `path` when a time is
 // shorter than four characters or a clock time or the period end cannot be
-// read. Writes the bounds to the console.
+// read.
 std::optional<SleepWindows> sleepWindows(const QString& path, const SleepLogRow& periodRow,
                                          const StaticsParam& statics);
+
+// The console line that shows the four bounds, written once they are built.
+QString windowsConsoleLine(const SleepWindows& windows);
 
 }  // namespace nocturna

@@ -1,4 +1,4 @@
-#include "app/tools/sleep_log_error.h"
+#include "app/tools/sleep_log/sleep_log_error.h"
 
 namespace nocturna {
 namespace {

@@ -1,18 +1,18 @@
-#include "app/tools/csv_normal_info.h"
-#include "app/tools/csv_velmora_info.h"
-#include "app/tools/file_handler_csv_info.h"
-#include "app/tools/init_sync_tool.h"
-#include "app/tools/saved_parameter_models.h"
-#include "app/tools/sleep_log_error.h"
-#include "app/tools/sleep_log_reader.h"
+#include "app/tools/sleep_log/csv_normal_info.h"
+#include "app/tools/sleep_log/csv_velmora_info.h"
+#include "app/tools/sleep_log/sleep_log_analysis.h"
+#include "app/tools/sleep_log/sleep_log_error.h"
+#include "app/tools/sleep_log/sleep_log_reader.h"
 
-#include "tests/core/sleep_log_fixture.h"
-#include "tests/support/temp_home.h"
+#include "tests/sleep_log/sleep_log_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QStringEncoder>
+#include <QTemporaryDir>
 
+#include <functional>
 #include <random>
 
 namespace nocturna {
@@ -26,13 +26,9 @@ using testing::perMinuteHeader;
 
 // Bad input ends in a record, nothing, or a SleepLogError: never another
 // exception and never a crash.
-class SleepLogRobustness : public testing::TempHome {
+class SleepLogRobustness : public ::testing::Test {
 protected:
     void SetUp() override {
-        TempHome::SetUp();
-        DefaultConfig config;
-        config.toSleepThreshold = 3;
-        InitSyncTool::setDefaultConfig(config);
         parameters.staticsParam = {.startTime = QStringLiteral("2000"),
                                    .endTime = QStringLiteral("0600"),
                                    .awakhalfTime = QStringLiteral("2"),
@@ -42,8 +38,10 @@ protected:
 
     void analyseBytes(const QByteArray& bytes) {
         const SleepLog log = SleepLog::parse(decodeSleepLog(bytes).text);
-        expectOnlySleepLogErrors([&] { csvNormalInfo(QStringLiteral("fuzz.csv"), log); });
-        expectOnlySleepLogErrors([&] { csvVelmoraInfo(QStringLiteral("fuzz.csv"), log, parameters); });
+        expectOnlySleepLogErrors([&] { csvNormalInfo(QStringLiteral("fuzz.csv"), log, now); });
+        QStringList consoleLines;
+        expectOnlySleepLogErrors(
+            [&] { csvVelmoraInfo(QStringLiteral("fuzz.csv"), log, parameters, threshold, now, consoleLines); });
         ++analysed;
     }
 
@@ -72,6 +70,8 @@ protected:
     }
 
     IotSensor01ParameterModel parameters;
+    const std::optional<qint64> threshold = 3;
+    const QDateTime now = QDateTime(QDate(2024, 3, 5), QTime(10, 0));
     int analysed = 0;
 };
 
@@ -103,12 +103,18 @@ TEST_F(SleepLogRobustness, TruncatedCorruptedRandomAndMixedInput) {
     analyseBytes(log + utf8Head);
     EXPECT_GT(analysed, 400);
 
-    // The same through the file and the dispatch, for both analyses.
-    IotSensor01ParameterModel model = parameters;
-    savedIotSensor01ParameterModels().insert(QStringLiteral("AB12"), model);
+    // The same through the file and the dispatch, for both analyses: a
+    // record, nothing or a failure, never an escaping exception.
+    const QTemporaryDir folder;
+    const QString cutFile = folder.filePath(QStringLiteral("cut.csv"));
+    const QHash<QString, IotSensor01ParameterModel> models{{QStringLiteral("AB12"), parameters}};
     for (qsizetype cut = 0; cut < log.size(); cut += log.size() / 25) {
-        writeFile(QStringLiteral("cut.csv"), log.left(cut));
-        expectOnlySleepLogErrors([&] { testing::awaitTask(csvInfo(path(QStringLiteral("cut.csv")))); });
+        QFile file(cutFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(log.left(cut));
+        file.close();
+        const SleepLogAnalysis analysis = analyseSleepLogFile(cutFile, models, threshold, now);
+        EXPECT_FALSE(analysis.record && analysis.error) << "cut at " << cut;
     }
 }
 

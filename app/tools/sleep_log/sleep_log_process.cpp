@@ -1,7 +1,6 @@
-#include "app/tools/sleep_log_process.h"
+#include "app/tools/sleep_log/sleep_log_process.h"
 
-#include "app/tools/date_pattern.h"
-#include "app/tools/init_sync_tool.h"
+#include "app/tools/sleep_log/date_pattern.h"
 
 #include <optional>
 #include <stdexcept>
@@ -10,21 +9,37 @@ namespace nocturna {
 namespace {
 
 // Stands for a time the night never reached (no onset, no interruption).
-const QString neverText = QStringLiteral("1999/1/1 10:00");
+constexpr QStringView neverText = u"1999/1/1 10:00";
 
-bool hasState(const DailyLogModel& sample, char16_t code) {
+bool hasState(const DailyLogView& sample, char16_t code) {
     return sample.state.size() == 1 && sample.state.front() == code;
 }
 
-QString payloadTime(const QString& sampleTime) {
+QString payloadTime(QStringView sampleTime) {
     static const DatePattern reading(u"yyyy/M/d H:mm");
     static const DatePattern writing(u"yyyy/MM/dd HH:mm");
     const std::optional<QDateTime> value = reading.read(sampleTime);
     if (!value) {
-        throw std::runtime_error("the sample time \"" + sampleTime.toStdString() +
+        throw std::runtime_error("the sample time \"" + sampleTime.toString().toStdString() +
                                  "\" is not a date-time \"yyyy/M/d H:mm\"");
     }
     return writing.write(*value);
+}
+
+std::vector<DailyLogView> viewsOf(const std::vector<DailyLogModel>& samples) {
+    std::vector<DailyLogView> views;
+    views.reserve(samples.size());
+    for (const DailyLogModel& sample : samples) {
+        views.push_back(sample.view());
+    }
+    return views;
+}
+
+qint64 requireThreshold(std::optional<qint64> toSleepThreshold) {
+    if (!toSleepThreshold) {
+        throw std::runtime_error("the configuration has no value for \"toSleepThreshold\"");
+    }
+    return *toSleepThreshold;
 }
 
 qint64 awakeLimit(const IotSensor01ParameterModel& parameters) {
@@ -40,19 +55,20 @@ qint64 awakeLimit(const IotSensor01ParameterModel& parameters) {
 
 }  // namespace
 
-IotSensor01AnalysisForm sleepLogProcess(const std::vector<DailyLogModel>& sleepList, IotSensor01AnalysisForm record,
-                                        const IotSensor01ParameterModel& parameters) {
-    const qint64 threshold = require(InitSyncTool::defaultConfig().toSleepThreshold, "toSleepThreshold");
+IotSensor01AnalysisForm sleepLogProcess(std::span<const DailyLogView> sleepList, IotSensor01AnalysisForm record,
+                                        const IotSensor01ParameterModel& parameters,
+                                        std::optional<qint64> toSleepThreshold) {
+    const qint64 threshold = requireThreshold(toSleepThreshold);
 
     bool asleep = false;
     bool startedAsleep = false;
-    std::optional<QString> sleepOnset;
+    std::optional<QStringView> sleepOnset;
     bool sleepRunStarted = false;
     qint64 sleepRunCount = 0;
-    QString sleepRunStart;
+    QStringView sleepRunStart;
     bool awakeRunStarted = false;
     qint64 awakeRunCount = 0;
-    std::optional<QString> wakeTime;
+    std::optional<QStringView> wakeTime;
     qint64 sleepMinutes = 0;
     qint64 awakeMinutes = 0;
     qint64 awakenings = 0;
@@ -62,7 +78,7 @@ IotSensor01AnalysisForm sleepLogProcess(const std::vector<DailyLogModel>& sleepL
     qint64 awakePeriodsTotal = 0;
 
     for (std::size_t i = 0; i < sleepList.size(); ++i) {
-        const DailyLogModel& sample = sleepList[i];
+        const DailyLogView& sample = sleepList[i];
         const bool sleeping = hasState(sample, u'2');
         if (i == 0) {
             asleep = sleeping;
@@ -166,16 +182,26 @@ IotSensor01AnalysisForm sleepLogProcess(const std::vector<DailyLogModel>& sleepL
     return record;
 }
 
-IotSensor01AnalysisForm dayTimeLogProcess(const std::vector<DailyLogModel>& dayTimeList,
-                                          IotSensor01AnalysisForm record) {
+IotSensor01AnalysisForm sleepLogProcess(const std::vector<DailyLogModel>& sleepList, IotSensor01AnalysisForm record,
+                                        const IotSensor01ParameterModel& parameters,
+                                        std::optional<qint64> toSleepThreshold) {
+    return sleepLogProcess(viewsOf(sleepList), std::move(record), parameters, toSleepThreshold);
+}
+
+IotSensor01AnalysisForm dayTimeLogProcess(std::span<const DailyLogView> dayTimeList, IotSensor01AnalysisForm record) {
     qint64 sleeping = 0;
-    for (const DailyLogModel& sample : dayTimeList) {
+    for (const DailyLogView& sample : dayTimeList) {
         if (hasState(sample, u'2')) {
             ++sleeping;
         }
     }
     record.analysisDaylighttotaltime = QString::number(sleeping);
     return record;
+}
+
+IotSensor01AnalysisForm dayTimeLogProcess(const std::vector<DailyLogModel>& dayTimeList,
+                                          IotSensor01AnalysisForm record) {
+    return dayTimeLogProcess(viewsOf(dayTimeList), std::move(record));
 }
 
 }  // namespace nocturna

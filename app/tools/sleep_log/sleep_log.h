@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/tools/sleep_log_number.h"
+#include "app/tools/sleep_log/sleep_log_number.h"
 
 #include <QString>
 #include <QStringView>

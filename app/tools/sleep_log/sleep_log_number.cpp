@@ -1,4 +1,4 @@
-#include "app/tools/sleep_log_number.h"
+#include "app/tools/sleep_log/sleep_log_number.h"
 
 #include <charconv>
 #include <cmath>

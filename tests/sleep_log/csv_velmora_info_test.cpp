@@ -1,11 +1,9 @@
-#include "app/tools/csv_velmora_info.h"
-#include "app/tools/init_sync_tool.h"
-#include "app/tools/sleep_log_error.h"
-#include "app/tools/sleep_log_process.h"
-#include "app/tools/sleep_windows.h"
+#include "app/tools/sleep_log/csv_velmora_info.h"
+#include "app/tools/sleep_log/sleep_log_error.h"
+#include "app/tools/sleep_log/sleep_log_process.h"
+#include "app/tools/sleep_log/sleep_windows.h"
 
-#include "tests/core/sleep_log_fixture.h"
-#include "tests/support/temp_home.h"
+#include "tests/sleep_log/sleep_log_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -50,18 +48,23 @@ std::vector<DailyLogModel> samples(const QString& states) {
     return list;
 }
 
-class CsvVelmoraInfo : public testing::TempHome {
+class CsvVelmoraInfo : public ::testing::Test {
 protected:
-    void SetUp() override {
-        TempHome::SetUp();
-        clock->current = QDateTime(QDate(2024, 3, 5), QTime(9, 5, 3));
-        setThreshold(3);
+    std::optional<IotSensor01AnalysisForm> analyse(const QStringList& rows,
+                                                   const IotSensor01ParameterModel& model = parameters()) {
+        return analyse(parseRows(rows), model);
     }
-    static void setThreshold(std::optional<qint64> threshold) {
-        DefaultConfig config;
-        config.toSleepThreshold = threshold;
-        InitSyncTool::setDefaultConfig(config);
+    std::optional<IotSensor01AnalysisForm> analyse(const SleepLog& log,
+                                                   const IotSensor01ParameterModel& model = parameters()) {
+        return csvVelmoraInfo(logPath, log, model, threshold, now, consoleLines);
     }
+    IotSensor01AnalysisForm evaluateNight(const QString& states, const IotSensor01ParameterModel& model) const {
+        return sleepLogProcess(samples(states), IotSensor01AnalysisForm(QStringLiteral("02")), model, threshold);
+    }
+
+    std::optional<qint64> threshold = 3;
+    QDateTime now = QDateTime(QDate(2024, 3, 5), QTime(9, 5, 3));
+    QStringList consoleLines;
 };
 
 TEST_F(CsvVelmoraInfo, BuildsTheWindowsOfTheWorkedExample) {
@@ -72,6 +75,10 @@ TEST_F(CsvVelmoraInfo, BuildsTheWindowsOfTheWorkedExample) {
     EXPECT_EQ(windows->endHour, QDateTime(QDate(2023, 10, 8), QTime(6, 0)));
     EXPECT_EQ(windows->dayTimeStartHour, QDateTime(QDate(2023, 10, 7), QTime(5, 59)));
     EXPECT_EQ(windows->dayTimeEndHour, QDateTime(QDate(2023, 10, 7), QTime(20, 0)));
+    EXPECT_EQ(windowsConsoleLine(*windows),
+              QStringLiteral("\n_startHour -> 2023-10-07 19:59:00.000\n_endHour -> 2023-10-08 06:00:00.000"
+                             "\n_dayTimeStartHour -> 2023-10-07 05:59:00.000"
+                             "\n_dayTimeEndHour-> 2023-10-07 20:00:00.000"));
 }
 
 // Every sample from 05:00 on 10/7 to 07:00 on 10/8 asleep: the night takes
@@ -79,7 +86,7 @@ TEST_F(CsvVelmoraInfo, BuildsTheWindowsOfTheWorkedExample) {
 TEST_F(CsvVelmoraInfo, SortsTheSamplesOfTheWorkedExampleIntoNightAndDay) {
     const QString states(26 * 60 + 1, u'2');
     const std::optional<IotSensor01AnalysisForm> record =
-        csvVelmoraInfo(logPath, parseRows(logRows(QDateTime(QDate(2023, 10, 7), QTime(5, 0)), states)), parameters());
+        analyse(parseRows(logRows(QDateTime(QDate(2023, 10, 7), QTime(5, 0)), states)));
     ASSERT_TRUE(record.has_value());
     EXPECT_EQ(record->toJson().dump(),
               R"({"sensor_id":"AB12","sensor_knd":"001","analysis_date":"2024/03/05 9:05:03",)"
@@ -102,7 +109,7 @@ TEST_F(CsvVelmoraInfo, ReadsStatesByTheirTextForm) {
         rows << first.addSecs(60 * qint64(i)).toString(QStringLiteral("yyyy/M/d H:mm")) + u',' + states[i] +
                     QStringLiteral(",0");
     }
-    const std::optional<IotSensor01AnalysisForm> record = csvVelmoraInfo(logPath, parseRows(rows), parameters());
+    const std::optional<IotSensor01AnalysisForm> record = analyse(parseRows(rows));
     ASSERT_TRUE(record.has_value());
     EXPECT_EQ(record->analysisDaylighttotaltime, QStringLiteral("5"));
 }
@@ -121,8 +128,8 @@ TEST_F(CsvVelmoraInfo, WindowLengthIsInWholeHours) {
     };
     for (const Case& c : cases) {
         const std::optional<IotSensor01AnalysisForm> record =
-            csvVelmoraInfo(logPath, parseRows(logRows(QDateTime(QDate(2023, 10, 7), QTime(5, 0)), QString())),
-                           parameters(QString::fromLatin1(c.start), QString::fromLatin1(c.end)));
+            analyse(parseRows(logRows(QDateTime(QDate(2023, 10, 7), QTime(5, 0)), QString())),
+                    parameters(QString::fromLatin1(c.start), QString::fromLatin1(c.end)));
         ASSERT_TRUE(record.has_value()) << c.start;
         EXPECT_EQ(record->startTime, QString::fromLatin1(c.startTime)) << c.start;
         EXPECT_EQ(record->endTime, QStringLiteral("2023/10/08 06:00")) << c.start;
@@ -183,9 +190,8 @@ TEST_F(CsvVelmoraInfo, EvaluatesTheNightStepByStep) {
          {"3", "2023/10/07 20:01", "2023/10/07 20:04", "0", "0", "0", "0"}},
     };
     for (const Case& c : cases) {
-        const IotSensor01AnalysisForm record = sleepLogProcess(
-            samples(c.states), IotSensor01AnalysisForm(QStringLiteral("02")),
-            parameters(QStringLiteral("2000"), QStringLiteral("0600"), QString::fromLatin1(c.awakhalf)));
+        const IotSensor01AnalysisForm record = evaluateNight(
+            c.states, parameters(QStringLiteral("2000"), QStringLiteral("0600"), QString::fromLatin1(c.awakhalf)));
         const std::array<std::optional<QString>, 7> actual = {
             record.analysisSleeptotaltime,  record.analysisSleeptime, record.analysisWakeuptime,
             record.analysisOutbedtotaltime, record.analysisOutbedcnt, record.analysisAwakhalftotaltime,
@@ -202,39 +208,36 @@ TEST_F(CsvVelmoraInfo, EvaluatesTheNightStepByStep) {
 TEST_F(CsvVelmoraInfo, ReadsAwakhalfTimeOnlyWhenItDecides) {
     const IotSensor01ParameterModel unusable =
         parameters(QStringLiteral("2000"), QStringLiteral("0600"), QStringLiteral("ten"));
-    EXPECT_NO_THROW(sleepLogProcess(samples(QStringLiteral("1222"
-                                                           "1"
-                                                           "2")),
-                                    IotSensor01AnalysisForm(QStringLiteral("02")), unusable));
-    EXPECT_THROW(sleepLogProcess(samples(QStringLiteral("1222"
-                                                        "11")),
-                                 IotSensor01AnalysisForm(QStringLiteral("02")), unusable),
+    EXPECT_NO_THROW(evaluateNight(QStringLiteral("1222"
+                                                 "1"
+                                                 "2"),
+                                  unusable));
+    EXPECT_THROW(evaluateNight(QStringLiteral("1222"
+                                              "11"),
+                               unusable),
                  std::exception);
-    setThreshold(std::nullopt);
-    EXPECT_THROW(sleepLogProcess({}, IotSensor01AnalysisForm(QStringLiteral("02")), parameters()), std::exception);
+    threshold.reset();
+    EXPECT_THROW(evaluateNight(QString(), parameters()), std::exception);
 }
 
 TEST_F(CsvVelmoraInfo, TakesRowTwoAsTheSerialAndNeedsItsOwnPeriodRow) {
     const QDateTime first(QDate(2023, 10, 7), QTime(21, 0));
     QStringList rows = logRows(first, QStringLiteral("2222"));
     rows[1] = QStringLiteral("AB12");
-    EXPECT_EQ(csvVelmoraInfo(logPath, parseRows(rows), parameters())->sensorId, QStringLiteral("AB12"));
+    EXPECT_EQ(analyse(parseRows(rows))->sensorId, QStringLiteral("AB12"));
     rows[1] = QStringLiteral("1234");
-    EXPECT_FALSE(csvVelmoraInfo(logPath, parseRows(rows), parameters()).has_value());
+    EXPECT_FALSE(analyse(parseRows(rows)).has_value());
 
     // A log whose header stands in row 1 never borrows the previous log's windows.
-    ASSERT_TRUE(csvVelmoraInfo(logPath, parseRows(logRows(first, QStringLiteral("2222"))), parameters()).has_value());
-    EXPECT_FALSE(csvVelmoraInfo(logPath,
-                                parseRows(QStringList{perMinuteHeader} + minuteRows(first, QStringLiteral("2222"))),
-                                parameters())
-                     .has_value());
-    EXPECT_FALSE(csvVelmoraInfo(logPath, SleepLog::parse(QString()), parameters()).has_value());
+    ASSERT_TRUE(analyse(parseRows(logRows(first, QStringLiteral("2222")))).has_value());
+    EXPECT_FALSE(analyse(QStringList{perMinuteHeader} + minuteRows(first, QStringLiteral("2222"))).has_value());
+    EXPECT_FALSE(analyse(SleepLog::parse(QString())).has_value());
     for (const QString& row1 :
          {QStringLiteral("20231001"), QStringLiteral("期間:2023/10/01 12:00 - 2023/10/08 12:00"),
           periodRow(QStringLiteral("2023/10/01 12:00 - 2023/10/04 12:00"), QStringLiteral("2023/10/08 12:00"))}) {
         QStringList other = logRows(first, QStringLiteral("2222"));
         other[0] = row1;
-        EXPECT_FALSE(csvVelmoraInfo(logPath, parseRows(other), parameters()).has_value()) << row1.toStdString();
+        EXPECT_FALSE(analyse(parseRows(other)).has_value()) << row1.toStdString();
     }
 }
 
@@ -260,7 +263,7 @@ TEST_F(CsvVelmoraInfo, FailsNamingTheFileAndWhereWhenItCannotGoOn) {
     };
     for (const Case& c : cases) {
         try {
-            csvVelmoraInfo(logPath, parseRows(c.rows), c.model);
+            analyse(parseRows(c.rows), c.model);
             ADD_FAILURE() << "no failure: " << c.name;
         } catch (const SleepLogError& error) {
             const std::string message = error.what();
@@ -269,10 +272,14 @@ TEST_F(CsvVelmoraInfo, FailsNamingTheFileAndWhereWhenItCannotGoOn) {
         }
     }
     // Outside both windows the state is never looked at.
-    EXPECT_TRUE(
-        csvVelmoraInfo(logPath, parseRows(withSample(QStringLiteral("2023/10/8 12:00"))), parameters()).has_value());
-    setThreshold(std::nullopt);
-    EXPECT_THROW(csvVelmoraInfo(logPath, parseRows(logRows(first, QString())), parameters()), SleepLogError);
+    EXPECT_TRUE(analyse(parseRows(withSample(QStringLiteral("2023/10/8 12:00")))).has_value());
+    // A failure after the windows were built leaves their console line behind.
+    consoleLines.clear();
+    threshold.reset();
+    EXPECT_THROW(analyse(parseRows(logRows(first, QString()))), SleepLogError);
+    ASSERT_EQ(consoleLines.size(), 1);
+    EXPECT_TRUE(consoleLines[0].startsWith(QStringLiteral("\n_startHour -> 2023-10-07 19:59:00.000")))
+        << consoleLines[0].toStdString();
 }
 
 }  // namespace

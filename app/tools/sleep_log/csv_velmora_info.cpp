@@ -1,22 +1,27 @@
-#include "app/tools/csv_velmora_info.h"
+#include "app/tools/sleep_log/csv_velmora_info.h"
 
-#include "app/platform/seams.h"
-#include "app/tools/daily_log_model.h"
-#include "app/tools/date_pattern.h"
-#include "app/tools/local_instants.h"
-#include "app/tools/sleep_log_error.h"
-#include "app/tools/sleep_log_process.h"
-#include "app/tools/sleep_log_rules.h"
-#include "app/tools/sleep_windows.h"
+#include "app/tools/sleep_log/daily_log_model.h"
+#include "app/tools/sleep_log/date_pattern.h"
+#include "app/tools/sleep_log/local_instants.h"
+#include "app/tools/sleep_log/sleep_log_error.h"
+#include "app/tools/sleep_log/sleep_log_process.h"
+#include "app/tools/sleep_log/sleep_log_rules.h"
+#include "app/tools/sleep_log/sleep_windows.h"
 
+#include <deque>
 #include <vector>
 
 namespace nocturna {
 namespace {
 
+// The samples of one analysis are views into its log, which outlives them:
+// a copy of each would cost more than the rest of the sorting.
 struct Samples {
-    std::vector<DailyLogModel> night;
-    std::vector<DailyLogModel> dayTime;
+    std::vector<DailyLogView> night;
+    std::vector<DailyLogView> dayTime;
+    // The state texts that the log does not hold as they stand (a number in
+    // another form than its canonical one). A deque never moves its elements.
+    std::deque<QString> stateTexts;
 };
 
 // What reading the per-minute rows of one log keeps from row to row.
@@ -26,19 +31,18 @@ struct SampleReading {
     LocalInstants instants;
 };
 
-// The samples of one analysis share the characters of its log, which outlives
-// them: a night's worth of copies would cost more than the rest of the sorting.
-QString sharingLog(QStringView characters) { return QString::fromRawData(characters.data(), characters.size()); }
-
 // The text form of a state field. A single digit, as the sensor writes a
 // state, is its own text form whether quoted or not.
-QString stateText(const SleepLogField& field) {
+QStringView stateText(const SleepLogField& field, std::deque<QString>& stateTexts) {
     const QStringView characters = field.characters();
     if (characters.size() == 1 && characters.front() >= u'0' && characters.front() <= u'9') {
-        return sharingLog(characters);
+        return characters;
     }
     const FieldText text = field.textForm();
-    return text.isBorrowed() ? sharingLog(text.text()) : text.text().toString();
+    if (text.isBorrowed()) {
+        return text.text();
+    }
+    return stateTexts.emplace_back(text.text().toString());
 }
 
 // A window holds about one sample per minute; a day window that ends before
@@ -76,7 +80,7 @@ bool classify(const QString& path, const SleepLogRow& row, const std::optional<S
     const bool night = windows->inNight(msecs);
     const bool dayTime = windows->inDayTime(msecs);
     if (night || dayTime) {
-        const DailyLogModel sample{sharingLog(first.characters()), stateText(requireField(path, row, 2))};
+        const DailyLogView sample{first.characters(), stateText(requireField(path, row, 2), samples.stateTexts)};
         if (night) {
             samples.night.push_back(sample);
         }
@@ -90,7 +94,9 @@ bool classify(const QString& path, const SleepLogRow& row, const std::optional<S
 }  // namespace
 
 std::optional<IotSensor01AnalysisForm> csvVelmoraInfo(const QString& path, const SleepLog& log,
-                                                      const IotSensor01ParameterModel& parameters) {
+                                                      const IotSensor01ParameterModel& parameters,
+                                                      std::optional<qint64> toSleepThreshold, const QDateTime& now,
+                                                      QStringList& consoleLines) {
     static const DatePattern stamp(u"yyyy/MM/dd H:mm:ss");
     const StaticsParam& statics = parameters.staticsParam;
     IotSensor01AnalysisForm record(QStringLiteral("02"), {.awakhalfTime = statics.awakhalfTime,
@@ -98,7 +104,7 @@ std::optional<IotSensor01AnalysisForm> csvVelmoraInfo(const QString& path, const
                                                           .analysisOutbedtotaltime = std::nullopt,
                                                           .analysisAwakhalfcnt = std::nullopt,
                                                           .analysisDaylighttotaltime = std::nullopt});
-    record.analysisDate = stamp.write(Seams::clock().now());
+    record.analysisDate = stamp.write(now);
 
     static const DatePattern minuteWritten(u"yyyy/MM/dd HH:mm");
     std::optional<SleepWindows> windows;
@@ -123,6 +129,7 @@ std::optional<IotSensor01AnalysisForm> csvVelmoraInfo(const QString& path, const
             if (!windows) {
                 return std::nullopt;
             }
+            consoleLines.append(windowsConsoleLine(*windows));
             samples.night.reserve(minutesBetween(windows->startMsecs, windows->endMsecs));
             samples.dayTime.reserve(minutesBetween(windows->dayTimeStartMsecs, windows->dayTimeEndMsecs));
             record.startTime = minuteWritten.write(QDateTime::fromMSecsSinceEpoch(windows->startMsecs + 60'000));
@@ -142,7 +149,7 @@ std::optional<IotSensor01AnalysisForm> csvVelmoraInfo(const QString& path, const
     }
 
     try {
-        record = sleepLogProcess(samples.night, std::move(record), parameters);
+        record = sleepLogProcess(samples.night, std::move(record), parameters, toSleepThreshold);
         record = dayTimeLogProcess(samples.dayTime, std::move(record));
     } catch (const std::exception& error) {
         throw SleepLogError(path, QString::fromUtf8(error.what()));

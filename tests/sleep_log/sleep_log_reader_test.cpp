@@ -1,5 +1,5 @@
-#include "app/tools/sleep_log_reader.h"
-#include "app/tools/sleep_log.h"
+#include "app/tools/sleep_log/sleep_log_reader.h"
+#include "app/tools/sleep_log/sleep_log.h"
 
 #include <gtest/gtest.h>
 

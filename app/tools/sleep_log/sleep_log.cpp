@@ -1,4 +1,4 @@
-#include "app/tools/sleep_log.h"
+#include "app/tools/sleep_log/sleep_log.h"
 
 #include <algorithm>
 #include <bit>

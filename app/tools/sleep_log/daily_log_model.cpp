@@ -1,4 +1,4 @@
-#include "app/tools/daily_log_model.h"
+#include "app/tools/sleep_log/daily_log_model.h"
 
 namespace nocturna {
 
