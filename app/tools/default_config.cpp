@@ -15,8 +15,9 @@ const Json* valueOf(const Json& object, const char* key) {
 
 // The value itself stays out of the message: it may be the password.
 [[noreturn]] void wrongType(const char* key, const char* expected, const Json& value) {
-    throw ConfigError(std::string("configuration key \"") + key + "\" must be " + expected + ", found " +
-                      (value.is_number_float() ? "a real number" : value.type_name()));
+    throw ConfigError(ConfigError::Fault::wrongType, key,
+                      std::string("configuration key \"") + key + "\" must be " + expected + ", found " +
+                          (value.is_number_float() ? "a real number" : value.type_name()));
 }
 
 std::optional<QString> readText(const Json& object, const char* key) {
@@ -68,7 +69,8 @@ Json orNull(const std::optional<QString>& field) { return field ? Json(field->to
 
 DefaultConfig DefaultConfig::fromJson(const Json& object) {
     if (!object.is_object()) {
-        throw ConfigError(std::string("the configuration must be a JSON object, found ") + object.type_name());
+        throw ConfigError(ConfigError::Fault::notAnObject, std::string(),
+                          std::string("the configuration must be a JSON object, found ") + object.type_name());
     }
     DefaultConfig config;
     config.id = readText(object, "id");

@@ -54,7 +54,8 @@ std::unique_ptr<QTimer> periodicTimer(std::chrono::milliseconds period, void (*t
 std::chrono::minutes scanPeriod(const std::optional<qint64>& minutes, const char* key) {
     const qint64 value = require(minutes, key);
     if (value < 1) {
-        throw ConfigError(std::string("configuration key \"") + key + "\" must be at least 1 minute");
+        throw ConfigError(ConfigError::Fault::outOfRange, key,
+                          std::string("configuration key \"") + key + "\" must be at least 1 minute");
     }
     return std::chrono::minutes(value);
 }
@@ -125,7 +126,7 @@ QCoro::Task<> InitSyncTool::getInstance() {
         try {
             state().prefs = Preferences::openUserStore();
         } catch (const std::exception& error) {
-            throw StartupError(std::string("cannot open the preference store: ") + error.what());
+            throw StartupError::preferenceStore(error);
         }
     }
     co_await intiLocalLosFolder();
@@ -133,7 +134,7 @@ QCoro::Task<> InitSyncTool::getInstance() {
     try {
         toSyncConfigFile();
     } catch (const std::exception& error) {
-        throw StartupError(std::string("cannot write the sync configuration file: ") + error.what());
+        throw StartupError::syncFileNotWritten(error);
     }
     co_await intiDBSelf();
     armTimers();
@@ -148,7 +149,7 @@ QCoro::Task<> InitSyncTool::intiLocalLosFolder() {
         try {
             folder = Seams::platform().join(Seams::platform().supportFolder(), QStringLiteral("localLogs"));
         } catch (const std::exception& error) {
-            throw StartupError(std::string("cannot choose the local log folder: ") + error.what());
+            throw StartupError::logFolderUnknown(error);
         }
     }
     setLocalLogsFolderPath(folder);
@@ -157,12 +158,12 @@ QCoro::Task<> InitSyncTool::intiLocalLosFolder() {
     // Only the last level is created: a stored folder whose parent is gone is
     // a configuration fault the user must see, not something to paper over.
     if (!QDir(folder).exists() && !QDir().mkdir(folder)) {
-        throw StartupError(QStringLiteral("cannot create the local log folder %1").arg(folder).toStdString());
+        throw StartupError::logFolderNotCreated(folder);
     }
     try {
         initLogFiles();
     } catch (const std::exception& error) {
-        throw StartupError(std::string("cannot prepare the log files: ") + error.what());
+        throw StartupError::logFilesNotReady(folder, error);
     }
     toSaveLogToFile(text, category::configurationInfo);
     co_return;
@@ -174,8 +175,7 @@ DefaultConfig InitSyncTool::loadConfiguration() {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         toSaveLogToFile(text, category::configurationInfo);
-        throw StartupError(
-            QStringLiteral("cannot read the configuration file %1: %2").arg(path, file.errorString()).toStdString());
+        throw StartupError::configUnreadable(path, file.errorString(), file.exists());
     }
     const QByteArray bytes = file.readAll();
     const QString content = QString::fromUtf8(bytes);
@@ -186,14 +186,9 @@ DefaultConfig InitSyncTool::loadConfiguration() {
             nlohmann::ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size()));
     } catch (const nlohmann::json::parse_error& error) {
         // The parser's own message quotes the text around the fault, which may be the password.
-        throw StartupError(QStringLiteral("the configuration file %1 is not valid JSON (syntax error at byte %2)")
-                               .arg(path)
-                               .arg(error.byte)
-                               .toStdString());
+        throw StartupError::configNotJson(path, error.byte);
     } catch (const ConfigError& error) {
-        throw StartupError(QStringLiteral("the configuration file %1 is invalid: %2")
-                               .arg(path, QString::fromUtf8(error.what()))
-                               .toStdString());
+        throw StartupError::configInvalid(path, error);
     }
 }
 
@@ -205,7 +200,7 @@ QCoro::Task<> InitSyncTool::intiDBSelf() {
     if (platform.isWindows()) {
         const std::optional<QString> profile = platform.environment(QStringLiteral("USERPROFILE"));
         if (!profile) {
-            throw StartupError("the environment variable USERPROFILE is not set");
+            throw StartupError::profileFolderUnset();
         }
         baseFolder = *profile;
     } else {
@@ -260,9 +255,7 @@ void InitSyncTool::armTimers() {
                 scanPeriod(config.stateInfoAutoScanningMinute, "stateInfoAutoScanningMinute"), &stateInfoTick);
         }
     } catch (const ConfigError& error) {
-        throw StartupError(QStringLiteral("the configuration file %1 is invalid: %2")
-                               .arg(configPath(), QString::fromUtf8(error.what()))
-                               .toStdString());
+        throw StartupError::configInvalid(configPath(), error);
     }
     diskSpaceTick();
     state().diskSpaceTimer = periodicTimer(std::chrono::hours(1), &diskSpaceTick);
