@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/http_tools/http_manager.h"
+#include "app/pages/qt_translations.h"
 #include "app/platform/seams.h"
 #include "app/tools/command_line.h"
 #include "app/tools/init_sync_tool.h"
@@ -72,6 +73,9 @@ int appMain(QCoreApplication& app) {
     if (commandLine.once) {
         return QCoro::waitFor(runOnce());
     }
+    // Before the first box, so that Qt's own buttons and dialogs speak
+    // Japanese like the rest of the window.
+    installQtJapanese();
     if (!MyApp::claimSingleInstance()) {
         return 1;
     }
