@@ -1,5 +1,6 @@
 #include "app/tools/folder_scanner.h"
 
+#include "app/http_tools/failure_watch.h"
 #include "app/http_tools/http_request.h"
 #include "app/platform/seams.h"
 #include "app/tools/alarm_info_tool.h"
@@ -9,6 +10,7 @@
 #include "app/tools/log_output_tool.h"
 #include "app/tools/sleep_log_folder.h"
 #include "app/tools/state_info_tool.h"
+#include "app/tools/sync_outcome.h"
 
 namespace nocturna {
 namespace {
@@ -105,7 +107,7 @@ QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder() {
     co_return count;
 }
 
-QCoro::Task<ScanCycleReport> runCycle() {
+QCoro::Task<ScanCycleReport> runCycleSteps() {
     ScanCycleReport report;
     try {
         report.alarms = co_await toProcessAlarmFolder();
@@ -116,6 +118,7 @@ QCoro::Task<ScanCycleReport> runCycle() {
         toSaveLogToFile(QStringLiteral("Get StateInfo and Upload LogsInfo"), category::logsInfo);
         co_await accesstoken();
     } catch (const std::exception& error) {
+        report.failure = syncFailureOf(error);
         toSaveLogToFile(QStringLiteral("Alarm And Logs scanning stopped: ") + QString::fromUtf8(error.what()),
                         category::logsInfo);
         co_return report;
@@ -124,8 +127,9 @@ QCoro::Task<ScanCycleReport> runCycle() {
     report.completed = true;
     try {
         co_await toProcessStateInfo();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         report.completed = false;
+        report.failure = syncFailureOf(error);
     }
     try {
         if (const std::optional<DeliveryCount> count = co_await toScanLogFolder()) {
@@ -133,10 +137,21 @@ QCoro::Task<ScanCycleReport> runCycle() {
         }
     } catch (const std::exception& error) {
         report.completed = false;
+        if (!report.failure) {
+            report.failure = syncFailureOf(error);
+        }
         toSaveLogToFile(QStringLiteral("LogFolder scanning stopped: ") + QString::fromUtf8(error.what()),
                         category::logsInfo);
     }
     Seams::toast().showText(QStringLiteral("登録しました。"));
+    co_return report;
+}
+
+// The cycle's steps, with its outcome kept for the window.
+QCoro::Task<ScanCycleReport> runCycle() {
+    const HttpFailureWatch watch;
+    ScanCycleReport report = co_await runCycleSteps();
+    SyncOutcomes::shared().record(SyncPass::alarmsAndLogs, cycleOutcome(report, watch.firstFailure()));
     co_return report;
 }
 

@@ -7,6 +7,7 @@
 #include "app/tools/log_output_tool.h"
 #include "app/tools/state_info_tool.h"
 #include "app/tools/sync_file_tool.h"
+#include "app/tools/sync_outcome.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -61,10 +62,12 @@ std::chrono::minutes scanPeriod(const std::optional<qint64>& minutes, const char
 }
 
 // A scan tick starts its scan only while a login token is held; the scan's
-// entries written before its first wait precede the tick's own.
-void scanTick(const QString& text, void (*startScan)()) {
+// entries written before its first wait precede the tick's own. A tick
+// without a token is a pass that failed for want of a login.
+void scanTick(const QString& text, SyncPass pass, void (*startScan)()) {
     if (!HttpManager::shared().tokenModel) {
         toSaveLogToFile(text + QStringLiteral("\nNo Token!!! Jumped"), category::autoProcessInfo);
+        SyncOutcomes::shared().record(pass, outcomeNow(SyncFailure{SyncFailure::Kind::loginFailed}));
         return;
     }
     startScan();
@@ -262,11 +265,12 @@ void InitSyncTool::armTimers() {
 }
 
 void InitSyncTool::alarmAndLogsTick() {
-    scanTick(QStringLiteral("automatically Alarm And Logs scanning begin"), [] { toScanTargetFolder(); });
+    scanTick(QStringLiteral("automatically Alarm And Logs scanning begin"), SyncPass::alarmsAndLogs,
+             [] { toScanTargetFolder(); });
 }
 
 void InitSyncTool::stateInfoTick() {
-    scanTick(QStringLiteral("automatically StateFolder scanning begin"), &startStateInfoPass);
+    scanTick(QStringLiteral("automatically StateFolder scanning begin"), SyncPass::stateInfo, &startStateInfoPass);
 }
 
 void InitSyncTool::diskSpaceTick() { checkDiskSpace(); }
