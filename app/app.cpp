@@ -1,37 +1,73 @@
 #include "app/app.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
+#include <QPointer>
+#include <chrono>
+#include <cstdio>
 
 #include "app/pages/app_texts.h"
 #include "app/pages/app_window.h"
 #include "app/pages/folder_dialog_picker.h"
+#include "app/pages/instance_beacon.h"
 #include "app/pages/instance_lock.h"
+#include "app/pages/notice_box.h"
 #include "app/pages/sensor_page.h"
 #include "app/pages/toast_overlay.h"
 #include "app/pages/ui_font.h"
 #include "app/platform/seams.h"
 
 namespace nocturna {
+namespace {
 
-void MyApp::start() {
+// Long enough for a busy instance to answer, short enough that a hung one
+// does not keep the user waiting.
+constexpr std::chrono::milliseconds knockTimeout(3000);
+
+// Owned by the application object, so it closes while the event loop exists.
+QPointer<InstanceBeacon>& beacon() {
+    static QPointer<InstanceBeacon> listening;
+    return listening;
+}
+
+}  // namespace
+
+AppWindow* MyApp::start() {
     useJapaneseUiFont();
     // The window lives until the process ends, like the main page in it.
     auto* window = new AppWindow;
     Seams::setToast(window->toast());
     Seams::setFolderPicker(std::make_shared<FolderDialogPicker>(window));
     setUpWindow(*window);
+    if (beacon()) {
+        beacon()->setWindow(window);
+    }
     // The main page comes after the window is up, so that a failed login's
     // dialog opens over a visible window.
     window->setHomePage(new SensorPage);
+    return window;
 }
 
-bool MyApp::claimSingleInstance() {
+InstanceClaim MyApp::claimSingleInstance() {
     static InstanceLock lock(InstanceLock::defaultPath());
     if (lock.tryClaim()) {
-        return true;
+        if (!beacon()) {
+            beacon() = new InstanceBeacon(InstanceBeacon::defaultName(), QCoreApplication::instance());
+            if (!beacon()->listen()) {
+                std::fprintf(stderr, "later starts cannot reach this instance: %s\n",
+                             qUtf8Printable(beacon()->errorString()));
+            }
+        }
+        return InstanceClaim::claimed;
     }
-    QMessageBox::information(nullptr, texts::appTitle, texts::alreadyRunning);
-    return false;
+    if (InstanceBeacon::knock(InstanceBeacon::defaultName(), knockTimeout)) {
+        return InstanceClaim::handedOver;
+    }
+    if (!boxesCanBeSeen()) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(texts::alreadyRunning));
+    }
+    showAndWait(*alreadyRunningBox());
+    return InstanceClaim::refused;
 }
 
 }  // namespace nocturna

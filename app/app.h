@@ -2,14 +2,26 @@
 
 namespace nocturna {
 
+class AppWindow;
+
+// How a start with a window stands against another instance of this user.
+enum class InstanceClaim {
+    // This is the only instance: it holds the lock and answers later starts.
+    claimed,
+    // Another instance runs and brought its window forward; this start ends
+    // quietly.
+    handedOver,
+    // Another instance runs but did not answer; the user has been told.
+    refused,
+};
+
 // The root of the user interface.
 class MyApp {
 public:
     // Creates the window, installs its toast layer and folder picker, sets
-    // the window up and shows the main page.
-    static void start();
-    // False, after telling the user, when another instance of this user runs.
-    static bool claimSingleInstance();
+    // the window up and shows the main page. Later starts bring it forward.
+    static AppWindow* start();
+    static InstanceClaim claimSingleInstance();
 };
 
 }  // namespace nocturna

@@ -2,13 +2,15 @@
 
 #include "app/app.h"
 #include "app/http_tools/http_manager.h"
+#include "app/pages/notice_box.h"
+#include "app/pages/qt_translations.h"
 #include "app/platform/seams.h"
 #include "app/tools/command_line.h"
 #include "app/tools/init_sync_tool.h"
 #include "app/tools/once_run.h"
 #include "app/tools/record_repair.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QMessageBox>
 
 #include <qcoro/qcorotask.h>
@@ -20,20 +22,44 @@ namespace {
 
 void printLine(std::FILE* stream, const QString& text) { std::fprintf(stream, "%s\n", text.toUtf8().constData()); }
 
-// With a window: bring the system up, then show the pages. A start-up that
-// fails is shown to the user and ends the process instead of leaving it
-// running without a window.
-QCoro::Task<> syncRunMain() {
+// On standard error always; with a window also in a box, in Japanese, which
+// the user dismisses before the process ends.
+void reportStartupFailure(const std::exception& error, bool withWindow) {
+    printLine(stderr, QStringLiteral("start-up failed: ") + QString::fromUtf8(error.what()));
+    if (withWindow) {
+        showAndWait(*startupFailureBox(error));
+    }
+}
+
+// With a window: bring the system up before any page exists. False, once the
+// user has been told, when a step failed: the caller then ends the process
+// instead of leaving it running without a window. Never throws.
+QCoro::Task<bool> syncRunMain() {
     try {
         co_await InitSyncTool::getInstance();
+        co_return true;
     } catch (const std::exception& error) {
-        const QString message = QString::fromUtf8(error.what());
-        printLine(stderr, QStringLiteral("start-up failed: ") + message);
-        QMessageBox::critical(nullptr, QStringLiteral("nocturna"), message);
-        QCoreApplication::exit(1);
-        co_return;
+        reportStartupFailure(error, true);
+    } catch (...) {
+        printLine(stderr, QStringLiteral("start-up failed: an unexpected error"));
+    }
+    co_return false;
+}
+
+int runWithWindow(QCoreApplication& app) {
+    switch (MyApp::claimSingleInstance()) {
+        case InstanceClaim::handedOver:
+            return 0;
+        case InstanceClaim::refused:
+            return 1;
+        case InstanceClaim::claimed:
+            break;
+    }
+    if (!QCoro::waitFor(syncRunMain())) {
+        return 1;
     }
     MyApp::start();
+    return app.exec();
 }
 
 }  // namespace
@@ -50,20 +76,23 @@ int appMain(QCoreApplication& app) {
             printLine(stdout, QStringLiteral(NOCTURNA_VERSION_TEXT));
             return 0;
         }
-        HttpManager::setBaseUrl(resolveBaseUrl(commandLine.baseUrl));
     } catch (const CommandLineError& error) {
         printLine(stderr, QStringLiteral("nocturna: ") + QString::fromUtf8(error.what()));
         return 2;
-    } catch (const std::exception& error) {
-        printLine(stderr, QStringLiteral("start-up failed: ") + QString::fromUtf8(error.what()));
-        return 1;
+    }
+    const bool withWindow = !commandLine.once;
+    if (withWindow) {
+        // Before the first box, so that Qt's own buttons and dialogs speak
+        // Japanese like the rest of the window.
+        installQtJapanese();
     }
 
     try {
+        HttpManager::setBaseUrl(resolveBaseUrl(commandLine.baseUrl));
         InitSyncTool::setPrefs(Preferences::openUserStore());
         storeFolderOptions(commandLine);
     } catch (const std::exception& error) {
-        printLine(stderr, QStringLiteral("start-up failed: ") + QString::fromUtf8(error.what()));
+        reportStartupFailure(error, withWindow);
         return 1;
     }
     if (commandLine.configFile) {
@@ -76,11 +105,7 @@ int appMain(QCoreApplication& app) {
     if (commandLine.once) {
         return QCoro::waitFor(runOnce());
     }
-    if (!MyApp::claimSingleInstance()) {
-        return 1;
-    }
-    syncRunMain();
-    return app.exec();
+    return runWithWindow(app);
 }
 
 }  // namespace nocturna

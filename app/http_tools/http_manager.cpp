@@ -1,5 +1,6 @@
 #include "app/http_tools/http_manager.h"
 
+#include "app/http_tools/failure_watch.h"
 #include "app/http_tools/logs_interceptor.h"
 #include "app/http_tools/masked_json.h"
 #include "app/http_tools/request_interceptor.h"
@@ -77,6 +78,7 @@ void HttpManager::internal() {
     interceptors.push_back(std::make_unique<RequestInterceptor>());
     interceptors.push_back(std::make_unique<LogsInterceptor>());
     interceptors.push_back(std::make_unique<ResponseInterceptor>());
+    interceptors.push_back(std::make_unique<FailureWatchInterceptor>());
 }
 
 QCoro::Task<std::optional<HttpReply>> HttpManager::post(QString path, nlohmann::ordered_json params, bool hasLoading,

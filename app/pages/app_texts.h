@@ -32,5 +32,6 @@ inline const QString backButton = QStringLiteral("戻る");
 inline const QString pickerConfirm = QStringLiteral("フォルダを変更");
 
 inline const QString alreadyRunning = QStringLiteral("このプログラムは既に起動しています。");
+inline const QString startupFailed = QStringLiteral("起動できませんでした。");
 
 }  // namespace nocturna::texts

@@ -6,17 +6,17 @@
 namespace nocturna {
 
 InstanceLock::InstanceLock(const QString& path) : file_(path) {
-    // The lock is held for hours; only a dead holder makes it stale.
+    // The lock is held for hours: its age never makes it stale, only a
+    // holder that no longer runs.
     file_.setStaleLockTime(0);
 }
 
-QString InstanceLock::defaultPath() {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty()) {
-        folder = QDir::tempPath();
-    }
-    return folder + QStringLiteral("/nocturna.lock");
+QString InstanceLock::defaultFolder() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return folder.isEmpty() ? QDir::tempPath() : folder;
 }
+
+QString InstanceLock::defaultPath() { return defaultFolder() + QStringLiteral("/nocturna.lock"); }
 
 bool InstanceLock::tryClaim() { return file_.isLocked() || file_.tryLock(0); }
 

@@ -6,13 +6,16 @@
 namespace nocturna {
 
 // Keeps a second copy of the program for the same user from starting. The
-// lock is a file in the user's runtime folder held for the whole run; the
-// system releases it when the process ends, even after a crash.
+// lock is a file in the user's runtime folder held for the whole run. A lock
+// file left by a process that no longer runs (killed, crashed), or whose
+// number now belongs to another program, is stale and taken over.
 class InstanceLock {
 public:
     explicit InstanceLock(const QString& path);
 
-    // The lock file in the per-user runtime folder, else the temp folder.
+    // The per-user runtime folder, else the temp folder.
+    static QString defaultFolder();
+    // The lock file in that folder.
     static QString defaultPath();
 
     // True when this process holds the lock (again true on later calls).

@@ -12,6 +12,7 @@
 #include "app/pages/outlined_button.h"
 #include "app/pages/page_dialog.h"
 #include "app/pages/sensor_page_sync.h"
+#include "app/pages/sync_status_line.h"
 #include "app/pages/title_bar.h"
 #include "app/platform/seams.h"
 #include "app/tools/init_sync_tool.h"
@@ -48,6 +49,9 @@ SensorPage::SensorPage(QWidget* parent, SensorPageActions actions)
     layout->addWidget(new TitleBar(this));
     layout->addLayout(settingsRow);
     layout->addWidget(syncView_, 1);
+    auto* status = new SyncStatusLine(this);
+    status->setContentsMargins(12, 0, 12, 10);
+    layout->addWidget(status);
 
     initState();
 }

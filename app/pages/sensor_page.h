@@ -16,9 +16,10 @@ namespace nocturna {
 
 class SyncView;
 
-// The main page: title bar, the "設定" menu and the sync panel. When created
-// it logs in, runs the network diagnostics once and keeps a one-second clock
-// that runs them again at midnight and noon.
+// The main page: title bar, the "設定" menu, the sync panel and under it the
+// status of the last syncs. When created it logs in, runs the network
+// diagnostics once and keeps a one-second clock that runs them again at
+// midnight and noon.
 class SensorPage : public QWidget {
     Q_OBJECT
 

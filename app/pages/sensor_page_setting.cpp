@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "app/pages/app_texts.h"
+#include "app/pages/path_field.h"
 #include "app/pages/title_bar.h"
 #include "app/platform/seams.h"
 #include "app/tools/init_sync_tool.h"
@@ -35,11 +36,7 @@ QCoro::Task<std::optional<QString>> pickFolder() {
     }
 }
 
-QLineEdit* makeField(QWidget* parent) {
-    auto* field = new QLineEdit(parent);
-    field->setReadOnly(true);
-    return field;
-}
+QLineEdit* makeField(QWidget* parent) { return new PathField(parent); }
 
 void reportFailure(const char* what, const std::exception& error) {
     std::fprintf(stderr, "folder settings: %s failed: %s\n", what, error.what());

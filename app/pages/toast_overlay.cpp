@@ -1,9 +1,13 @@
 #include "app/pages/toast_overlay.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QTimer>
+#include <functional>
+#include <optional>
 
 #include "app/pages/loading_overlay.h"
+#include "app/pages/page_dialog.h"
 #include "app/pages/toast_text.h"
 
 namespace nocturna {
@@ -30,9 +34,59 @@ QLabel* makeTextLabel(QWidget* host, const QString& text, bool centred) {
     return label;
 }
 
+// Tells the overlay when its window gains a child, such as a dialog drawn in
+// the window, which would otherwise cover the notices shown before it.
+class ChildWatcher : public QObject {
+public:
+    ChildWatcher(QObject* parent, std::function<void()> childAdded)
+        : QObject(parent), childAdded_(std::move(childAdded)) {}
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::ChildAdded) {
+            childAdded_();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> childAdded_;
+};
+
+// The card of a dialog open in the window: the centred notices keep clear of
+// it so that neither hides the other.
+std::optional<QRect> openDialogCard(const QWidget& host) {
+    for (const PageDialog* dialog : host.findChildren<PageDialog*>()) {
+        if (dialog->isVisible()) {
+            const QRect card = dialog->cardGeometry();
+            return QRect(dialog->mapTo(&host, card.topLeft()), card.size());
+        }
+    }
+    return std::nullopt;
+}
+
+// Where the stack of centred notices begins: its first notice in the middle
+// of the window, or, while a dialog is open, under its card (else above it,
+// else as low as the stack fits).
+int centredStackTop(const QRect& area, int firstHeight, int stackHeight, const std::optional<QRect>& card) {
+    if (!card) {
+        return area.center().y() - firstHeight / 2;
+    }
+    if (card->bottom() + gap + stackHeight <= area.bottom() - margin) {
+        return card->bottom() + gap;
+    }
+    if (card->top() - gap - stackHeight >= area.top() + margin) {
+        return card->top() - gap - stackHeight;
+    }
+    return area.bottom() - margin - stackHeight;
+}
+
 }  // namespace
 
-ToastOverlay::ToastOverlay(QWidget* host) : host_(host), loading_(new LoadingOverlay(host)) {}
+ToastOverlay::ToastOverlay(QWidget* host) : host_(host), loading_(new LoadingOverlay(host)) {
+    // Placed again once the new child is shown, so the notices end up above it.
+    host->installEventFilter(
+        new ChildWatcher(&guard_, [this] { QTimer::singleShot(0, &guard_, [this] { placeTexts(); }); }));
+}
 
 ToastOverlay::~ToastOverlay() = default;
 
@@ -81,12 +135,14 @@ void ToastOverlay::placeTexts() {
     }
     const QRect area = host_->rect();
     // Bottom notices grow upwards from the lower edge, newest lowest; centred
-    // ones grow downwards from the middle, newest lowest.
+    // ones grow downwards from the middle, newest lowest. All of them are
+    // raised above everything else in the window.
+    QList<QLabel*> centred;
     int bottom = area.bottom() - margin;
-    int centreTop = area.center().y();
     for (auto it = texts_.crbegin(); it != texts_.crend(); ++it) {
         QLabel* label = *it;
         if (label->property(centredProperty).toBool()) {
+            centred.prepend(label);
             continue;
         }
         bottom -= label->height();
@@ -94,15 +150,17 @@ void ToastOverlay::placeTexts() {
         bottom -= gap;
         label->raise();
     }
-    for (const QPointer<QLabel>& label : std::as_const(texts_)) {
-        if (!label->property(centredProperty).toBool()) {
-            continue;
-        }
-        if (centreTop == area.center().y()) {
-            centreTop -= label->height() / 2;
-        }
-        label->move(area.center().x() - label->width() / 2, centreTop);
-        centreTop += label->height() + gap;
+    if (centred.isEmpty()) {
+        return;
+    }
+    int stackHeight = gap * int(centred.size() - 1);
+    for (const QLabel* label : std::as_const(centred)) {
+        stackHeight += label->height();
+    }
+    int top = centredStackTop(area, centred.constFirst()->height(), stackHeight, openDialogCard(*host_));
+    for (QLabel* label : std::as_const(centred)) {
+        label->move(area.center().x() - label->width() / 2, top);
+        top += label->height() + gap;
         label->raise();
     }
 }

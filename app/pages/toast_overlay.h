@@ -13,8 +13,10 @@ namespace nocturna {
 
 // The toast facility of the window: short texts shown above every page for a
 // few seconds, and the loading overlay. Notices that arrive while earlier
-// ones are still up are stacked, not drawn over each other. When the window
-// is gone the notices are dropped.
+// ones are still up are stacked, not drawn over each other. They stay above
+// a dialog drawn in the window, clear of its card, so the reason for what
+// the dialog asks can be read while it waits. When the window is gone the
+// notices are dropped.
 class ToastOverlay final : public Toast {
 public:
     static constexpr int defaultDisplayMs = 3000;
@@ -33,7 +35,8 @@ public:
 private:
     void placeTexts();
 
-    // Context of the connections to the labels, so none outlives this object.
+    // Context of the connections to the labels and of the watch on the
+    // window, so none outlives this object.
     QObject guard_;
     QPointer<QWidget> host_;
     QPointer<LoadingOverlay> loading_;

@@ -20,8 +20,9 @@ const Json* valueOf(const Json& object, const char* key) {
 
 // The value itself stays out of the message: it may be the password.
 [[noreturn]] void wrongType(const char* key, const char* expected, const Json& value) {
-    throw ConfigError(std::string("configuration key \"") + key + "\" must be " + expected + ", found " +
-                      (value.is_number_float() ? "a real number" : value.type_name()));
+    throw ConfigError(ConfigError::Fault::wrongType, key,
+                      std::string("configuration key \"") + key + "\" must be " + expected + ", found " +
+                          (value.is_number_float() ? "a real number" : value.type_name()));
 }
 
 std::optional<QString> readText(const Json& object, const char* key) {
@@ -57,10 +58,12 @@ std::optional<qint64> readWholeNumber(const Json& object, const char* key) {
 std::optional<qint64> readWholeNumberIn(const Json& object, const char* key, qint64 lowest, qint64 highest) {
     const std::optional<qint64> value = readWholeNumber(object, key);
     if (value && (*value < lowest || *value > highest)) {
-        throw ConfigError(std::string("configuration key \"") + key + "\" must be " +
-                          (highest == INT64_MAX ? "at least " + std::to_string(lowest)
-                                                : "from " + std::to_string(lowest) + " to " + std::to_string(highest)) +
-                          ", found " + std::to_string(*value));
+        throw ConfigError(
+            ConfigError::Fault::outOfRange, key,
+            std::string("configuration key \"") + key + "\" must be " +
+                (highest == INT64_MAX ? "at least " + std::to_string(lowest)
+                                      : "from " + std::to_string(lowest) + " to " + std::to_string(highest)) +
+                ", found " + std::to_string(*value));
     }
     return value;
 }
@@ -87,7 +90,8 @@ Json orNull(const std::optional<QString>& field) { return field ? Json(field->to
 
 DefaultConfig DefaultConfig::fromJson(const Json& object) {
     if (!object.is_object()) {
-        throw ConfigError(std::string("the configuration must be a JSON object, found ") + object.type_name());
+        throw ConfigError(ConfigError::Fault::notAnObject, std::string(),
+                          std::string("the configuration must be a JSON object, found ") + object.type_name());
     }
     DefaultConfig config;
     config.id = readText(object, "id");

@@ -10,10 +10,23 @@
 
 namespace nocturna {
 
-// A configuration value that is missing where it is required, or of the wrong type.
+// A configuration value that is missing where it is required, of the wrong
+// type or out of range, or a configuration that is not a JSON object. Names
+// the key (empty for the whole configuration), never the value: it may be the
+// password.
 class ConfigError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    enum class Fault { missing, wrongType, outOfRange, notAnObject };
+
+    ConfigError(Fault fault, std::string key, const std::string& message)
+        : std::runtime_error(message), fault_(fault), key_(std::move(key)) {}
+
+    Fault fault() const { return fault_; }
+    const std::string& key() const { return key_; }
+
+private:
+    Fault fault_;
+    std::string key_;
 };
 
 // The packaged configuration. Every field is optional; the readers decide
@@ -41,7 +54,8 @@ struct DefaultConfig {
 template <typename T>
 const T& require(const std::optional<T>& field, const char* key) {
     if (!field) {
-        throw ConfigError(std::string("the configuration has no value for \"") + key + "\"");
+        throw ConfigError(ConfigError::Fault::missing, key,
+                          std::string("the configuration has no value for \"") + key + "\"");
     }
     return *field;
 }

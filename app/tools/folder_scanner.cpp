@@ -1,5 +1,6 @@
 #include "app/tools/folder_scanner.h"
 
+#include "app/http_tools/failure_watch.h"
 #include "app/http_tools/http_request.h"
 #include "app/platform/seams.h"
 #include "app/tools/alarm_info_tool.h"
@@ -13,6 +14,7 @@
 #include "app/tools/saved_parameter_models.h"
 #include "app/tools/sleep_log_folder.h"
 #include "app/tools/state_info_tool.h"
+#include "app/tools/sync_outcome.h"
 
 namespace nocturna {
 namespace {
@@ -126,7 +128,7 @@ ScanCycleReport stoppedByRecord(ScanCycleReport report, const QString& logText, 
     return report;
 }
 
-QCoro::Task<ScanCycleReport> runCycle() {
+QCoro::Task<ScanCycleReport> runCycleSteps() {
     ScanCycleReport report;
     if (const std::optional<QString> damage = InitSyncTool::databaseDamage()) {
         co_return stoppedByRecord(report, QStringLiteral("Alarm And Logs scanning refused: ") + *damage,
@@ -146,6 +148,7 @@ QCoro::Task<ScanCycleReport> runCycle() {
                                   QStringLiteral("Alarm And Logs scanning stopped before the upload: ") + reason,
                                   unwritableRecordNotice(error.path()), reason);
     } catch (const std::exception& error) {
+        report.failure = syncFailureOf(error);
         toSaveLogToFile(QStringLiteral("Alarm And Logs scanning stopped: ") + QString::fromUtf8(error.what()),
                         category::logsInfo);
         co_return report;
@@ -154,8 +157,9 @@ QCoro::Task<ScanCycleReport> runCycle() {
     report.completed = true;
     try {
         co_await toProcessStateInfo();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         report.completed = false;
+        report.failure = syncFailureOf(error);
     }
     try {
         if (const std::optional<DeliveryCount> count = co_await toScanLogFolder()) {
@@ -167,10 +171,21 @@ QCoro::Task<ScanCycleReport> runCycle() {
                                   unwritableRecordNotice(error.path()), reason);
     } catch (const std::exception& error) {
         report.completed = false;
+        if (!report.failure) {
+            report.failure = syncFailureOf(error);
+        }
         toSaveLogToFile(QStringLiteral("LogFolder scanning stopped: ") + QString::fromUtf8(error.what()),
                         category::logsInfo);
     }
     Seams::toast().showText(QStringLiteral("登録しました。"));
+    co_return report;
+}
+
+// The cycle's steps, with its outcome kept for the window.
+QCoro::Task<ScanCycleReport> runCycle() {
+    const HttpFailureWatch watch;
+    ScanCycleReport report = co_await runCycleSteps();
+    SyncOutcomes::shared().record(SyncPass::alarmsAndLogs, cycleOutcome(report, watch.firstFailure()));
     co_return report;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/tools/delivery_count.h"
+#include "app/tools/sync_failure.h"
 
 #include <QString>
 
@@ -12,17 +13,20 @@ namespace nocturna {
 // or the cycle was skipped because another one was still running.
 // `recordProblem` says why, naming the file, when the record of sent items
 // is damaged or cannot be written: the cycle then uploaded nothing more.
+// `failure` names what stopped a step when the user can act on it (a folder
+// that is gone).
 struct ScanCycleReport {
     bool completed = false;
     DeliveryCount alarms;
     DeliveryCount sleepLogs;
     QString recordProblem;
+    std::optional<SyncFailure> failure;
 };
 
 // One alarm-and-logs scan cycle: new alarms, then, when the sleep-log folder
 // holds a file not yet sent, the sensors' parameters and the analyses of all
 // new files in one upload. Never throws; a cycle that falls due while another
-// runs is skipped.
+// runs is skipped. Every cycle that runs leaves its outcome in SyncOutcomes.
 QCoro::Task<ScanCycleReport> toScanTargetFolder();
 
 }  // namespace nocturna

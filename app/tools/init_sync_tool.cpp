@@ -10,6 +10,7 @@
 #include "app/tools/saved_parameter_models.h"
 #include "app/tools/state_info_tool.h"
 #include "app/tools/sync_file_tool.h"
+#include "app/tools/sync_outcome.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -63,10 +64,12 @@ std::chrono::minutes scanPeriod(const std::optional<qint64>& minutes, const char
 }
 
 // A scan tick starts its scan only while a login token is held; the scan's
-// entries written before its first wait precede the tick's own.
-void scanTick(const QString& text, void (*startScan)()) {
+// entries written before its first wait precede the tick's own. A tick
+// without a token is a pass that failed for want of a login.
+void scanTick(const QString& text, SyncPass pass, void (*startScan)()) {
     if (!HttpManager::shared().tokenModel) {
         toSaveLogToFile(text + QStringLiteral("\nNo Token!!! Jumped"), category::autoProcessInfo);
+        SyncOutcomes::shared().record(pass, outcomeNow(SyncFailure{SyncFailure::Kind::loginFailed}));
         return;
     }
     startScan();
@@ -168,7 +171,7 @@ QCoro::Task<> InitSyncTool::getInstance(Scheduling scheduling) {
         try {
             state().prefs = Preferences::openUserStore();
         } catch (const std::exception& error) {
-            throw StartupError(std::string("cannot open the preference store: ") + error.what());
+            throw StartupError::preferenceStore(error);
         }
     }
     co_await intiLocalLosFolder();
@@ -176,7 +179,7 @@ QCoro::Task<> InitSyncTool::getInstance(Scheduling scheduling) {
     try {
         toSyncConfigFile();
     } catch (const std::exception& error) {
-        throw StartupError(std::string("cannot write the sync configuration file: ") + error.what());
+        throw StartupError::syncFileNotWritten(error);
     }
     co_await intiDBSelf();
     loadKeptParameters();
@@ -192,7 +195,7 @@ QCoro::Task<> InitSyncTool::intiLocalLosFolder() {
         try {
             folder = Seams::platform().join(Seams::platform().supportFolder(), QStringLiteral("localLogs"));
         } catch (const std::exception& error) {
-            throw StartupError(std::string("cannot choose the local log folder: ") + error.what());
+            throw StartupError::logFolderUnknown(error);
         }
     }
     setLocalLogsFolderPath(folder);
@@ -201,12 +204,12 @@ QCoro::Task<> InitSyncTool::intiLocalLosFolder() {
     // Only the last level is created: a stored folder whose parent is gone is
     // a configuration fault the user must see, not something to paper over.
     if (!QDir(folder).exists() && !QDir().mkdir(folder)) {
-        throw StartupError(QStringLiteral("cannot create the local log folder %1").arg(folder).toStdString());
+        throw StartupError::logFolderNotCreated(folder);
     }
     try {
         initLogFiles();
     } catch (const std::exception& error) {
-        throw StartupError(std::string("cannot prepare the log files: ") + error.what());
+        throw StartupError::logFilesNotReady(folder, error);
     }
     toSaveLogToFile(text, category::configurationInfo);
     co_return;
@@ -218,25 +221,25 @@ DefaultConfig InitSyncTool::loadConfiguration() {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         toSaveLogToFile(text, category::configurationInfo);
-        throw StartupError(
-            QStringLiteral("cannot read the configuration file %1: %2").arg(path, file.errorString()).toStdString());
+        throw StartupError::configUnreadable(path, file.errorString(), file.exists());
     }
     const QByteArray bytes = file.readAll();
     // The raw text is never logged: a password can hide in it behind escapes
     // or broken syntax that no pattern finds.
-    const auto refuse = [&](const QString& reason) {
+    const auto logRefused = [&](const QString& reason) {
         toSaveLogToFile(text + QStringLiteral("configuration:\n(%1 bytes, not used: %2)").arg(bytes.size()).arg(reason),
                         category::configurationInfo);
-        return StartupError(QStringLiteral("the configuration file %1 %2").arg(path, reason).toStdString());
     };
     nlohmann::ordered_json json;
     try {
         json = nlohmann::ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size());
     } catch (const nlohmann::json::parse_error& error) {
         // The reader's own messages quote the text around the fault, which may be the password.
-        throw refuse(QStringLiteral("is not valid JSON (syntax error at byte %1)").arg(error.byte));
+        logRefused(QStringLiteral("is not valid JSON (syntax error at byte %1)").arg(error.byte));
+        throw StartupError::configNotJson(path, error.byte);
     } catch (const nlohmann::json::exception&) {
-        throw refuse(QStringLiteral("is not valid JSON (a number out of range)"));
+        logRefused(QStringLiteral("is not valid JSON (a number out of range)"));
+        throw StartupError::configNumberOutOfRange(path);
     }
     try {
         DefaultConfig config = DefaultConfig::fromJson(json);
@@ -244,7 +247,8 @@ DefaultConfig InitSyncTool::loadConfiguration() {
                         category::configurationInfo);
         return config;
     } catch (const ConfigError& error) {
-        throw refuse(QStringLiteral("is invalid: ") + QString::fromUtf8(error.what()));
+        logRefused(QStringLiteral("is invalid: ") + QString::fromUtf8(error.what()));
+        throw StartupError::configInvalid(path, error);
     }
 }
 
@@ -339,9 +343,7 @@ void InitSyncTool::armTimers(Scheduling scheduling) {
             }
         }
     } catch (const ConfigError& error) {
-        throw StartupError(QStringLiteral("the configuration file %1 is invalid: %2")
-                               .arg(configPath(), QString::fromUtf8(error.what()))
-                               .toStdString());
+        throw StartupError::configInvalid(configPath(), error);
     }
     diskSpaceTick();
     if (periodic) {
@@ -350,11 +352,12 @@ void InitSyncTool::armTimers(Scheduling scheduling) {
 }
 
 void InitSyncTool::alarmAndLogsTick() {
-    scanTick(QStringLiteral("automatically Alarm And Logs scanning begin"), [] { toScanTargetFolder(); });
+    scanTick(QStringLiteral("automatically Alarm And Logs scanning begin"), SyncPass::alarmsAndLogs,
+             [] { toScanTargetFolder(); });
 }
 
 void InitSyncTool::stateInfoTick() {
-    scanTick(QStringLiteral("automatically StateFolder scanning begin"), &startStateInfoPass);
+    scanTick(QStringLiteral("automatically StateFolder scanning begin"), SyncPass::stateInfo, &startStateInfoPass);
 }
 
 void InitSyncTool::diskSpaceTick() { checkDiskSpace(); }

@@ -2,6 +2,7 @@
 
 #include "app/tools/default_config.h"
 #include "app/tools/preferences.h"
+#include "app/tools/startup_error.h"
 
 #include <QString>
 
@@ -17,12 +18,6 @@ class Database;
 }
 
 namespace nocturna {
-
-// A start-up step that failed; its message says which step and why.
-class StartupError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // The process-wide state and the start-up sequence. Everything here lives on
 // the event-loop thread and is never released before the process ends.

@@ -28,7 +28,7 @@ QString recordBaseFolder() {
     if (platform.isWindows()) {
         const std::optional<QString> profile = platform.environment(QStringLiteral("USERPROFILE"));
         if (!profile) {
-            throw StartupError("the environment variable USERPROFILE is not set");
+            throw StartupError::profileFolderUnset();
         }
         return *profile;
     }

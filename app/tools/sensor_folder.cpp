@@ -1,6 +1,7 @@
 #include "app/tools/sensor_folder.h"
 
 #include "app/platform/seams.h"
+#include "app/tools/folder_not_found.h"
 #include "app/tools/logged_name.h"
 
 #include <QDir>
@@ -12,8 +13,12 @@ namespace nocturna {
 QList<FoundFile> filesEndingWith(const QString& folder, const QString& suffix) {
     const QDir dir(folder);
     if (!dir.exists() || !dir.isReadable()) {
-        throw std::runtime_error(
-            QStringLiteral("cannot list the folder %1: it does not exist or cannot be read").arg(folder).toStdString());
+        const std::string message =
+            QStringLiteral("cannot list the folder %1: it does not exist or cannot be read").arg(folder).toStdString();
+        if (!dir.exists()) {
+            throw FolderNotFoundError(message);
+        }
+        throw std::runtime_error(message);
     }
     QList<FoundFile> found;
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort)) {

@@ -1,6 +1,7 @@
 #include "app/tools/sleep_log_folder.h"
 
 #include "app/platform/seams.h"
+#include "app/tools/folder_not_found.h"
 #include "app/tools/logged_name.h"
 #include "app/tools/sensor_folder.h"
 
@@ -13,9 +14,13 @@ namespace nocturna {
 QList<SleepLogFile> listSleepLogFiles(const QString& logFolder) {
     const QDir root(logFolder);
     if (!root.exists() || !root.isReadable()) {
-        throw std::runtime_error(QStringLiteral("cannot list the log folder %1: it does not exist or cannot be read")
-                                     .arg(logFolder)
-                                     .toStdString());
+        const std::string message = QStringLiteral("cannot list the log folder %1: it does not exist or cannot be read")
+                                        .arg(logFolder)
+                                        .toStdString();
+        if (!root.exists()) {
+            throw FolderNotFoundError(message);
+        }
+        throw std::runtime_error(message);
     }
     const Platform& platform = Seams::platform();
     QList<SleepLogFile> files;

@@ -1,5 +1,6 @@
 #include "app/tools/state_info_tool.h"
 
+#include "app/http_tools/failure_watch.h"
 #include "app/http_tools/http_request.h"
 #include "app/tools/file_handler_state_info.h"
 #include "app/tools/init_sync_tool.h"
@@ -7,6 +8,7 @@
 #include "app/tools/parameter_store.h"
 #include "app/tools/saved_parameter_models.h"
 #include "app/tools/sensor_folder.h"
+#include "app/tools/sync_outcome.h"
 
 namespace nocturna {
 namespace {
@@ -46,6 +48,15 @@ void keepParametersOfThisPass() {
     }
 }
 
+// Why a pass that threw failed: a cause the user can act on, else the first
+// request that failed.
+SyncFailure failureOfPass(const std::exception& error, const HttpFailureWatch& watch) {
+    if (const std::optional<SyncFailure> named = syncFailureOf(error)) {
+        return *named;
+    }
+    return watch.firstFailure().value_or(SyncFailure{});
+}
+
 QCoro::Task<> runStateInfoPassUnwaited() {
     try {
         co_await toProcessStateInfo();
@@ -57,18 +68,23 @@ QCoro::Task<> runStateInfoPassUnwaited() {
 }  // namespace
 
 QCoro::Task<bool> toProcessStateInfo() {
-    bool scanned = false;
+    const HttpFailureWatch watch;
+    bool ran = false;
     try {
-        scanned = co_await toScanStateFolder();
+        ran = co_await toScanStateFolder();
     } catch (const std::exception& error) {
         toSaveLogToFile(QStringLiteral("StateFolder scanning failed: ") + QString::fromUtf8(error.what()),
                         category::stateInfo);
+        SyncOutcomes::shared().record(SyncPass::stateInfo, outcomeNow(failureOfPass(error, watch)));
         throw;
     }
-    if (scanned) {
+    const std::optional<SyncFailure> notSet =
+        ran ? std::nullopt : std::optional(SyncFailure{SyncFailure::Kind::folderNotSet});
+    SyncOutcomes::shared().record(SyncPass::stateInfo, outcomeNow(notSet));
+    if (ran) {
         keepParametersOfThisPass();
     }
-    co_return scanned;
+    co_return ran;
 }
 
 void startStateInfoPass() { runStateInfoPassUnwaited(); }

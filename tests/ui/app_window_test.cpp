@@ -1,6 +1,5 @@
 #include <QFileDialog>
 #include <QLabel>
-#include <QMessageBox>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -129,22 +128,14 @@ TEST(InstanceLock, ASecondClaimOnTheSameLockIsRefusedUntilTheFirstEnds) {
     EXPECT_TRUE(second.tryClaim());
 }
 
-TEST(InstanceLock, ASecondLaunchIsToldAndRefused) {
+TEST(InstanceLock, ASecondLaunchThatCannotReachTheRunningOneIsRefused) {
     QTemporaryDir runtime;
     const QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    // A running instance whose beacon does not answer.
     InstanceLock running(InstanceLock::defaultPath());
     ASSERT_TRUE(running.tryClaim());
-
-    QString told;
-    QTimer::singleShot(0, [&] {
-        if (auto* box = shownDialog<QMessageBox>()) {
-            told = box->text();
-            box->accept();
-        }
-    });
-    EXPECT_FALSE(MyApp::claimSingleInstance());
-    EXPECT_EQ(told, QStringLiteral("このプログラムは既に起動しています。"));
+    EXPECT_EQ(MyApp::claimSingleInstance(), InstanceClaim::refused);
     qputenv("XDG_RUNTIME_DIR", previous);
 }
 

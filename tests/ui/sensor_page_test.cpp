@@ -39,7 +39,7 @@ QAction* entry(const QMenu& menu, const QString& label) {
 
 int visibleNoTokenDialogs() {
     int count = 0;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
+    for (QWidget* widget : QApplication::allWidgets()) {
         if (widget->isVisible() && widget->windowTitle() == QStringLiteral("トークン取得に失敗しました。")) ++count;
     }
     return count;
@@ -86,7 +86,7 @@ TEST_F(SensorPageTest, FailedLoginShowsTheTokenDialogAndStartsNoPass) {
     // Escape does not leave the user without a token and without a choice.
     QTest::keyClick(dialog, Qt::Key_Escape);
     EXPECT_TRUE(dialog->isVisible());
-    saveShot(*dialog, QStringLiteral("token_failure_dialog"));
+    saveShot(*window, QStringLiteral("token_failure_dialog"));
 }
 
 TEST_F(SensorPageTest, EachRetryClosesItsDialogAndIssuesExactlyOneLogin) {
@@ -195,7 +195,7 @@ TEST_F(SensorPageTest, VersionEntryOpensTheDialogWhoseButtonClosesIt) {
     ASSERT_NE(content, nullptr);
     EXPECT_EQ(content->text(), QStringLiteral("Ver 0.9.2"));
     EXPECT_EQ(buttonTexts(*dialog), QStringList{QStringLiteral("閉じる")});
-    saveShot(*dialog, QStringLiteral("version_dialog"));
+    saveShot(*window, QStringLiteral("version_dialog"));
     QTest::mouseClick(buttonNamed(*dialog, QStringLiteral("閉じる")), Qt::LeftButton);
     EXPECT_TRUE(!page->versionDialog() || !page->versionDialog()->isVisible());
     EXPECT_FALSE(recorded->exitCode.has_value());

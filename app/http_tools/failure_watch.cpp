@@ -1,0 +1,28 @@
+#include "app/http_tools/failure_watch.h"
+
+#include <vector>
+
+namespace nocturna {
+namespace {
+
+std::vector<HttpFailureWatch*>& liveWatches() {
+    static std::vector<HttpFailureWatch*> watches;
+    return watches;
+}
+
+}  // namespace
+
+HttpFailureWatch::HttpFailureWatch() { liveWatches().push_back(this); }
+
+HttpFailureWatch::~HttpFailureWatch() { std::erase(liveWatches(), this); }
+
+void HttpFailureWatch::notify(const HttpFailure& failure) {
+    const SyncFailure seen = syncFailureOf(failure);
+    for (HttpFailureWatch* watch : liveWatches()) {
+        if (!watch->first_) {
+            watch->first_ = seen;
+        }
+    }
+}
+
+}  // namespace nocturna

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "app/http_tools/http_exchange.h"
+#include "app/tools/sync_failure.h"
+
+#include <optional>
+
+namespace nocturna {
+
+// Sees the requests that fail while it lives, so that a pass can tell why it
+// did not deliver: it keeps the first failure, as a kind and a status only.
+// Every live watch sees every failure: when two passes overlap, one may name
+// the other's failure, which is still a true reason why syncing failed then.
+// Lives on the event-loop thread, like the requests.
+class HttpFailureWatch {
+public:
+    HttpFailureWatch();
+    ~HttpFailureWatch();
+    HttpFailureWatch(const HttpFailureWatch&) = delete;
+    HttpFailureWatch& operator=(const HttpFailureWatch&) = delete;
+
+    const std::optional<SyncFailure>& firstFailure() const { return first_; }
+
+private:
+    friend class FailureWatchInterceptor;
+    static void notify(const HttpFailure& failure);
+
+    std::optional<SyncFailure> first_;
+};
+
+// The link of the client's chain that tells the live watches of each failure.
+class FailureWatchInterceptor final : public Interceptor {
+public:
+    void onError(const HttpFailure& failure) override { HttpFailureWatch::notify(failure); }
+};
+
+}  // namespace nocturna

@@ -1,0 +1,27 @@
+#include "app/pages/sync_status_line.h"
+
+#include "app/tools/sync_outcome.h"
+#include "app/tools/sync_status_text.h"
+
+namespace nocturna {
+
+SyncStatusLine::SyncStatusLine(QWidget* parent) : QLabel(parent) {
+    setObjectName(QStringLiteral("syncStatusLine"));
+    setAlignment(Qt::AlignCenter);
+    setWordWrap(true);
+    QFont font = this->font();
+    font.setPixelSize(11);
+    setFont(font);
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText, QColor(90, 90, 90));
+    setPalette(colours);
+    connect(&SyncOutcomes::shared(), &SyncOutcomes::recorded, this, &SyncStatusLine::refresh);
+    refresh();
+}
+
+void SyncStatusLine::refresh() {
+    const SyncOutcomes& outcomes = SyncOutcomes::shared();
+    setText(syncStatusText(outcomes.last(SyncPass::alarmsAndLogs), outcomes.last(SyncPass::stateInfo)));
+}
+
+}  // namespace nocturna

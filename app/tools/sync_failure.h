@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <optional>
+
+namespace nocturna {
+
+struct HttpFailure;
+
+// Why a pass did not deliver everything, in terms the office staff can act
+// on. It holds only a kind and a status, never a text from the server or an
+// error message, so nothing shown from it can carry a secret.
+struct SyncFailure {
+    enum class Kind { noConnection, noReply, serverError, loginFailed, folderMissing, folderNotSet, other };
+
+    Kind kind = Kind::other;
+    // The reply's status, for a server error.
+    int status = 0;
+
+    bool operator==(const SyncFailure&) const = default;
+};
+
+// The failure of one request: no connection, no usable reply, a refused
+// login or the server's status.
+SyncFailure syncFailureOf(const HttpFailure& failure);
+// The failure an exception stands for when the user can act on it (a folder
+// that is gone); nothing for the others, whose reason is in the log files.
+std::optional<SyncFailure> syncFailureOf(const std::exception& error);
+
+// The short Japanese reason shown to the user, such as "接続できません" or
+// "サーバーエラー 500".
+QString syncFailureReason(const SyncFailure& failure);
+
+}  // namespace nocturna

@@ -1,0 +1,111 @@
+#include "app/tools/sync_outcome_table.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <utility>
+
+namespace nocturna {
+namespace {
+
+using Kind = SyncFailure::Kind;
+
+// The names stored for the failure kinds; the names, not the enumeration's
+// numbers, so that a later program can reorder its kinds.
+const std::pair<Kind, const char*> kindNames[] = {
+    {Kind::noConnection, "noConnection"},
+    {Kind::noReply, "noReply"},
+    {Kind::serverError, "serverError"},
+    {Kind::loginFailed, "loginFailed"},
+    {Kind::folderMissing, "folderMissing"},
+    {Kind::folderNotSet, "folderNotSet"},
+    {Kind::other, "other"},
+};
+
+const char* kindName(Kind kind) {
+    for (const auto& [known, name] : kindNames) {
+        if (known == kind) return name;
+    }
+    return "other";
+}
+
+Kind kindNamed(const std::string& stored) {
+    for (const auto& [kind, name] : kindNames) {
+        if (stored == name) return kind;
+    }
+    return Kind::other;
+}
+
+const char* passName(SyncPass pass) { return pass == SyncPass::alarmsAndLogs ? "alarmsAndLogs" : "stateInfo"; }
+
+// The layout version of the outcome table in this database; 0 when it has none yet.
+int layoutVersion(SQLite::Database& database) {
+    if (!database.tableExists("SyncOutcomeSchema")) {
+        return 0;
+    }
+    SQLite::Statement version(database, "SELECT MAX(version) FROM SyncOutcomeSchema");
+    version.executeStep();
+    return version.getColumn(0).isNull() ? 0 : version.getColumn(0).getInt();
+}
+
+bool prepareTable(SQLite::Database& database) {
+    SQLite::Transaction transaction(database);
+    const int version = layoutVersion(database);
+    if (version == 0) {
+        database.exec("CREATE TABLE IF NOT EXISTS SyncOutcomeSchema (version INTEGER NOT NULL)");
+        database.exec(
+            "CREATE TABLE IF NOT EXISTS SyncOutcome (pass TEXT PRIMARY KEY, finishedAt TEXT NOT NULL, failure TEXT, "
+            "status INTEGER NOT NULL, alarmsSent INTEGER NOT NULL, nightsSent INTEGER NOT NULL)");
+        SQLite::Statement insert(database, "INSERT INTO SyncOutcomeSchema (version) VALUES (?)");
+        insert.bind(1, syncOutcomeSchemaVersion);
+        insert.exec();
+    }
+    transaction.commit();
+    return version == 0 || version == syncOutcomeSchemaVersion;
+}
+
+}  // namespace
+
+bool storeSyncOutcome(SQLite::Database& database, SyncPass pass, const SyncOutcome& outcome) {
+    if (!prepareTable(database)) {
+        return false;
+    }
+    SQLite::Statement store(database,
+                            "INSERT OR REPLACE INTO SyncOutcome (pass, finishedAt, failure, status, alarmsSent, "
+                            "nightsSent) VALUES (?, ?, ?, ?, ?, ?)");
+    store.bind(1, passName(pass));
+    store.bind(2, outcome.finishedAt.toString(Qt::ISODateWithMs).toStdString());
+    if (outcome.failure) {
+        store.bind(3, kindName(outcome.failure->kind));
+        store.bind(4, outcome.failure->status);
+    } else {
+        store.bind(3);
+        store.bind(4, 0);
+    }
+    store.bind(5, outcome.alarmsSent);
+    store.bind(6, outcome.nightsSent);
+    store.exec();
+    return true;
+}
+
+std::optional<SyncOutcome> storedSyncOutcome(SQLite::Database& database, SyncPass pass) {
+    if (layoutVersion(database) != syncOutcomeSchemaVersion) {
+        return std::nullopt;
+    }
+    SQLite::Statement read(
+        database, "SELECT finishedAt, failure, status, alarmsSent, nightsSent FROM SyncOutcome WHERE pass = ?");
+    read.bind(1, passName(pass));
+    if (!read.executeStep()) {
+        return std::nullopt;
+    }
+    SyncOutcome outcome;
+    outcome.finishedAt =
+        QDateTime::fromString(QString::fromStdString(read.getColumn(0).getString()), Qt::ISODateWithMs);
+    if (!read.getColumn(1).isNull()) {
+        outcome.failure = SyncFailure{kindNamed(read.getColumn(1).getString()), read.getColumn(2).getInt()};
+    }
+    outcome.alarmsSent = read.getColumn(3).getInt();
+    outcome.nightsSent = read.getColumn(4).getInt();
+    return outcome;
+}
+
+}  // namespace nocturna

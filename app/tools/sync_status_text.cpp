@@ -1,0 +1,40 @@
+#include "app/tools/sync_status_text.h"
+
+namespace nocturna {
+namespace {
+
+QString whenAndResult(const SyncOutcome& outcome) {
+    QString text = outcome.finishedAt.toString(QStringLiteral("M/d HH:mm")) + QChar(' ');
+    if (outcome.failure) {
+        text += QStringLiteral("失敗: ") + syncFailureReason(*outcome.failure);
+    } else {
+        text += QStringLiteral("成功");
+    }
+    return text;
+}
+
+QString cycleLine(const std::optional<SyncOutcome>& cycle) {
+    const QString label = QStringLiteral("アラーム・日誌 ");
+    if (!cycle) {
+        return label + QStringLiteral("未実行");
+    }
+    QString line = label + whenAndResult(*cycle);
+    // A failure that sent nothing says only why; the counts would be noise.
+    if (!cycle->failure || cycle->alarmsSent + cycle->nightsSent > 0) {
+        line += QStringLiteral("（アラーム %1件・日誌 %2件を送信）").arg(cycle->alarmsSent).arg(cycle->nightsSent);
+    }
+    return line;
+}
+
+QString statePassLine(const std::optional<SyncOutcome>& statePass) {
+    const QString label = QStringLiteral("センサー状態 ");
+    return statePass ? label + whenAndResult(*statePass) : label + QStringLiteral("未実行");
+}
+
+}  // namespace
+
+QString syncStatusText(const std::optional<SyncOutcome>& cycle, const std::optional<SyncOutcome>& statePass) {
+    return cycleLine(cycle) + QChar('\n') + statePassLine(statePass);
+}
+
+}  // namespace nocturna

@@ -1,0 +1,308 @@
+#include "app/tools/sync_outcome.h"
+#include "app/http_tools/http_exchange.h"
+#include "app/http_tools/http_manager.h"
+#include "app/http_tools/http_request.h"
+#include "app/tools/folder_not_found.h"
+#include "app/tools/folder_scanner.h"
+#include "app/tools/init_sync_tool.h"
+#include "app/tools/saved_parameter_models.h"
+#include "app/tools/state_info_tool.h"
+#include "app/tools/sync_outcome_table.h"
+#include "app/tools/sync_status_text.h"
+#include "sim/sample_data/sample_data.h"
+#include "tests/support/cloud_home.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <functional>
+#include <map>
+
+namespace nocturna {
+
+// Readable failures in the test output.
+void PrintTo(const SyncFailure& failure, std::ostream* out) {
+    *out << syncFailureReason(failure).toStdString() << " (" << failure.status << ')';
+}
+
+void PrintTo(const SyncOutcome& outcome, std::ostream* out) {
+    *out << outcome.finishedAt.toString(Qt::ISODateWithMs).toStdString() << ' '
+         << (outcome.failure ? syncFailureReason(*outcome.failure).toStdString() : "delivered") << ", "
+         << outcome.alarmsSent << " alarms, " << outcome.nightsSent << " nights";
+}
+
+namespace testing {
+namespace {
+
+using Kind = SyncFailure::Kind;
+
+SyncOutcome outcomeAt(const QDateTime& at, std::optional<SyncFailure> failure, int alarms = 0, int nights = 0) {
+    SyncOutcome outcome{at, failure};
+    outcome.alarmsSent = alarms;
+    outcome.nightsSent = nights;
+    return outcome;
+}
+
+class SyncOutcomeStore : public TempHome {
+protected:
+    void SetUp() override {
+        TempHome::SetUp();
+        SyncOutcomes::shared().resetForTests();
+        openDatabase();
+    }
+    void TearDown() override {
+        SyncOutcomes::shared().resetForTests();
+        TempHome::TearDown();
+    }
+    static std::map<std::string, std::string> schema() {
+        std::map<std::string, std::string> tables;
+        SQLite::Statement list(InitSyncTool::database(), "SELECT name, sql FROM sqlite_master WHERE type = 'table'");
+        while (list.executeStep()) {
+            tables[list.getColumn(0).getString()] = list.getColumn(1).getString();
+        }
+        return tables;
+    }
+
+    const QDateTime morning = QDateTime(QDate(2024, 3, 5), QTime(10, 15, 0, 250));
+};
+
+TEST_F(SyncOutcomeStore, TheLastOutcomeOfEachPassSurvivesARestart) {
+    SyncOutcomes& outcomes = SyncOutcomes::shared();
+    outcomes.record(SyncPass::alarmsAndLogs, outcomeAt(morning, SyncFailure{Kind::serverError, 500}, 2, 0));
+    const SyncOutcome later = outcomeAt(morning.addSecs(300), std::nullopt, 1, 3);
+    outcomes.record(SyncPass::alarmsAndLogs, later);
+    const SyncOutcome statePass = outcomeAt(morning.addSecs(60), SyncFailure{Kind::folderMissing});
+    outcomes.record(SyncPass::stateInfo, statePass);
+
+    outcomes.resetForTests();
+    openDatabase();  // a new connection on the same file, as after a restart
+    EXPECT_EQ(outcomes.last(SyncPass::alarmsAndLogs), later);
+    EXPECT_EQ(outcomes.last(SyncPass::stateInfo), statePass);
+}
+
+TEST_F(SyncOutcomeStore, ItsTableHasAVersionOfItsOwnAndLeavesTheRecordTablesAlone) {
+    const std::map<std::string, std::string> before = schema();
+    ASSERT_EQ(before.size(), 3u);
+    SyncOutcomes::shared().record(SyncPass::stateInfo, outcomeAt(morning, std::nullopt));
+    SyncOutcomes::shared().record(SyncPass::alarmsAndLogs, outcomeAt(morning, std::nullopt));
+
+    std::map<std::string, std::string> after = schema();
+    EXPECT_EQ(after.size(), 5u);
+    for (const auto& [table, sql] : before) {
+        EXPECT_EQ(after[table], sql) << table;
+    }
+    SQLite::Statement versions(InitSyncTool::database(), "SELECT version FROM SyncOutcomeSchema");
+    std::vector<int> found;
+    while (versions.executeStep()) {
+        found.push_back(versions.getColumn(0).getInt());
+    }
+    EXPECT_EQ(found, std::vector<int>{syncOutcomeSchemaVersion});
+}
+
+TEST_F(SyncOutcomeStore, ATableOfAnotherVersionIsNeitherReadNorWritten) {
+    SQLite::Database& database = InitSyncTool::database();
+    database.exec("CREATE TABLE SyncOutcomeSchema (version INTEGER NOT NULL)");
+    database.exec("INSERT INTO SyncOutcomeSchema (version) VALUES (2)");
+    database.exec(
+        "CREATE TABLE SyncOutcome (pass TEXT PRIMARY KEY, finishedAt TEXT NOT NULL, failure TEXT, "
+        "status INTEGER NOT NULL, alarmsSent INTEGER NOT NULL, nightsSent INTEGER NOT NULL)");
+    database.exec("INSERT INTO SyncOutcome VALUES ('stateInfo', '2030-01-01T00:00:00.000', NULL, 0, 0, 0)");
+
+    EXPECT_EQ(SyncOutcomes::shared().last(SyncPass::stateInfo), std::nullopt);
+    const SyncOutcome failed = outcomeAt(morning, SyncFailure{Kind::noConnection});
+    SyncOutcomes::shared().record(SyncPass::stateInfo, failed);
+    EXPECT_EQ(SyncOutcomes::shared().last(SyncPass::stateInfo), failed);  // this run's
+
+    SyncOutcomes::shared().resetForTests();
+    EXPECT_EQ(SyncOutcomes::shared().last(SyncPass::stateInfo), std::nullopt);
+    SQLite::Statement stored(database, "SELECT finishedAt FROM SyncOutcome");
+    ASSERT_TRUE(stored.executeStep());
+    EXPECT_EQ(stored.getColumn(0).getString(), "2030-01-01T00:00:00.000");
+    EXPECT_FALSE(stored.executeStep());
+}
+
+TEST_F(SyncOutcomeStore, WithoutADatabaseTheOutcomeIsKeptForThisRunAndAnnounced) {
+    InitSyncTool::setDatabase(nullptr, QStringLiteral("locked by another program"));
+    int announced = 0;
+    QObject receiver;
+    QObject::connect(&SyncOutcomes::shared(), &SyncOutcomes::recorded, &receiver, [&announced] { ++announced; });
+    const SyncOutcome outcome = outcomeAt(morning, std::nullopt, 4, 5);
+    SyncOutcomes::shared().record(SyncPass::alarmsAndLogs, outcome);
+    EXPECT_EQ(announced, 1);
+    EXPECT_EQ(SyncOutcomes::shared().last(SyncPass::alarmsAndLogs), outcome);
+    EXPECT_EQ(SyncOutcomes::shared().last(SyncPass::stateInfo), std::nullopt);
+}
+
+TEST(SyncFailureReason, SaysWhatFailedInShortJapaneseWithoutTheServersWords) {
+    const auto failure = [](const char* path, std::optional<int> status, bool socketError) {
+        HttpFailure made;
+        made.request.path = QString::fromLatin1(path);
+        made.request.paramsText = QStringLiteral(R"({"pw":"s3cret-pass"})");
+        made.message = QStringLiteral("token s3cret-token refused");
+        made.socketError = socketError;
+        if (status) {
+            made.reply = HttpReply{*status, nlohmann::ordered_json("s3cret-token"), QStringLiteral("http://h/")};
+        }
+        return made;
+    };
+    const struct {
+        HttpFailure failure;
+        QString reason;
+    } cases[] = {
+        {failure("velmoraapi/iot/sensor01/analysis", std::nullopt, true), "接続できません"},
+        {failure("velmoraapi/iot/sensor01/analysis", std::nullopt, false), "応答がありません"},
+        {failure("velmoraapi/iot/sensor01/analysis", 500, false), "サーバーエラー 500"},
+        {failure("velmoraapi/iot/sensor01/parameter", 404, false), "サーバーエラー 404"},
+        {failure("velmoraapi/token", 401, false), "ログイン失敗"},
+        {failure("velmoraapi/accesstoken", 403, false), "ログイン失敗"},
+        {failure("velmoraapi/token", 502, false), "サーバーエラー 502"},
+    };
+    for (const auto& c : cases) {
+        const QString reason = syncFailureReason(syncFailureOf(c.failure));
+        EXPECT_EQ(reason, c.reason) << c.failure.request.path.toStdString();
+        EXPECT_FALSE(reason.contains("s3cret"));
+    }
+    const std::optional<SyncFailure> gone = syncFailureOf(FolderNotFoundError("cannot list the folder /x"));
+    ASSERT_TRUE(gone.has_value());
+    EXPECT_EQ(syncFailureReason(*gone), QStringLiteral("フォルダが見つかりません"));
+    EXPECT_EQ(syncFailureOf(std::runtime_error("the sensor registration got no reply")), std::nullopt);
+}
+
+TEST(SyncStatusText, ShowsWhenHowAndHowManyForBothPasses) {
+    const QDateTime at(QDate(2024, 3, 5), QTime(9, 5, 30));
+    const struct {
+        std::optional<SyncOutcome> cycle;
+        std::optional<SyncOutcome> statePass;
+        QString text;
+    } cases[] = {
+        {std::nullopt, std::nullopt, "アラーム・日誌 未実行\nセンサー状態 未実行"},
+        {outcomeAt(at, std::nullopt), std::nullopt,
+         "アラーム・日誌 3/5 09:05 成功（アラーム 0件・日誌 0件を送信）\nセンサー状態 未実行"},
+        {outcomeAt(at, std::nullopt, 2, 3), outcomeAt(at.addSecs(600), std::nullopt),
+         "アラーム・日誌 3/5 09:05 成功（アラーム 2件・日誌 3件を送信）\nセンサー状態 3/5 09:15 成功"},
+        {outcomeAt(at, SyncFailure{Kind::serverError, 500}, 2, 0), std::nullopt,
+         "アラーム・日誌 3/5 09:05 失敗: サーバーエラー 500（アラーム 2件・日誌 0件を送信）\nセンサー状態 未実行"},
+        {outcomeAt(at, SyncFailure{Kind::noConnection}), outcomeAt(at, SyncFailure{Kind::loginFailed}),
+         "アラーム・日誌 3/5 09:05 失敗: 接続できません\nセンサー状態 3/5 09:05 失敗: ログイン失敗"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(syncStatusText(c.cycle, c.statePass), c.text);
+    }
+}
+
+// The real passes against the stand-in cloud, on generated sample folders.
+class PassOutcomes : public CloudHome {
+protected:
+    void SetUp() override {
+        CloudHome::SetUp();
+        SyncOutcomes::shared().resetForTests();
+        openDatabase();
+        savedIotSensor01ParameterModels().clear();
+        sim::SampleDataOptions options;
+        options.outputDir = path("data");
+        options.sensors = 3;
+        options.days = 2;
+        options.seed = 5;
+        tree = sim::writeSampleTree(options);
+        sim::CloudStandinOptions standinOptions;
+        standinOptions.paramsFile = tree.paramsFile.toStdString();
+        startStandin(standinOptions);
+        awaitTask(getToken(QStringLiteral("nocturna-dev"), QStringLiteral("dev-password")));
+        InitSyncTool::prefs().setString(stateFolderKey, path("data/state"));
+        InitSyncTool::prefs().setString(alarmFolderKey, path("data/alarm"));
+        InitSyncTool::prefs().setString(logFolderKey, tree.logFolder);
+    }
+    void TearDown() override {
+        savedIotSensor01ParameterModels().clear();
+        SyncOutcomes::shared().resetForTests();
+        CloudHome::TearDown();
+    }
+    static std::optional<SyncOutcome> last(SyncPass pass) { return SyncOutcomes::shared().last(pass); }
+
+    sim::SampleTree tree;
+};
+
+TEST_F(PassOutcomes, ACycleKeepsWhatItSentAndWhyItFailed) {
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+        std::optional<SyncFailure> failure;
+    } cases[] = {
+        {"analysis refused",
+         [this] {
+             standin->queueFault("velmoraapi/iot/sensor01/analysis", {{"status", 500}, {"body", "down"}});
+         },
+         SyncFailure{Kind::serverError, 500}},
+        {"connection dropped",
+         [this] {
+             // Twice: the client sends a request once more when a kept-alive
+             // connection closes under it.
+             standin->queueFault("velmoraapi/iot/sensor01/analysis", {{"drop", true}});
+             standin->queueFault("velmoraapi/iot/sensor01/analysis", {{"drop", true}});
+         },
+         SyncFailure{Kind::noConnection}},
+        {"alarm folder gone", [this] { InitSyncTool::prefs().setString(alarmFolderKey, path("gone")); },
+         SyncFailure{Kind::folderMissing}},
+        {"everything delivered", [this] { InitSyncTool::prefs().setString(alarmFolderKey, path("data/alarm")); },
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        clock->advanceSeconds(60);
+        const ScanCycleReport report = awaitTask(toScanTargetFolder());
+        const std::optional<SyncOutcome> outcome = last(SyncPass::alarmsAndLogs);
+        ASSERT_TRUE(outcome.has_value());
+        EXPECT_EQ(outcome->finishedAt, clock->now());
+        EXPECT_EQ(outcome->failure, c.failure);
+        EXPECT_EQ(outcome->alarmsSent, report.alarms.sent);
+        EXPECT_EQ(outcome->nightsSent, report.sleepLogs.sent);
+    }
+    EXPECT_GT(last(SyncPass::alarmsAndLogs)->nightsSent, 0);
+}
+
+TEST_F(PassOutcomes, AStatePassKeepsItsOutcome) {
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+        std::optional<SyncFailure> failure;
+    } cases[] = {
+        {"registered", [] {}, std::nullopt},
+        {"registration refused",
+         [this] {
+             standin->queueFault("velmoraapi/iot/sensor01/parameter", {{"status", 503}, {"body", "busy"}});
+         },
+         SyncFailure{Kind::serverError, 503}},
+        {"no folder set", [this] { InitSyncTool::setPrefs(Preferences::openFile(path("unset.ini"))); },
+         SyncFailure{Kind::folderNotSet}},
+        {"folder gone", [this] { InitSyncTool::prefs().setString(stateFolderKey, path("gone")); },
+         SyncFailure{Kind::folderMissing}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        try {
+            awaitTask(toProcessStateInfo());
+        } catch (const std::exception&) {
+            // A failing pass throws after keeping its outcome.
+        }
+        const std::optional<SyncOutcome> outcome = last(SyncPass::stateInfo);
+        ASSERT_TRUE(outcome.has_value());
+        EXPECT_EQ(outcome->failure, c.failure);
+    }
+}
+
+TEST_F(PassOutcomes, TicksWithoutALoginKeepAFailedLogin) {
+    HttpManager::shared().tokenModel.reset();
+    InitSyncTool::alarmAndLogsTick();
+    InitSyncTool::stateInfoTick();
+    for (const SyncPass pass : {SyncPass::alarmsAndLogs, SyncPass::stateInfo}) {
+        const std::optional<SyncOutcome> outcome = last(pass);
+        ASSERT_TRUE(outcome.has_value());
+        EXPECT_EQ(outcome->failure, SyncFailure{Kind::loginFailed});
+    }
+    EXPECT_TRUE(requestsTo("velmoraapi/iot/sensor01/parameter").empty());
+}
+
+}  // namespace
+}  // namespace testing
+}  // namespace nocturna

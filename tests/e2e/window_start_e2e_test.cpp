@@ -1,0 +1,117 @@
+#include "tests/support/temp_home.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace nocturna::testing {
+namespace {
+
+// The real program with a window, on the offscreen platform, in a private
+// home and runtime folder; the cloud it would log in to does not answer.
+class WindowStart : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        writeFile(QStringLiteral("good.json"), fullConfigJson());
+        writeFile(QStringLiteral("broken.json"), R"({"id":"office-user","pw":"s3cret-pass", broken)");
+        QDir().mkpath(dir.filePath(QStringLiteral("runtime")));
+        QFile::setPermissions(dir.filePath(QStringLiteral("runtime")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    void TearDown() override {
+        for (const auto& program : started) {
+            if (program->state() != QProcess::NotRunning) {
+                program->kill();
+                program->waitForFinished(5000);
+            }
+        }
+    }
+
+    void writeFile(const QString& name, const QByteArray& content) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+    }
+
+    QProcess& start(const QString& config) {
+        auto program = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", dir.filePath("home"));
+        environment.insert("XDG_CONFIG_HOME", dir.filePath("home/.config"));
+        environment.insert("XDG_DATA_HOME", dir.filePath("home/.local/share"));
+        environment.insert("XDG_RUNTIME_DIR", dir.filePath("runtime"));
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.remove("NOCTURNA_BASE_URL");
+        program->setProcessEnvironment(environment);
+        program->start(QStringLiteral(NOCTURNA_BINARY),
+                       {"--config", dir.filePath(config), "--base-url", "http://127.0.0.1:9/"});
+        started.push_back(std::move(program));
+        return *started.back();
+    }
+
+    // Reads the program's standard error until the window is up, the
+    // program ended or the time ran out; true when the window is up.
+    static bool windowShown(QProcess& program, QString& errors, int timeoutMs = 30000) {
+        const QDeadlineTimer deadline(timeoutMs);
+        while (!errors.contains("window shown\n")) {
+            if (deadline.hasExpired() || program.state() == QProcess::NotRunning) {
+                errors += QString::fromUtf8(program.readAllStandardError());
+                return errors.contains("window shown\n");
+            }
+            program.waitForReadyRead(100);
+            errors += QString::fromUtf8(program.readAllStandardError());
+        }
+        return true;
+    }
+
+    QTemporaryDir dir;
+    std::vector<std::unique_ptr<QProcess>> started;
+};
+
+TEST_F(WindowStart, AFailedStartExitsOneAndTheNextStartGetsPastTheLock) {
+    QProcess& failing = start(QStringLiteral("broken.json"));
+    ASSERT_TRUE(failing.waitForFinished(10000)) << "the failed start did not end by itself";
+    const QString errors = QString::fromUtf8(failing.readAllStandardError());
+    EXPECT_EQ(failing.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(failing.exitCode(), 1) << errors.toStdString();
+    EXPECT_TRUE(errors.contains("start-up failed: the configuration file " + dir.filePath("broken.json") +
+                                " is not valid JSON"))
+        << errors.toStdString();
+    EXPECT_FALSE(errors.contains("s3cret-pass"));
+
+    QProcess& next = start(QStringLiteral("good.json"));
+    QString nextErrors;
+    EXPECT_TRUE(windowShown(next, nextErrors)) << nextErrors.toStdString();
+}
+
+TEST_F(WindowStart, ASecondStartHandsOverAndAKilledInstanceDoesNotBlockTheNext) {
+    QProcess& first = start(QStringLiteral("good.json"));
+    QString firstErrors;
+    ASSERT_TRUE(windowShown(first, firstErrors)) << firstErrors.toStdString();
+
+    QProcess& second = start(QStringLiteral("good.json"));
+    ASSERT_TRUE(second.waitForFinished(15000)) << "the second start did not end";
+    const QString secondErrors = QString::fromUtf8(second.readAllStandardError());
+    EXPECT_EQ(second.exitCode(), 0) << secondErrors.toStdString();
+    EXPECT_FALSE(secondErrors.contains("window shown")) << secondErrors.toStdString();
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    // Killed: its lock file and its socket stay behind.
+    first.kill();
+    ASSERT_TRUE(first.waitForFinished(5000));
+    ASSERT_TRUE(QFile::exists(dir.filePath("runtime/nocturna.lock")));
+    QProcess& third = start(QStringLiteral("good.json"));
+    QString thirdErrors;
+    EXPECT_TRUE(windowShown(third, thirdErrors)) << thirdErrors.toStdString();
+}
+
+}  // namespace
+}  // namespace nocturna::testing

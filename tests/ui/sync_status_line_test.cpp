@@ -1,0 +1,76 @@
+#include <QPushButton>
+#include <QTest>
+
+#include "app/pages/sensor_page_sync.h"
+#include "app/pages/sync_status_line.h"
+#include "app/tools/sync_outcome.h"
+#include "tests/ui/ui_fixture.h"
+
+namespace nocturna::testing {
+namespace {
+
+using Kind = SyncFailure::Kind;
+
+SyncOutcome outcomeAt(const QDateTime& at, std::optional<SyncFailure> failure, int alarms = 0, int nights = 0) {
+    SyncOutcome outcome{at, failure};
+    outcome.alarmsSent = alarms;
+    outcome.nightsSent = nights;
+    return outcome;
+}
+
+class SyncStatusLineTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        SyncOutcomes::shared().resetForTests();
+        openDatabase();
+        recorded->loginOutcomes = {true};
+    }
+    void TearDown() override {
+        SyncOutcomes::shared().resetForTests();
+        UiTest::TearDown();
+    }
+    SyncStatusLine* statusLine() const { return page->findChild<SyncStatusLine*>(); }
+
+    const QDateTime morning = QDateTime(QDate(2024, 3, 5), QTime(9, 40, 0));
+};
+
+TEST_F(SyncStatusLineTest, UnderTheSyncButtonItFollowsEachOutcome) {
+    openMainPage();
+    SyncStatusLine* line = statusLine();
+    ASSERT_NE(line, nullptr);
+    const QPushButton* button = page->syncView()->button();
+    EXPECT_GE(line->mapTo(page, QPoint()).y(), button->mapTo(page, QPoint(0, button->height())).y());
+    EXPECT_TRUE(page->rect().contains(QRect(line->mapTo(page, QPoint()), line->size())));
+    EXPECT_EQ(line->text(), QStringLiteral("アラーム・日誌 未実行\nセンサー状態 未実行"));
+
+    SyncOutcomes& outcomes = SyncOutcomes::shared();
+    outcomes.record(SyncPass::alarmsAndLogs, outcomeAt(morning, std::nullopt, 2, 6));
+    outcomes.record(SyncPass::stateInfo, outcomeAt(morning.addSecs(-300), std::nullopt));
+    EXPECT_EQ(line->text(), QStringLiteral("アラーム・日誌 3/5 09:40 成功（アラーム 2件・日誌 6件を送信）\n"
+                                           "センサー状態 3/5 09:35 成功"));
+    // Both lines are drawn whole.
+    EXPECT_GE(line->height(), line->heightForWidth(line->width()));
+    saveShot(*window, QStringLiteral("main_page_status_delivered"));
+
+    outcomes.record(SyncPass::alarmsAndLogs, outcomeAt(morning.addSecs(600), SyncFailure{Kind::serverError, 500}, 1));
+    outcomes.record(SyncPass::stateInfo, outcomeAt(morning.addSecs(660), SyncFailure{Kind::noConnection}));
+    EXPECT_EQ(line->text(),
+              QStringLiteral("アラーム・日誌 3/5 09:50 失敗: サーバーエラー 500（アラーム 1件・日誌 0件を送信）\n"
+                             "センサー状態 3/5 09:51 失敗: 接続できません"));
+    EXPECT_GE(line->height(), line->heightForWidth(line->width()));
+    saveShot(*window, QStringLiteral("main_page_status_failed"));
+}
+
+TEST_F(SyncStatusLineTest, AfterARestartTheStoredOutcomesAreShown) {
+    SyncOutcomes::shared().record(SyncPass::stateInfo, outcomeAt(morning, SyncFailure{Kind::folderMissing}));
+    SyncOutcomes::shared().resetForTests();
+    openDatabase();  // a new connection on the same file, as after a restart
+    openMainPage();
+    ASSERT_NE(statusLine(), nullptr);
+    EXPECT_EQ(statusLine()->text(),
+              QStringLiteral("アラーム・日誌 未実行\nセンサー状態 3/5 09:40 失敗: フォルダが見つかりません"));
+}
+
+}  // namespace
+}  // namespace nocturna::testing

@@ -1,0 +1,80 @@
+#include <qcoro/qcorotimer.h>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <chrono>
+
+#include "app/pages/page_dialog.h"
+#include "app/pages/toast_overlay.h"
+#include "tests/ui/process_events_until.h"
+#include "tests/ui/ui_fixture.h"
+
+namespace nocturna::testing {
+namespace {
+
+// A login that fails the way the client reports it: after a moment on the
+// network, the reason as a centred notice, then no token.
+QCoro::Task<std::optional<GetTokenModel>> refuseSayingWhy(QString reason) {
+    co_await QCoro::sleepFor(std::chrono::milliseconds(10));
+    Seams::toast().showText(reason, true);
+    co_return std::nullopt;
+}
+
+// The child of the window that holds the widget: what the window stacks.
+const QWidget* layerOf(const QWidget& widget, const QWidget& window) {
+    const QWidget* layer = &widget;
+    while (layer->parentWidget() && layer->parentWidget() != &window) {
+        layer = layer->parentWidget();
+    }
+    return layer;
+}
+
+class ToastOverDialog : public UiTest {
+protected:
+    void openWithRefusedLogin(const QString& reason) {
+        window = std::make_unique<AppWindow>();
+        setUpWindow(*window);
+        window->toast()->setDisplayMs(60'000);
+        Seams::setToast(window->toast());
+        SensorPageActions actions = recordingActions();
+        actions.getToken = [reason](QString, QString) { return refuseSayingWhy(reason); };
+        page = new SensorPage(nullptr, actions);
+        window->setHomePage(page);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    // Drawn above the dialog, inside the window and clear of the dialog's
+    // card, so that both the notice and the dialog's buttons can be read.
+    bool readableOver(const QLabel& notice, const PageDialog& dialog) const {
+        const QObjectList& layers = window->children();
+        const QRect card(dialog.mapTo(window.get(), dialog.cardGeometry().topLeft()), dialog.cardGeometry().size());
+        return notice.isVisible() && layers.indexOf(&notice) > layers.indexOf(layerOf(dialog, *window)) &&
+               window->rect().contains(notice.geometry()) && !notice.geometry().intersects(card);
+    }
+};
+
+TEST_F(ToastOverDialog, TheReasonForAFailedLoginStaysReadableAboveTheTokenDialog) {
+    openWithRefusedLogin(QStringLiteral("エラーコード:401\n{\"message\":\"ログインIDまたはパスワードが違います\"}"));
+    ASSERT_TRUE(processEventsUntil([this] { return page->noTokenDialog() != nullptr; })) << "no token dialog";
+    PageDialog* dialog = page->noTokenDialog();
+    ASSERT_TRUE(dialog->isVisible());
+    const QList<QLabel*> notices = window->toast()->visibleTexts();
+    ASSERT_EQ(notices.size(), 1);
+    // The notice came first; the dialog opened over it.
+    EXPECT_TRUE(processEventsUntil([&] { return readableOver(*notices[0], *dialog); }))
+        << "the notice shown before the dialog is hidden by it";
+    for (const QPushButton* button : dialog->findChildren<QPushButton*>()) {
+        EXPECT_FALSE(notices[0]->geometry().intersects(QRect(button->mapTo(window.get(), QPoint()), button->size())))
+            << button->text().toStdString();
+    }
+    saveShot(*window, QStringLiteral("token_failure_dialog_with_reason"));
+
+    // A notice that arrives while the dialog waits.
+    Seams::toast().showText(QStringLiteral("リクエストエラー:Connection refused"), true);
+    const QList<QLabel*> both = window->toast()->visibleTexts();
+    ASSERT_EQ(both.size(), 2);
+    EXPECT_TRUE(readableOver(*both[1], *dialog));
+    EXPECT_FALSE(both[0]->geometry().intersects(both[1]->geometry()));
+}
+
+}  // namespace
+}  // namespace nocturna::testing
