@@ -46,12 +46,7 @@ class SyncOutcomeStore : public TempHome {
 protected:
     void SetUp() override {
         TempHome::SetUp();
-        SyncOutcomes::shared().resetForTests();
         openDatabase();
-    }
-    void TearDown() override {
-        SyncOutcomes::shared().resetForTests();
-        TempHome::TearDown();
     }
     static std::map<std::string, std::string> schema() {
         std::map<std::string, std::string> tables;
@@ -194,9 +189,7 @@ class PassOutcomes : public CloudHome {
 protected:
     void SetUp() override {
         CloudHome::SetUp();
-        SyncOutcomes::shared().resetForTests();
         openDatabase();
-        savedIotSensor01ParameterModels().clear();
         sim::SampleDataOptions options;
         options.outputDir = path("data");
         options.sensors = 3;
@@ -210,11 +203,6 @@ protected:
         InitSyncTool::prefs().setString(stateFolderKey, path("data/state"));
         InitSyncTool::prefs().setString(alarmFolderKey, path("data/alarm"));
         InitSyncTool::prefs().setString(logFolderKey, tree.logFolder);
-    }
-    void TearDown() override {
-        savedIotSensor01ParameterModels().clear();
-        SyncOutcomes::shared().resetForTests();
-        CloudHome::TearDown();
     }
     static std::optional<SyncOutcome> last(SyncPass pass) { return SyncOutcomes::shared().last(pass); }
 

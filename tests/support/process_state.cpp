@@ -4,6 +4,7 @@
 #include "app/platform/seams.h"
 #include "app/tools/init_sync_tool.h"
 #include "app/tools/saved_parameter_models.h"
+#include "app/tools/sync_outcome.h"
 #include "app/tools/windows_cmd_tool.h"
 
 namespace nocturna::testing {
@@ -14,6 +15,7 @@ void resetProcessState() {
     HttpManager::resetForTests();
     resetWindowsCMDLogoForTests();
     savedIotSensor01ParameterModels().clear();
+    SyncOutcomes::shared().resetForTests();
 }
 
 }  // namespace nocturna::testing

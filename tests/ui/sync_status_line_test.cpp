@@ -22,13 +22,8 @@ class SyncStatusLineTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        SyncOutcomes::shared().resetForTests();
         openDatabase();
         recorded->loginOutcomes = {true};
-    }
-    void TearDown() override {
-        SyncOutcomes::shared().resetForTests();
-        UiTest::TearDown();
     }
     SyncStatusLine* statusLine() const { return page->findChild<SyncStatusLine*>(); }
 
