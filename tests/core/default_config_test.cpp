@@ -30,54 +30,44 @@ TEST(DefaultConfig, MissingKeysAreAbsentAndWrittenAsNull) {
     EXPECT_EQ(config.toJson().size(), 9u);
 }
 
-TEST(DefaultConfig, RejectsValuesOfTheWrongTypeNamingTheKey) {
+TEST(DefaultConfig, RejectsValuesOfTheWrongTypeOrOutOfRangeNamingTheKey) {
+    using Fault = ConfigError::Fault;
     struct Case {
         const char* json;
         const char* key;
+        Fault fault;
     };
     const Case cases[] = {
-        {R"({"toSleepThreshold":3.0})", "toSleepThreshold"},
-        {R"({"toSleepThreshold":3e0})", "toSleepThreshold"},
-        {R"({"logsAutoScanningMinute":"5"})", "logsAutoScanningMinute"},
-        {R"({"logsIsAutoScanning":1})", "logsIsAutoScanning"},
-        {R"({"id":42})", "id"},
-        {R"({"pw":["x"]})", "pw"},
+        {R"({"toSleepThreshold":3.0})", "toSleepThreshold", Fault::wrongType},
+        {R"({"toSleepThreshold":3e0})", "toSleepThreshold", Fault::wrongType},
+        {R"({"logsAutoScanningMinute":"5"})", "logsAutoScanningMinute", Fault::wrongType},
+        {R"({"logsIsAutoScanning":1})", "logsIsAutoScanning", Fault::wrongType},
+        {R"({"id":42})", "id", Fault::wrongType},
+        {R"({"pw":["x"]})", "pw", Fault::wrongType},
+        {R"({"logsAutoScanningMinute":0})", "logsAutoScanningMinute", Fault::outOfRange},
+        {R"({"logsAutoScanningMinute":10081})", "logsAutoScanningMinute", Fault::outOfRange},
+        {R"({"logsAutoScanningMinute":106157275})", "logsAutoScanningMinute", Fault::outOfRange},
+        {R"({"stateInfoAutoScanningMinute":-1})", "stateInfoAutoScanningMinute", Fault::outOfRange},
+        {R"({"stateInfoAutoScanningMinute":9223372036854775807})", "stateInfoAutoScanningMinute", Fault::outOfRange},
+        {R"({"toSleepThreshold":0})", "toSleepThreshold", Fault::outOfRange},
+        {R"({"toSleepThreshold":-3})", "toSleepThreshold", Fault::outOfRange},
+        {R"({"toSleepThreshold":9223372036854775807})", "toSleepThreshold", Fault::outOfRange},
+        {R"({"cmdInfoInterval":-1})", "cmdInfoInterval", Fault::outOfRange},
     };
     for (const Case& c : cases) {
         try {
             DefaultConfig::fromJson(Json::parse(c.json));
             ADD_FAILURE() << "accepted " << c.json;
         } catch (const ConfigError& error) {
+            EXPECT_EQ(error.key(), c.key) << c.json;
+            EXPECT_EQ(error.fault(), c.fault) << c.json;
             EXPECT_NE(std::string(error.what()).find(c.key), std::string::npos) << error.what();
         }
     }
     EXPECT_THROW(DefaultConfig::fromJson(Json::array()), ConfigError);
 }
 
-TEST(DefaultConfig, RejectsWholeNumbersOutOfRangeNamingTheKey) {
-    struct Case {
-        const char* json;
-        const char* key;
-    };
-    const Case cases[] = {
-        {R"({"logsAutoScanningMinute":0})", "logsAutoScanningMinute"},
-        {R"({"logsAutoScanningMinute":10081})", "logsAutoScanningMinute"},
-        {R"({"logsAutoScanningMinute":106157275})", "logsAutoScanningMinute"},
-        {R"({"stateInfoAutoScanningMinute":-1})", "stateInfoAutoScanningMinute"},
-        {R"({"stateInfoAutoScanningMinute":9223372036854775807})", "stateInfoAutoScanningMinute"},
-        {R"({"toSleepThreshold":0})", "toSleepThreshold"},
-        {R"({"toSleepThreshold":-3})", "toSleepThreshold"},
-        {R"({"toSleepThreshold":9223372036854775807})", "toSleepThreshold"},
-        {R"({"cmdInfoInterval":-1})", "cmdInfoInterval"},
-    };
-    for (const Case& c : cases) {
-        try {
-            DefaultConfig::fromJson(Json::parse(c.json));
-            ADD_FAILURE() << "accepted " << c.json;
-        } catch (const ConfigError& error) {
-            EXPECT_NE(std::string(error.what()).find(c.key), std::string::npos) << error.what();
-        }
-    }
+TEST(DefaultConfig, AcceptsTheEdgesOfEachRange) {
     const DefaultConfig edges = DefaultConfig::fromJson(
         Json::parse(R"({"logsAutoScanningMinute":1,"stateInfoAutoScanningMinute":10080,"toSleepThreshold":1440,)"
                     R"("cmdInfoInterval":0})"));
