@@ -75,13 +75,14 @@ TEST_F(SyncOutcomeStore, TheLastOutcomeOfEachPassSurvivesARestart) {
 }
 
 TEST_F(SyncOutcomeStore, ItsTableHasAVersionOfItsOwnAndLeavesTheRecordTablesAlone) {
+    // The tables of sent keys and of kept sensor parameters.
     const std::map<std::string, std::string> before = schema();
-    ASSERT_EQ(before.size(), 3u);
+    ASSERT_EQ(before.size(), 4u);
     SyncOutcomes::shared().record(SyncPass::stateInfo, outcomeAt(morning, std::nullopt));
     SyncOutcomes::shared().record(SyncPass::alarmsAndLogs, outcomeAt(morning, std::nullopt));
 
     std::map<std::string, std::string> after = schema();
-    EXPECT_EQ(after.size(), 5u);
+    EXPECT_EQ(after.size(), 6u);
     for (const auto& [table, sql] : before) {
         EXPECT_EQ(after[table], sql) << table;
     }
