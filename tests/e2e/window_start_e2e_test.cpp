@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -15,11 +17,14 @@ namespace nocturna::testing {
 namespace {
 
 // The real program with a window, on the offscreen platform, in a private
-// home and runtime folder; the cloud it would log in to does not answer.
+// home and runtime folder. The cloud it logs in to takes the connection and
+// never answers: a login arrives only from a main page that was created, so
+// it tells that the window is up.
 class WindowStart : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(cloud.listen(QHostAddress::LocalHost));
         writeFile(QStringLiteral("good.json"), fullConfigJson());
         writeFile(QStringLiteral("broken.json"), R"({"id":"office-user","pw":"s3cret-pass", broken)");
         QDir().mkpath(dir.filePath(QStringLiteral("runtime")));
@@ -52,27 +57,38 @@ protected:
         environment.remove("NOCTURNA_BASE_URL");
         program->setProcessEnvironment(environment);
         program->start(QStringLiteral(NOCTURNA_BINARY),
-                       {"--config", dir.filePath(config), "--base-url", "http://127.0.0.1:9/"});
+                       {"--config", dir.filePath(config), "--base-url",
+                        QStringLiteral("http://127.0.0.1:%1/").arg(cloud.serverPort())});
         started.push_back(std::move(program));
         return *started.back();
     }
 
     // Reads the program's standard error until the window is up, the
     // program ended or the time ran out; true when the window is up.
-    static bool windowShown(QProcess& program, QString& errors, int timeoutMs = 30000) {
+    bool windowShown(QProcess& program, QString& errors, int timeoutMs = 30000) {
         const QDeadlineTimer deadline(timeoutMs);
-        while (!errors.contains("window shown\n")) {
-            if (deadline.hasExpired() || program.state() == QProcess::NotRunning) {
-                errors += QString::fromUtf8(program.readAllStandardError());
-                return errors.contains("window shown\n");
-            }
-            program.waitForReadyRead(100);
+        program.waitForStarted(timeoutMs);
+        while (!loginArrived(100)) {
             errors += QString::fromUtf8(program.readAllStandardError());
+            if (deadline.hasExpired() || program.state() == QProcess::NotRunning) {
+                return loginArrived(0);
+            }
         }
         return true;
     }
 
+    // A login connection within `waitMs`; it is held open, unanswered.
+    bool loginArrived(int waitMs) {
+        if (!cloud.hasPendingConnections() && !cloud.waitForNewConnection(waitMs)) {
+            return false;
+        }
+        logins.emplace_back(cloud.nextPendingConnection());
+        return true;
+    }
+
     QTemporaryDir dir;
+    QTcpServer cloud;
+    std::vector<std::unique_ptr<QTcpSocket>> logins;
     std::vector<std::unique_ptr<QProcess>> started;
 };
 
@@ -101,7 +117,7 @@ TEST_F(WindowStart, ASecondStartHandsOverAndAKilledInstanceDoesNotBlockTheNext) 
     ASSERT_TRUE(second.waitForFinished(15000)) << "the second start did not end";
     const QString secondErrors = QString::fromUtf8(second.readAllStandardError());
     EXPECT_EQ(second.exitCode(), 0) << secondErrors.toStdString();
-    EXPECT_FALSE(secondErrors.contains("window shown")) << secondErrors.toStdString();
+    EXPECT_FALSE(loginArrived(0)) << "the second start opened a main page of its own";
     EXPECT_EQ(first.state(), QProcess::Running);
 
     // Killed: its lock file and its socket stay behind.
