@@ -17,6 +17,18 @@ std::optional<nlohmann::ordered_json> jsonInText(const nlohmann::ordered_json& b
     return std::nullopt;
 }
 
+// The masked text of a body that is JSON or text holding JSON structure;
+// none for any other text, which each caller shows in its own way.
+std::optional<QString> maskedStructure(const nlohmann::ordered_json& body) {
+    if (!body.is_string()) {
+        return maskedJsonText(body);
+    }
+    if (std::optional<nlohmann::ordered_json> held = jsonInText(body)) {
+        return maskedJsonTextInPlace(*held);
+    }
+    return std::nullopt;
+}
+
 bool carriesTokens(const QString& path) { return path == api::tokenPath || path == api::accessTokenPath; }
 
 QString lengthOnly(const nlohmann::ordered_json& body) {
@@ -36,20 +48,17 @@ QString maskedJsonTextInPlace(nlohmann::ordered_json& value) {
 }
 
 QString maskedReplyText(const QString& path, const nlohmann::ordered_json& body) {
-    if (!body.is_string()) {
-        return maskedJsonText(body);
-    }
-    if (std::optional<nlohmann::ordered_json> held = jsonInText(body)) {
-        return maskedJsonTextInPlace(*held);
+    if (std::optional<QString> masked = maskedStructure(body)) {
+        return *masked;
     }
     return carriesTokens(path) ? lengthOnly(body) : maskedJsonText(body);
 }
 
 QString maskedReplyPlainText(const QString& path, const nlohmann::ordered_json& body) {
-    if (body.is_string() && !jsonInText(body) && !carriesTokens(path)) {
-        return QString::fromStdString(body.get<std::string>());
+    if (std::optional<QString> masked = maskedStructure(body)) {
+        return *masked;
     }
-    return maskedReplyText(path, body);
+    return carriesTokens(path) ? lengthOnly(body) : QString::fromStdString(body.get<std::string>());
 }
 
 }  // namespace nocturna

@@ -42,15 +42,18 @@ QSet<QString> storedKeys(const char* sql, const QStringList& keys) {
     return stored;
 }
 
-void insertKeys(const char* sql, const QStringList& keys) {
-    SQLite::Database& database = InitSyncTool::database();
-    SQLite::Transaction transaction(database);
-    SQLite::Statement insert(database, sql);
+void execForEachKey(const char* sql, const QStringList& keys) {
+    SQLite::Statement insert(InitSyncTool::database(), sql);
     for (const QString& key : keys) {
         insert.bind(1, key.toStdString());
         insert.exec();
         insert.reset();
     }
+}
+
+void insertKeys(const char* sql, const QStringList& keys) {
+    SQLite::Transaction transaction(InitSyncTool::database());
+    execForEachKey(sql, keys);
     transaction.commit();
 }
 
@@ -58,6 +61,8 @@ constexpr const char* insertFileSql = "INSERT INTO SaveFileName (fileName) VALUE
 constexpr const char* countFileSql = "SELECT COUNT(*) AS count FROM SaveFileName WHERE fileName = ?";
 constexpr const char* insertAlarmSql = "INSERT INTO SaveAlarmDate (dateStr) VALUES (?)";
 constexpr const char* countAlarmSql = "SELECT COUNT(*) AS count FROM SaveAlarmDate WHERE dateStr = ?";
+constexpr const char* insertFileOrIgnoreSql = "INSERT OR IGNORE INTO SaveFileName (fileName) VALUES (?)";
+constexpr const char* insertAlarmOrIgnoreSql = "INSERT OR IGNORE INTO SaveAlarmDate (dateStr) VALUES (?)";
 
 }  // namespace
 
@@ -71,6 +76,10 @@ QCoro::Task<> intiDB() {
     createParameterTable(database);
     transaction.commit();
     co_return;
+}
+
+void insertKeysIgnoringRepeats(KeyTable table, const QStringList& keys) {
+    execForEachKey(table == KeyTable::fileNames ? insertFileOrIgnoreSql : insertAlarmOrIgnoreSql, keys);
 }
 
 QCoro::Task<> insertFileName(QString key) {

@@ -20,6 +20,14 @@ namespace nocturna {
 
 QCoro::Task<> intiDB();
 
+// The two tables of sent keys.
+enum class KeyTable { fileNames, alarmDates };
+
+// Inserts each key into the table, a key already there left as it is, within
+// whatever transaction the caller has open: for proving the record writable
+// and for rebuilding it, not for recording a pass.
+void insertKeysIgnoringRepeats(KeyTable table, const QStringList& keys);
+
 QCoro::Task<> insertFileName(QString key);
 QCoro::Task<int> checkFileName(QString key);
 QCoro::Task<QSet<QString>> checkFileNames(QStringList keys);

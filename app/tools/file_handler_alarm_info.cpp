@@ -7,11 +7,12 @@
 #include "app/tools/input_file_text.h"
 #include "app/tools/log_output_tool.h"
 #include "app/tools/record_write_probe.h"
+#include "app/tools/sensor_document_walk.h"
 #include "app/tools/sleep_log/date_pattern.h"
 
 #include <QSet>
-#include <QXmlStreamReader>
 
+#include <limits>
 #include <vector>
 
 namespace nocturna {
@@ -75,58 +76,35 @@ ReadAlarm readAlarm(const std::vector<AlarmField>& fields) {
 
 QString alarmKey(const IotSensor01AlartForm& form) { return *form.alertDate + *form.sensorId; }
 
-// Character data counts toward an element's text as a DOM tree of the file
-// holds it: a CDATA section always, other text only when it is more than
-// white space (in QChar's sense, so an ideographic space counts as white).
-bool keepsText(const QXmlStreamReader& reader) { return reader.isCDATA() || !reader.text().trimmed().isEmpty(); }
-
 // The alarms of an alarm-info document in document order; nothing when it is
 // not well-formed XML (a second document type declaration included) or has
 // another root. Read as a stream rather than as a tree: a file of ten
 // thousand alarms would otherwise cost tens of megabytes and a tenth of a
 // second before its first alarm.
 std::optional<std::vector<ReadAlarm>> readAlarms(const QString& text) {
-    QXmlStreamReader reader(text);
-    reader.setNamespaceProcessing(false);
     std::vector<ReadAlarm> reads;
     std::vector<AlarmField> fields;
-    QString rootName;
-    int depth = 0;
-    int documentTypes = 0;
-    while (!reader.atEnd()) {
-        switch (reader.readNext()) {
-            case QXmlStreamReader::StartElement:
-                ++depth;
-                if (depth == 1) {
-                    rootName = reader.qualifiedName().toString();
-                } else if (depth == 2) {
-                    fields.clear();
-                } else if (depth == 3) {
-                    fields.push_back({reader.qualifiedName().toString(), QString()});
-                }
-                break;
-            case QXmlStreamReader::EndElement:
-                if (depth == 2) {
-                    reads.push_back(readAlarm(fields));
-                }
-                --depth;
-                break;
-            case QXmlStreamReader::Characters:
-                // Text inside a field, at any depth, is the field's text.
-                if (depth >= 3 && keepsText(reader)) {
-                    fields.back().text += reader.text();
-                }
-                break;
-            case QXmlStreamReader::DTD:
-                if (++documentTypes > 1) {
-                    return std::nullopt;
-                }
-                break;
-            default:
-                break;
-        }
-    }
-    if (reader.hasError() || rootName != QLatin1String("NemuriScanAlarmInfo")) {
+    const bool read = walkSensorDocument(
+        text, QLatin1String("NemuriScanAlarmInfo"), std::numeric_limits<int>::max(),
+        [&](int depth, QStringView name) {
+            if (depth == 2) {
+                fields.clear();
+            } else if (depth == 3) {
+                fields.push_back({name.toString(), QString()});
+            }
+        },
+        [&](int depth) {
+            if (depth == 2) {
+                reads.push_back(readAlarm(fields));
+            }
+        },
+        [&](int depth, QStringView characters) {
+            // Text inside a field, at any depth, is the field's text.
+            if (depth >= 3) {
+                fields.back().text += characters;
+            }
+        });
+    if (!read) {
         return std::nullopt;
     }
     return reads;

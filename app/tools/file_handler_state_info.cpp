@@ -5,8 +5,7 @@
 #include "app/tools/init_sync_tool.h"
 #include "app/tools/input_file_text.h"
 #include "app/tools/saved_parameter_models.h"
-
-#include <QXmlStreamReader>
+#include "app/tools/sensor_document_walk.h"
 
 #include <optional>
 #include <stdexcept>
@@ -25,8 +24,6 @@ struct SensorFields {
     std::optional<QString> name;
     std::optional<QString> memo;
 };
-
-bool keepsText(const QXmlStreamReader& reader) { return reader.isCDATA() || !reader.text().trimmed().isEmpty(); }
 
 std::optional<QString>* fieldNamed(SensorFields& sensor, QStringView name) {
     if (name == QLatin1String("SerialNumber")) {
@@ -47,52 +44,32 @@ std::optional<QString>* fieldNamed(SensorFields& sensor, QStringView name) {
 // grows with the size of the file, however deep it nests. A field's text is
 // all the text inside it; white space alone is no text.
 std::optional<std::vector<SensorFields>> readSensors(const QString& text) {
-    QXmlStreamReader reader(text);
-    reader.setNamespaceProcessing(false);
     std::vector<SensorFields> sensors;
     std::optional<QString>* field = nullptr;
-    QString rootName;
-    int depth = 0;
-    int documentTypes = 0;
-    while (!reader.atEnd()) {
-        switch (reader.readNext()) {
-            case QXmlStreamReader::StartElement:
-                if (++depth > deepestElement) {
-                    return std::nullopt;
+    const bool read = walkSensorDocument(
+        text, QLatin1String("NemuriScanStateInfo"), deepestElement,
+        [&](int depth, QStringView name) {
+            if (depth == 2) {
+                sensors.emplace_back();
+            } else if (depth == 3) {
+                // The last of repeated fields wins, as it always did.
+                field = fieldNamed(sensors.back(), name);
+                if (field) {
+                    *field = QString();
                 }
-                if (depth == 1) {
-                    rootName = reader.qualifiedName().toString();
-                } else if (depth == 2) {
-                    sensors.emplace_back();
-                } else if (depth == 3) {
-                    // The last of repeated fields wins, as it always did.
-                    field = fieldNamed(sensors.back(), reader.qualifiedName());
-                    if (field) {
-                        *field = QString();
-                    }
-                }
-                break;
-            case QXmlStreamReader::EndElement:
-                if (depth == 3) {
-                    field = nullptr;
-                }
-                --depth;
-                break;
-            case QXmlStreamReader::Characters:
-                if (field && keepsText(reader)) {
-                    **field += reader.text();
-                }
-                break;
-            case QXmlStreamReader::DTD:
-                if (++documentTypes > 1) {
-                    return std::nullopt;
-                }
-                break;
-            default:
-                break;
-        }
-    }
-    if (reader.hasError() || rootName != QLatin1String("NemuriScanStateInfo")) {
+            }
+        },
+        [&](int depth) {
+            if (depth == 3) {
+                field = nullptr;
+            }
+        },
+        [&](int, QStringView characters) {
+            if (field) {
+                **field += characters;
+            }
+        });
+    if (!read) {
         return std::nullopt;
     }
     return sensors;

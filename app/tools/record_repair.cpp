@@ -99,17 +99,6 @@ TableRescue rescueTable(SQLite::Database& database, const QString& table, const 
     return rescue;
 }
 
-void insertKeys(SQLite::Database& database, const char* sql, const QStringList& keys) {
-    SQLite::Transaction transaction(database);
-    SQLite::Statement insert(database, sql);
-    for (const QString& key : keys) {
-        insert.bind(1, key.toStdString());
-        insert.exec();
-        insert.reset();
-    }
-    transaction.commit();
-}
-
 void printLine(std::FILE* stream, const QString& text) { std::fprintf(stream, "%s\n", text.toUtf8().constData()); }
 
 }  // namespace
@@ -143,8 +132,13 @@ QCoro::Task<RecordRepair> repairRecord(QString path) {
         std::make_unique<SQLite::Database>(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE));
     co_await intiDB();
     // A damaged table may hold a key twice; the fresh one keeps it once.
-    insertKeys(InitSyncTool::database(), "INSERT OR IGNORE INTO SaveFileName (fileName) VALUES (?)", files.keys);
-    insertKeys(InitSyncTool::database(), "INSERT OR IGNORE INTO SaveAlarmDate (dateStr) VALUES (?)", alarms.keys);
+    const auto keep = [](KeyTable table, const QStringList& keys) {
+        SQLite::Transaction transaction(InitSyncTool::database());
+        insertKeysIgnoringRepeats(table, keys);
+        transaction.commit();
+    };
+    keep(KeyTable::fileNames, files.keys);
+    keep(KeyTable::alarmDates, alarms.keys);
     markRecordTablesCreated(path);
     repair.fileKeys = int(files.keys.size());
     repair.alarmKeys = int(alarms.keys.size());

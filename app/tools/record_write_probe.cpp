@@ -1,5 +1,6 @@
 #include "app/tools/record_write_probe.h"
 
+#include "app/tools/db_tool.h"
 #include "app/tools/init_sync_tool.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -14,16 +15,11 @@ namespace {
 // transaction and be committed or rolled back with it. The probe is over
 // before the first wait, and takes the very keys so a page split or a new
 // journal page is exercised as the real insert will.
-void probe(const char* insertSql, const QStringList& keys) {
+void probe(KeyTable table, const QStringList& keys) {
     SQLite::Database& database = InitSyncTool::database();
     try {
         database.exec("BEGIN IMMEDIATE");
-        SQLite::Statement insert(database, insertSql);
-        for (const QString& key : keys) {
-            insert.bind(1, key.toStdString());
-            insert.exec();
-            insert.reset();
-        }
+        insertKeysIgnoringRepeats(table, keys);
         database.exec("ROLLBACK");
     } catch (const SQLite::Exception& error) {
         // SQLite may have ended the transaction itself (a full disk does);
@@ -42,12 +38,12 @@ RecordNotWritable::RecordNotWritable(QString path, const QString& reason)
       path_(std::move(path)) {}
 
 QCoro::Task<> proveFileNamesWritable(QStringList keys) {
-    probe("INSERT OR IGNORE INTO SaveFileName (fileName) VALUES (?)", keys);
+    probe(KeyTable::fileNames, keys);
     co_return;
 }
 
 QCoro::Task<> proveAlarmDatesWritable(QStringList keys) {
-    probe("INSERT OR IGNORE INTO SaveAlarmDate (dateStr) VALUES (?)", keys);
+    probe(KeyTable::alarmDates, keys);
     co_return;
 }
 

@@ -20,19 +20,7 @@ protected:
     void SetUp() override {
         CloudHome::SetUp();
         openDatabase();
-        sim::SampleDataOptions options;
-        options.outputDir = path("data");
-        options.sensors = 4;
-        options.days = 2;
-        options.seed = 7;
-        tree = sim::writeSampleTree(options);
-        sim::CloudStandinOptions standinOptions;
-        standinOptions.paramsFile = tree.paramsFile.toStdString();
-        startStandin(standinOptions);
-        awaitTask(getToken(QStringLiteral("nocturna-dev"), QStringLiteral("dev-password")));
-        InitSyncTool::prefs().setString(stateFolderKey, path("data/state"));
-        InitSyncTool::prefs().setString(alarmFolderKey, path("data/alarm"));
-        InitSyncTool::prefs().setString(logFolderKey, tree.logFolder);
+        tree = useSampleFolders(4, 7);
     }
     // Sensor id of every analysis the stand-in received.
     QStringList analysedSensors() const {

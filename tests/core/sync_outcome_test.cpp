@@ -11,6 +11,7 @@
 #include "app/tools/sync_status_text.h"
 #include "sim/sample_data/sample_data.h"
 #include "tests/support/cloud_home.h"
+#include "tests/support/sync_outcome_at.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -34,13 +35,6 @@ namespace testing {
 namespace {
 
 using Kind = SyncFailure::Kind;
-
-SyncOutcome outcomeAt(const QDateTime& at, std::optional<SyncFailure> failure, int alarms = 0, int nights = 0) {
-    SyncOutcome outcome{at, failure};
-    outcome.alarmsSent = alarms;
-    outcome.nightsSent = nights;
-    return outcome;
-}
 
 class SyncOutcomeStore : public TempHome {
 protected:
@@ -191,19 +185,7 @@ protected:
     void SetUp() override {
         CloudHome::SetUp();
         openDatabase();
-        sim::SampleDataOptions options;
-        options.outputDir = path("data");
-        options.sensors = 3;
-        options.days = 2;
-        options.seed = 5;
-        tree = sim::writeSampleTree(options);
-        sim::CloudStandinOptions standinOptions;
-        standinOptions.paramsFile = tree.paramsFile.toStdString();
-        startStandin(standinOptions);
-        awaitTask(getToken(QStringLiteral("nocturna-dev"), QStringLiteral("dev-password")));
-        InitSyncTool::prefs().setString(stateFolderKey, path("data/state"));
-        InitSyncTool::prefs().setString(alarmFolderKey, path("data/alarm"));
-        InitSyncTool::prefs().setString(logFolderKey, tree.logFolder);
+        tree = useSampleFolders(3, 5);
     }
     static std::optional<SyncOutcome> last(SyncPass pass) { return SyncOutcomes::shared().last(pass); }
 

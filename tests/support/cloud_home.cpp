@@ -1,6 +1,7 @@
 #include "tests/support/cloud_home.h"
 
 #include "app/http_tools/http_manager.h"
+#include "app/http_tools/http_request.h"
 #include "app/tools/init_sync_tool.h"
 
 #include <QDir>
@@ -29,6 +30,23 @@ void CloudHome::startStandin(sim::CloudStandinOptions options) {
     standin = std::make_unique<sim::CloudStandin>(std::move(options));
     standin->start();
     HttpManager::setBaseUrl(QString::fromStdString(standin->baseUrl()));
+}
+
+sim::SampleTree CloudHome::useSampleFolders(int sensors, unsigned seed) {
+    sim::SampleDataOptions options;
+    options.outputDir = path("data");
+    options.sensors = sensors;
+    options.days = 2;
+    options.seed = seed;
+    sim::SampleTree tree = sim::writeSampleTree(options);
+    sim::CloudStandinOptions standinOptions;
+    standinOptions.paramsFile = tree.paramsFile.toStdString();
+    startStandin(standinOptions);
+    awaitTask(getToken(QStringLiteral("nocturna-dev"), QStringLiteral("dev-password")));
+    InitSyncTool::prefs().setString(stateFolderKey, path("data/state"));
+    InitSyncTool::prefs().setString(alarmFolderKey, path("data/alarm"));
+    InitSyncTool::prefs().setString(logFolderKey, tree.logFolder);
+    return tree;
 }
 
 nlohmann::ordered_json CloudHome::requestsTo(const std::string& path) const {

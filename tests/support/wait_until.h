@@ -10,7 +10,7 @@ namespace nocturna::testing {
 // Runs the event loop (timers, queued calls, coroutines resumed by them,
 // deferred deletes) until the condition holds or the timeout passes. True
 // when the condition held in time.
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
 }  // namespace nocturna::testing
 

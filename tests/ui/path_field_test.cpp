@@ -4,7 +4,7 @@
 #include "app/pages/path_field.h"
 #include "app/pages/sensor_page_setting.h"
 #include "app/tools/init_sync_tool.h"
-#include "tests/ui/process_events_until.h"
+#include "tests/support/wait_until.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace nocturna::testing {
@@ -61,7 +61,7 @@ TEST_F(PathFieldTest, TheFieldElidesAgainWhenItsWidthChangesAndShowsAllWhileFocu
     field->resize(160, field->height());
     host.activateWindow();
     field->setFocus();
-    ASSERT_TRUE(processEventsUntil([&] { return field->hasFocus(); })) << "the field took the focus";
+    ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); })) << "the field took the focus";
     EXPECT_EQ(field->shownText(), longPath);
 }
 

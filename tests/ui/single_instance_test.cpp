@@ -9,7 +9,7 @@
 
 #include "app/pages/instance_beacon.h"
 #include "app/pages/instance_lock.h"
-#include "tests/ui/process_events_until.h"
+#include "tests/support/wait_until.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace nocturna::testing {
@@ -60,7 +60,8 @@ std::future<bool> knockFromElsewhere(const QString& name) {
 }
 
 bool answered(std::future<bool>& answer) {
-    return processEventsUntil([&answer] { return answer.wait_for(0ms) == std::future_status::ready; }, 10000) &&
+    return waitUntil([&answer] { return answer.wait_for(0ms) == std::future_status::ready; },
+                     std::chrono::seconds(10)) &&
            answer.get();
 }
 
@@ -78,13 +79,13 @@ TEST_F(InstanceBeaconTest, ALaterStartBringsTheMinimisedWindowForward) {
     QWidget other;
     other.show();
     other.activateWindow();
-    ASSERT_TRUE(processEventsUntil([&] { return QApplication::activeWindow() == &other; })) << "another window active";
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &other; })) << "another window active";
     window->showMinimized();
-    ASSERT_TRUE(processEventsUntil([&] { return window->isMinimized(); })) << "the window minimised";
+    ASSERT_TRUE(waitUntil([&] { return window->isMinimized(); })) << "the window minimised";
 
     std::future<bool> answer = knockFromElsewhere(name());
     EXPECT_TRUE(answered(answer));
-    EXPECT_TRUE(processEventsUntil([&] { return QApplication::activeWindow() == window.get(); }))
+    EXPECT_TRUE(waitUntil([&] { return QApplication::activeWindow() == window.get(); }))
         << "the window was not activated";
     EXPECT_FALSE(window->isMinimized());
     EXPECT_TRUE(window->isVisible());

@@ -4,19 +4,13 @@
 #include "app/pages/sensor_page_sync.h"
 #include "app/pages/sync_status_line.h"
 #include "app/tools/sync_outcome.h"
+#include "tests/support/sync_outcome_at.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace nocturna::testing {
 namespace {
 
 using Kind = SyncFailure::Kind;
-
-SyncOutcome outcomeAt(const QDateTime& at, std::optional<SyncFailure> failure, int alarms = 0, int nights = 0) {
-    SyncOutcome outcome{at, failure};
-    outcome.alarmsSent = alarms;
-    outcome.nightsSent = nights;
-    return outcome;
-}
 
 class SyncStatusLineTest : public UiTest {
 protected:

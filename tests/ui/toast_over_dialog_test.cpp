@@ -6,7 +6,7 @@
 
 #include "app/pages/page_dialog.h"
 #include "app/pages/toast_overlay.h"
-#include "tests/ui/process_events_until.h"
+#include "tests/support/wait_until.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace nocturna::testing {
@@ -54,13 +54,13 @@ protected:
 
 TEST_F(ToastOverDialog, TheReasonForAFailedLoginStaysReadableAboveTheTokenDialog) {
     openWithRefusedLogin(QStringLiteral("エラーコード:401\n{\"message\":\"ログインIDまたはパスワードが違います\"}"));
-    ASSERT_TRUE(processEventsUntil([this] { return page->noTokenDialog() != nullptr; })) << "no token dialog";
+    ASSERT_TRUE(waitUntil([this] { return page->noTokenDialog() != nullptr; })) << "no token dialog";
     PageDialog* dialog = page->noTokenDialog();
     ASSERT_TRUE(dialog->isVisible());
     const QList<QLabel*> notices = window->toast()->visibleTexts();
     ASSERT_EQ(notices.size(), 1);
     // The notice came first; the dialog opened over it.
-    EXPECT_TRUE(processEventsUntil([&] { return readableOver(*notices[0], *dialog); }))
+    EXPECT_TRUE(waitUntil([&] { return readableOver(*notices[0], *dialog); }))
         << "the notice shown before the dialog is hidden by it";
     for (const QPushButton* button : dialog->findChildren<QPushButton*>()) {
         EXPECT_FALSE(notices[0]->geometry().intersects(QRect(button->mapTo(window.get(), QPoint()), button->size())))
