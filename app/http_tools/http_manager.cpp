@@ -28,22 +28,6 @@ ClientSettings& settings() {
     return instance;
 }
 
-// Closes the loading overlay however the request ends.
-class OverlayGuard {
-public:
-    explicit OverlayGuard(bool shown) : handle_(shown ? Seams::toast().showLoading() : nullptr) {}
-    ~OverlayGuard() {
-        if (handle_) {
-            handle_->dismiss();
-        }
-    }
-    OverlayGuard(const OverlayGuard&) = delete;
-    OverlayGuard& operator=(const OverlayGuard&) = delete;
-
-private:
-    std::shared_ptr<LoadingHandle> handle_;
-};
-
 struct DeleteLater {
     void operator()(QObject* object) const { object->deleteLater(); }
 };
@@ -75,7 +59,7 @@ void HttpManager::internal() {
 
 QCoro::Task<std::optional<HttpReply>> HttpManager::post(QString path, nlohmann::ordered_json params, bool hasLoading,
                                                         RequestOptions options) {
-    OverlayGuard overlay(hasLoading);
+    const LoadingGuard overlay(Seams::toast(), hasLoading);
     HttpRequestInfo request{path, baseUrl(), std::move(params), options.contentType.value_or(formContentType), {}};
     try {
         request.paramsText = options.paramsText ? *options.paramsText : maskedJsonTextInPlace(request.params);

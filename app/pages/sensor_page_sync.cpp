@@ -31,15 +31,14 @@ SyncView::SyncView(QWidget* parent, StateInfoPass pass)
 void SyncView::onSyncPressed() { runManualPass(); }
 
 QCoro::Task<> SyncView::runManualPass() {
-    const std::shared_ptr<LoadingHandle> loading = Seams::toast().showLoading();
+    // The pass owns its failures; whichever way it ends, the overlay goes.
+    const LoadingGuard loading(Seams::toast());
     QString text = QStringLiteral("manually StateFolder scanning begin");
     if (!HttpManager::shared().tokenModel) {
         toSaveLogToFile(text + QStringLiteral("\nNo Token!!! Jumped"), category::manualProcessInfo);
-        loading->dismiss();
         co_return;
     }
     toSaveLogToFile(text, category::manualProcessInfo);
-    // The pass owns its failures; whichever way it ends, the overlay goes.
     const StateInfoPass pass = pass_;
     try {
         if (!co_await pass()) {
@@ -48,7 +47,6 @@ QCoro::Task<> SyncView::runManualPass() {
     } catch (const std::exception& error) {
         std::fprintf(stderr, "manual state-info pass failed: %s\n", error.what());
     }
-    loading->dismiss();
 }
 
 }  // namespace nocturna
