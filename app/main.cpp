@@ -4,6 +4,7 @@
 #include "app/http_tools/http_manager.h"
 #include "app/platform/seams.h"
 #include "app/tools/command_line.h"
+#include "app/tools/failure_log.h"
 #include "app/tools/init_sync_tool.h"
 #include "app/tools/once_run.h"
 
@@ -38,6 +39,7 @@ QCoro::Task<> syncRunMain() {
 }  // namespace
 
 int appMain(QCoreApplication& app) {
+    installFailureLog();
     CommandLine commandLine;
     try {
         commandLine = parseCommandLine(app.arguments().mid(1));

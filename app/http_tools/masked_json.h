@@ -15,4 +15,9 @@ QString maskedJsonText(const nlohmann::ordered_json& value);
 // written and put back before this returns, so the value ends unchanged.
 QString maskedJsonTextInPlace(nlohmann::ordered_json& value);
 
+// The text with every secret of the value ("pw", "token" and "accesstoken"
+// texts at any depth) masked wherever it appears, for messages that may quote
+// what they failed on.
+QString maskSecretsIn(QString text, const nlohmann::ordered_json& value);
+
 }  // namespace nocturna

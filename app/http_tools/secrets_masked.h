@@ -26,9 +26,9 @@ public:
     SecretsMasked(const SecretsMasked&) = delete;
     SecretsMasked& operator=(const SecretsMasked&) = delete;
 
-private:
     static bool isSecretKey(const std::string& key) { return key == "pw" || key == "token" || key == "accesstoken"; }
 
+private:
     void restore() {
         for (auto& [place, secret] : swapped_) {
             place->swap(secret);

@@ -6,11 +6,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <cstdio>
 
 #include "app/pages/app_texts.h"
 #include "app/pages/title_bar.h"
 #include "app/platform/seams.h"
+#include "app/tools/failure_log.h"
 #include "app/tools/init_sync_tool.h"
 #include "app/tools/preferences.h"
 #include "app/tools/sync_file_tool.h"
@@ -30,7 +30,7 @@ QCoro::Task<std::optional<QString>> pickFolder() {
     try {
         co_return co_await picker->pickFolder(texts::pickerConfirm);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "folder settings: the folder picker failed: %s\n", error.what());
+        qCWarning(lcFolders, "folder settings: the folder picker failed: %s", error.what());
         co_return std::nullopt;
     }
 }
@@ -42,7 +42,7 @@ QLineEdit* makeField(QWidget* parent) {
 }
 
 void reportFailure(const char* what, const std::exception& error) {
-    std::fprintf(stderr, "folder settings: %s failed: %s\n", what, error.what());
+    qCWarning(lcFolders, "folder settings: %s failed: %s", what, error.what());
 }
 
 // A folder that cannot hold the log files must not stay chosen: the next

@@ -2,11 +2,11 @@
 
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <cstdio>
 
 #include "app/http_tools/http_manager.h"
 #include "app/pages/app_texts.h"
 #include "app/platform/seams.h"
+#include "app/tools/failure_log.h"
 #include "app/tools/log_output_tool.h"
 #include "app/tools/state_info_tool.h"
 
@@ -45,7 +45,7 @@ QCoro::Task<> SyncView::runManualPass() {
             Seams::toast().showText(texts::noStateFolder);
         }
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "manual state-info pass failed: %s\n", error.what());
+        qCWarning(lcSync, "manual state-info pass failed: %s", error.what());
     }
 }
 

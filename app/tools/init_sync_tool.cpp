@@ -3,6 +3,7 @@
 #include "app/http_tools/http_manager.h"
 #include "app/platform/seams.h"
 #include "app/tools/db_tool.h"
+#include "app/tools/failure_log.h"
 #include "app/tools/folder_scanner.h"
 #include "app/tools/log_output_tool.h"
 #include "app/tools/state_info_tool.h"
@@ -97,7 +98,11 @@ SQLite::Database& InitSyncTool::database() {
 }
 
 void InitSyncTool::setPrefs(std::unique_ptr<Preferences> prefs) { state().prefs = std::move(prefs); }
-void InitSyncTool::setLocalLogsFolderPath(QString path) { state().localLogsFolderPath = std::move(path); }
+bool InitSyncTool::hasLocalLogsFolderPath() { return state().localLogsFolderPath.has_value(); }
+
+void InitSyncTool::setLocalLogsFolderPath(std::optional<QString> path) {
+    state().localLogsFolderPath = std::move(path);
+}
 void InitSyncTool::setDefaultConfig(DefaultConfig config) { state().defaultConfig = std::move(config); }
 
 void InitSyncTool::setDatabase(std::unique_ptr<SQLite::Database> database, QString failure) {
@@ -244,7 +249,7 @@ QCoro::Task<> InitSyncTool::intiDBSelf() {
     try {
         co_await intiDB();
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "creating the database tables failed: %s\n", error.what());
+        qCWarning(lcDatabase, "creating the database tables failed: %s", error.what());
     }
 }
 

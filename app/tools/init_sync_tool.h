@@ -33,9 +33,12 @@ public:
     static QString localLogsFolderPath();
     static const DefaultConfig& defaultConfig();
     static SQLite::Database& database();
+    // Whether the local log folder is named yet.
+    static bool hasLocalLogsFolderPath();
 
     static void setPrefs(std::unique_ptr<Preferences> prefs);
-    static void setLocalLogsFolderPath(QString path);
+    // Nothing: no folder receives log files (yet).
+    static void setLocalLogsFolderPath(std::optional<QString> path);
     static void setDefaultConfig(DefaultConfig config);
     static void setDatabase(std::unique_ptr<SQLite::Database> database, QString failure = {});
     // The packaged configuration file read by the start-up sequence.
