@@ -99,6 +99,7 @@ SQLite::Database& InitSyncTool::database() {
 
 void InitSyncTool::setPrefs(std::unique_ptr<Preferences> prefs) { state().prefs = std::move(prefs); }
 bool InitSyncTool::hasLocalLogsFolderPath() { return state().localLogsFolderPath.has_value(); }
+bool InitSyncTool::hasDefaultConfig() { return state().defaultConfig.has_value(); }
 
 void InitSyncTool::setLocalLogsFolderPath(std::optional<QString> path) {
     state().localLogsFolderPath = std::move(path);
@@ -145,6 +146,11 @@ QCoro::Task<> InitSyncTool::getInstance() {
 }
 
 QCoro::Task<> InitSyncTool::intiLocalLosFolder() {
+    chooseLocalLogsFolder();
+    co_return;
+}
+
+void InitSyncTool::chooseLocalLogsFolder() {
     QString text = QStringLiteral("Inti local logs folder...\n");
     QString folder;
     if (const std::optional<QString> stored = prefs().getString(localLogFolderKey)) {
@@ -158,7 +164,12 @@ QCoro::Task<> InitSyncTool::intiLocalLosFolder() {
     }
     setLocalLogsFolderPath(folder);
     text += QStringLiteral("localLogsFolderPath -> ") + folder;
+    prepareLocalLogsFolder();
+    toSaveLogToFile(text, category::configurationInfo);
+}
 
+void InitSyncTool::prepareLocalLogsFolder() {
+    const QString folder = localLogsFolderPath();
     // Only the last level is created: a stored folder whose parent is gone is
     // a configuration fault the user must see, not something to paper over.
     if (!QDir(folder).exists() && !QDir().mkdir(folder)) {
@@ -169,8 +180,6 @@ QCoro::Task<> InitSyncTool::intiLocalLosFolder() {
     } catch (const std::exception& error) {
         throw StartupError(std::string("cannot prepare the log files: ") + error.what());
     }
-    toSaveLogToFile(text, category::configurationInfo);
-    co_return;
 }
 
 DefaultConfig InitSyncTool::loadConfiguration() {

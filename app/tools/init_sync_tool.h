@@ -33,8 +33,9 @@ public:
     static QString localLogsFolderPath();
     static const DefaultConfig& defaultConfig();
     static SQLite::Database& database();
-    // Whether the local log folder is named yet.
+    // Whether the local log folder is named yet, and the configuration loaded.
     static bool hasLocalLogsFolderPath();
+    static bool hasDefaultConfig();
 
     static void setPrefs(std::unique_ptr<Preferences> prefs);
     // Nothing: no folder receives log files (yet).
@@ -50,6 +51,13 @@ public:
     static QCoro::Task<> getInstance();
     // Chooses, creates and tidies the local log folder, then logs it.
     static QCoro::Task<> intiLocalLosFolder();
+    // The same, done at once, so that a change of folder can be undone when
+    // it throws.
+    static void chooseLocalLogsFolder();
+    // Creates the folder named by localLogsFolderPath when it is missing (its
+    // last level only) and prepares its log files, without an entry. Throws
+    // StartupError.
+    static void prepareLocalLogsFolder();
 
     // Timer ticks, reachable without waiting for the timers.
     static void alarmAndLogsTick();
