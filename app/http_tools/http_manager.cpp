@@ -104,6 +104,8 @@ QCoro::Task<std::optional<HttpReply>> HttpManager::send(HttpRequestInfo request,
             co_return outcome.reply;
         }
         HttpFailure failure = outcome.failure;
+        // A copy, not a move: should a hook throw, the request is still whole
+        // for the report below. Only failed requests pay for it.
         failure.request = request;
         for (const auto& interceptor : interceptors) {
             interceptor->onError(failure);
