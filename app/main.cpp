@@ -6,6 +6,7 @@
 #include "app/pages/qt_translations.h"
 #include "app/platform/seams.h"
 #include "app/tools/command_line.h"
+#include "app/tools/failure_log.h"
 #include "app/tools/init_sync_tool.h"
 #include "app/tools/once_run.h"
 #include "app/tools/record_repair.h"
@@ -65,6 +66,7 @@ int runWithWindow(QCoreApplication& app) {
 }  // namespace
 
 int appMain(QCoreApplication& app) {
+    installFailureLog();
     CommandLine commandLine;
     try {
         commandLine = parseCommandLine(app.arguments().mid(1));

@@ -27,6 +27,7 @@ struct HttpFailure {
     std::optional<HttpReply> reply;  // a reply whose status lies outside 200 to 299
     QString message;                 // the underlying error's text
     bool socketError = false;        // no connection could be made or kept
+    bool unexpected = false;         // an exception inside the request path; nothing came back
     std::optional<QString> osErrorMessage;
 };
 

@@ -7,12 +7,11 @@
 #include "app/http_tools/response_interceptor.h"
 #include "app/http_tools/wire_format.h"
 #include "app/platform/seams.h"
+#include "app/tools/failure_log.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-
-#include <cstdio>
 
 #include <qcoro/qcoronetworkreply.h>
 
@@ -28,22 +27,6 @@ ClientSettings& settings() {
     static ClientSettings instance;
     return instance;
 }
-
-// Closes the loading overlay however the request ends.
-class OverlayGuard {
-public:
-    explicit OverlayGuard(bool shown) : handle_(shown ? Seams::toast().showLoading() : nullptr) {}
-    ~OverlayGuard() {
-        if (handle_) {
-            handle_->dismiss();
-        }
-    }
-    OverlayGuard(const OverlayGuard&) = delete;
-    OverlayGuard& operator=(const OverlayGuard&) = delete;
-
-private:
-    std::shared_ptr<LoadingHandle> handle_;
-};
 
 struct DeleteLater {
     void operator()(QObject* object) const { object->deleteLater(); }
@@ -83,43 +66,63 @@ void HttpManager::internal() {
 
 QCoro::Task<std::optional<HttpReply>> HttpManager::post(QString path, nlohmann::ordered_json params, bool hasLoading,
                                                         RequestOptions options) {
-    OverlayGuard overlay(hasLoading);
+    const LoadingGuard overlay(Seams::toast(), hasLoading);
     HttpRequestInfo request{path, baseUrl(), std::move(params), options.contentType.value_or(formContentType), {}};
+    co_return co_await send(std::move(request), std::move(options.paramsText));
+}
+
+void HttpManager::reportUnexpectedFailure(HttpRequestInfo request, const std::exception& error) {
+    HttpFailure failure;
+    failure.message =
+        maskSecretsIn(QStringLiteral("unexpected failure: ") + QString::fromUtf8(error.what()), request.params);
+    failure.unexpected = true;
+    failure.request = std::move(request);
+    // The report itself must not break the promise that post never throws.
     try {
-        request.paramsText = options.paramsText ? *options.paramsText : maskedJsonTextInPlace(request.params);
-        co_return co_await send(std::move(request));
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "request to %s failed unexpectedly: %s\n", path.toUtf8().constData(), error.what());
-        co_return std::nullopt;
+        for (const auto& interceptor : interceptors) {
+            interceptor->onError(failure);
+        }
+    } catch (const std::exception& reportError) {
+        qCCritical(lcHttp, "request to %s failed unexpectedly (%s) and could not be reported: %s",
+                   failure.request.path.toUtf8().constData(), failure.message.toUtf8().constData(), reportError.what());
     }
 }
 
-QCoro::Task<std::optional<HttpReply>> HttpManager::send(HttpRequestInfo request) {
-    for (const auto& interceptor : interceptors) {
-        interceptor->onRequest(request);
-    }
-    QNetworkRequest networkRequest(QUrl(request.baseUrl + request.path));
-    networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, request.contentType);
-    networkRequest.setTransferTimeout(int(settings().transferTimeout.count()));
-    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-
-    std::unique_ptr<QNetworkReply, DeleteLater> reply(
-        client->post(networkRequest, encodeBody(request.params, request.contentType)));
-    co_await qCoro(reply.get()).waitForFinished();
-
-    const ReplyOutcome outcome = readOutcome(*reply, settings().transferTimeout);
-    if (outcome.reply) {
+QCoro::Task<std::optional<HttpReply>> HttpManager::send(HttpRequestInfo request, std::optional<QString> paramsText) {
+    try {
+        request.paramsText = paramsText ? *paramsText : maskedJsonTextInPlace(request.params);
         for (const auto& interceptor : interceptors) {
-            interceptor->onResponse(request, *outcome.reply);
+            interceptor->onRequest(request);
         }
-        co_return outcome.reply;
+        QNetworkRequest networkRequest(QUrl(request.baseUrl + request.path));
+        networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, request.contentType);
+        networkRequest.setTransferTimeout(int(settings().transferTimeout.count()));
+        networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                                    QNetworkRequest::NoLessSafeRedirectPolicy);
+
+        std::unique_ptr<QNetworkReply, DeleteLater> reply(
+            client->post(networkRequest, encodeBody(request.params, request.contentType)));
+        co_await qCoro(reply.get()).waitForFinished();
+
+        const ReplyOutcome outcome = readOutcome(*reply, settings().transferTimeout);
+        if (outcome.reply) {
+            for (const auto& interceptor : interceptors) {
+                interceptor->onResponse(request, *outcome.reply);
+            }
+            co_return outcome.reply;
+        }
+        HttpFailure failure = outcome.failure;
+        // A copy, not a move: should a hook throw, the request is still whole
+        // for the report below. Only failed requests pay for it.
+        failure.request = request;
+        for (const auto& interceptor : interceptors) {
+            interceptor->onError(failure);
+        }
+        co_return std::nullopt;
+    } catch (const std::exception& error) {
+        reportUnexpectedFailure(std::move(request), error);
+        co_return std::nullopt;
     }
-    HttpFailure failure = outcome.failure;
-    failure.request = std::move(request);
-    for (const auto& interceptor : interceptors) {
-        interceptor->onError(failure);
-    }
-    co_return std::nullopt;
 }
 
 }  // namespace nocturna

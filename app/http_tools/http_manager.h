@@ -58,7 +58,10 @@ public:
 private:
     HttpManager();
     void internal();
-    QCoro::Task<std::optional<HttpReply>> send(HttpRequestInfo request);
+    // Any exception on the way ends the request like a failed one: through
+    // the interceptors' onError, with a message that names it.
+    QCoro::Task<std::optional<HttpReply>> send(HttpRequestInfo request, std::optional<QString> paramsText);
+    void reportUnexpectedFailure(HttpRequestInfo request, const std::exception& error);
 
     std::unique_ptr<QNetworkAccessManager> client;
     std::vector<std::unique_ptr<Interceptor>> interceptors;

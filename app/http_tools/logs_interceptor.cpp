@@ -19,7 +19,7 @@ void LogsInterceptor::onResponse(const HttpRequestInfo& request, const HttpReply
 
 void LogsInterceptor::onError(const HttpFailure& failure) {
     printConsoleLine(QStringLiteral("onError"));
-    if (failure.socketError) {
+    if (failure.socketError || failure.unexpected) {
         printConsoleLine(failure.message);
     } else if (failure.reply) {
         printConsoleLine(failure.message);

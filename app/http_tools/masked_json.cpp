@@ -35,6 +35,30 @@ QString lengthOnly(const nlohmann::ordered_json& body) {
     return QStringLiteral("(a reply of %1 bytes that is not JSON)").arg(body.get_ref<const std::string&>().size());
 }
 
+constexpr const char* mask = "******";
+
+void maskSecretsWithin(QString& text, const nlohmann::ordered_json& value) {
+    if (value.is_array()) {
+        for (const nlohmann::ordered_json& element : value) {
+            maskSecretsWithin(text, element);
+        }
+        return;
+    }
+    if (!value.is_object()) {
+        return;
+    }
+    for (const auto& [key, member] : value.items()) {
+        if (SecretsMasked::isSecretKey(key) && member.is_string()) {
+            const QString secret = QString::fromStdString(member.get<std::string>());
+            if (!secret.isEmpty()) {
+                text.replace(secret, QLatin1String(mask));
+            }
+        } else {
+            maskSecretsWithin(text, member);
+        }
+    }
+}
+
 }  // namespace
 
 QString maskedJsonText(const nlohmann::ordered_json& value) {
@@ -43,7 +67,7 @@ QString maskedJsonText(const nlohmann::ordered_json& value) {
 }
 
 QString maskedJsonTextInPlace(nlohmann::ordered_json& value) {
-    const SecretsMasked masked(value, "******");
+    const SecretsMasked masked(value, mask);
     return QString::fromStdString(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
@@ -59,6 +83,11 @@ QString maskedReplyPlainText(const QString& path, const nlohmann::ordered_json& 
         return *masked;
     }
     return carriesTokens(path) ? lengthOnly(body) : QString::fromStdString(body.get<std::string>());
+}
+
+QString maskSecretsIn(QString text, const nlohmann::ordered_json& value) {
+    maskSecretsWithin(text, value);
+    return text;
 }
 
 }  // namespace nocturna

@@ -25,4 +25,9 @@ QString maskedReplyText(const QString& path, const nlohmann::ordered_json& body)
 // The same for a toast: text without JSON quotes.
 QString maskedReplyPlainText(const QString& path, const nlohmann::ordered_json& body);
 
+// The text with every secret of the value ("pw", "token" and "accesstoken"
+// texts at any depth) masked wherever it appears, for messages that may quote
+// what they failed on.
+QString maskSecretsIn(QString text, const nlohmann::ordered_json& value);
+
 }  // namespace nocturna

@@ -21,6 +21,10 @@ void ResponseInterceptor::onError(const HttpFailure& failure) {
         Seams::toast().showText(QStringLiteral("リクエストエラー:") + failure.message, true);
     } else if (!failure.reply) {
         text += QStringLiteral("message: ") + failure.message;
+        // A fault of our own is never expected, so the user hears of it like a failed connection.
+        if (failure.unexpected) {
+            Seams::toast().showText(QStringLiteral("リクエストエラー:") + failure.message, true);
+        }
     } else {
         text += QStringLiteral("message: ") + failure.message + '\n' + QStringLiteral("realUri: ") +
                 failure.reply->finalUrl + '\n' + QStringLiteral("Data:\n") +

@@ -28,7 +28,6 @@ public:
     SecretsMasked(const SecretsMasked&) = delete;
     SecretsMasked& operator=(const SecretsMasked&) = delete;
 
-private:
     // Without regard to case: a reply that spells a key "Token" still carries one.
     static bool isSecretKey(const std::string& key) {
         std::string lower = key;
@@ -37,6 +36,7 @@ private:
         return lower == "pw" || lower == "token" || lower == "accesstoken";
     }
 
+private:
     void restore() {
         for (auto& [place, secret] : swapped_) {
             place->swap(secret);

@@ -30,6 +30,8 @@ inline const QString noFolder = QStringLiteral("なし");
 inline const QString changeButton = QStringLiteral("変更");
 inline const QString backButton = QStringLiteral("戻る");
 inline const QString pickerConfirm = QStringLiteral("フォルダを変更");
+inline const QString folderRefused = QStringLiteral("フォルダを変更できませんでした。");
+inline const QString logFolderRefused = QStringLiteral("ログフォルダを変更できませんでした。");
 
 inline const QString alreadyRunning = QStringLiteral("このプログラムは既に起動しています。");
 inline const QString startupFailed = QStringLiteral("起動できませんでした。");

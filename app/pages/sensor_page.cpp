@@ -4,7 +4,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <cstdio>
 
 #include "app/http_tools/http_manager.h"
 #include "app/pages/app_texts.h"
@@ -15,6 +14,7 @@
 #include "app/pages/sync_status_line.h"
 #include "app/pages/title_bar.h"
 #include "app/platform/seams.h"
+#include "app/tools/failure_log.h"
 #include "app/tools/init_sync_tool.h"
 
 namespace nocturna {
@@ -82,7 +82,7 @@ QCoro::Task<> SensorPage::_login() {
     } catch (const std::exception& error) {
         // Without credentials no request is made; the page then holds no
         // token and offers the retry like any failed login.
-        std::fprintf(stderr, "login not possible: %s\n", error.what());
+        qCWarning(lcLogin, "login not possible: %s", error.what());
     }
     if (!self) {
         co_return;

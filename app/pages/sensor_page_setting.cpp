@@ -6,15 +6,15 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <cstdio>
 
 #include "app/pages/app_texts.h"
 #include "app/pages/path_field.h"
 #include "app/pages/title_bar.h"
 #include "app/platform/seams.h"
+#include "app/tools/failure_log.h"
+#include "app/tools/folder_settings.h"
 #include "app/tools/init_sync_tool.h"
 #include "app/tools/preferences.h"
-#include "app/tools/sync_file_tool.h"
 
 namespace nocturna {
 namespace {
@@ -31,7 +31,7 @@ QCoro::Task<std::optional<QString>> pickFolder() {
     try {
         co_return co_await picker->pickFolder(texts::pickerConfirm);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "folder settings: the folder picker failed: %s\n", error.what());
+        qCWarning(lcFolders, "folder settings: the folder picker failed: %s", error.what());
         co_return std::nullopt;
     }
 }
@@ -39,21 +39,13 @@ QCoro::Task<std::optional<QString>> pickFolder() {
 QLineEdit* makeField(QWidget* parent) { return new PathField(parent); }
 
 void reportFailure(const char* what, const std::exception& error) {
-    std::fprintf(stderr, "folder settings: %s failed: %s\n", what, error.what());
+    qCWarning(lcFolders, "folder settings: %s failed: %s", what, error.what());
 }
 
-// A folder that cannot hold the log files must not stay chosen: the next
-// start would fail on it. Go back to the folder that worked.
-void restoreLocalLogFolder(const QString& previousPath, const std::optional<QString>& previousStored) {
-    if (previousPath.isEmpty()) {
-        return;
-    }
-    InitSyncTool::setLocalLogsFolderPath(previousPath);
-    try {
-        InitSyncTool::prefs().setString(localLogFolderKey, previousStored.value_or(previousPath));
-    } catch (const std::exception& error) {
-        reportFailure("restoring the previous log folder", error);
-    }
+// The user hears that the choice did not take; the reason is for the log.
+void reportRefusal(const QString& notice, const std::exception& error) {
+    reportFailure("changing the folder", error);
+    Seams::toast().showText(notice);
 }
 
 }  // namespace
@@ -150,22 +142,15 @@ QCoro::Task<> SettingView::chooseInputFolder(std::optional<QString> SettingView:
     if (!chosen) {
         co_return;
     }
-    // The preference is written first: a store that fails leaves the page
-    // showing what is really stored.
     try {
-        InitSyncTool::prefs().setString(key, *chosen);
+        storeInputFolder(key, *chosen);
     } catch (const std::exception& error) {
-        reportFailure("storing the folder", error);
+        reportRefusal(texts::folderRefused, error);
         co_return;
     }
     if (self) {
         self->*path = *chosen;
         self->redraw();
-    }
-    try {
-        toSyncConfigFile();
-    } catch (const std::exception& error) {
-        reportFailure("writing the sync configuration file", error);
     }
 }
 
@@ -175,18 +160,10 @@ QCoro::Task<> SettingView::_directoryLocalLogChoose() {
     if (!chosen) {
         co_return;
     }
-    QString previousPath;
-    std::optional<QString> previousStored;
     try {
-        previousPath = InitSyncTool::localLogsFolderPath();
-        previousStored = InitSyncTool::prefs().getString(localLogFolderKey);
-        // Set at once so the next entry already goes to the new folder.
-        InitSyncTool::setLocalLogsFolderPath(*chosen);
-        InitSyncTool::prefs().setString(localLogFolderKey, *chosen);
-        co_await InitSyncTool::intiLocalLosFolder();
+        changeLocalLogFolder(*chosen);
     } catch (const std::exception& error) {
-        reportFailure("preparing the new log folder", error);
-        restoreLocalLogFolder(previousPath, previousStored);
+        reportRefusal(texts::logFolderRefused, error);
     }
     if (self) {
         self->redraw();

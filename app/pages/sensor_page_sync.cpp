@@ -2,11 +2,11 @@
 
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <cstdio>
 
 #include "app/http_tools/http_manager.h"
 #include "app/pages/app_texts.h"
 #include "app/platform/seams.h"
+#include "app/tools/failure_log.h"
 #include "app/tools/log_output_tool.h"
 #include "app/tools/state_info_tool.h"
 
@@ -31,24 +31,22 @@ SyncView::SyncView(QWidget* parent, StateInfoPass pass)
 void SyncView::onSyncPressed() { runManualPass(); }
 
 QCoro::Task<> SyncView::runManualPass() {
-    const std::shared_ptr<LoadingHandle> loading = Seams::toast().showLoading();
+    // The pass owns its failures; whichever way it ends, the overlay goes.
+    const LoadingGuard loading(Seams::toast());
     QString text = QStringLiteral("manually StateFolder scanning begin");
     if (!HttpManager::shared().tokenModel) {
         toSaveLogToFile(text + QStringLiteral("\nNo Token!!! Jumped"), category::manualProcessInfo);
-        loading->dismiss();
         co_return;
     }
     toSaveLogToFile(text, category::manualProcessInfo);
-    // The pass owns its failures; whichever way it ends, the overlay goes.
     const StateInfoPass pass = pass_;
     try {
         if (!co_await pass()) {
             Seams::toast().showText(texts::noStateFolder);
         }
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "manual state-info pass failed: %s\n", error.what());
+        qCWarning(lcSync, "manual state-info pass failed: %s", error.what());
     }
-    loading->dismiss();
 }
 
 }  // namespace nocturna

@@ -31,6 +31,24 @@ public:
     virtual std::shared_ptr<LoadingHandle> showLoading() = 0;
 };
 
+// Shows the loading overlay for as long as it lives, and closes it however
+// the work ends (return, early exit or exception), so no path can leave the
+// window dimmed.
+class LoadingGuard {
+public:
+    explicit LoadingGuard(Toast& toast, bool shown = true) : handle_(shown ? toast.showLoading() : nullptr) {}
+    ~LoadingGuard() {
+        if (handle_) {
+            handle_->dismiss();
+        }
+    }
+    LoadingGuard(const LoadingGuard&) = delete;
+    LoadingGuard& operator=(const LoadingGuard&) = delete;
+
+private:
+    std::shared_ptr<LoadingHandle> handle_;
+};
+
 // Without a window (--once) the notices go to standard error.
 class ConsoleToast final : public Toast {
 public:

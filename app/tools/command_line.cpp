@@ -1,7 +1,7 @@
 #include "app/tools/command_line.h"
 
 #include "app/platform/seams.h"
-#include "app/tools/init_sync_tool.h"
+#include "app/tools/folder_settings.h"
 #include "app/tools/preferences.h"
 
 #include <QDir>
@@ -118,17 +118,18 @@ QString resolveBaseUrl(const std::optional<QString>& option) {
 }
 
 void storeFolderOptions(const CommandLine& commandLine) {
-    Preferences& prefs = InitSyncTool::prefs();
-    const std::pair<const std::optional<QString>&, const QString&> folders[] = {
+    const std::pair<const std::optional<QString>&, const QString&> inputFolders[] = {
         {commandLine.stateFolder, stateFolderKey},
         {commandLine.alarmFolder, alarmFolderKey},
         {commandLine.logFolder, logFolderKey},
-        {commandLine.localLogFolder, localLogFolderKey},
     };
-    for (const auto& [value, key] : folders) {
+    for (const auto& [value, key] : inputFolders) {
         if (value) {
-            prefs.setString(key, *value);
+            storeInputFolder(key, *value);
         }
+    }
+    if (commandLine.localLogFolder) {
+        changeLocalLogFolder(*commandLine.localLogFolder);
     }
 }
 

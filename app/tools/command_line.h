@@ -35,7 +35,8 @@ QString commandLineHelp();
 // build default. Throws std::invalid_argument when it does not end with "/".
 QString resolveBaseUrl(const std::optional<QString>& option);
 
-// Stores the folders given on the command line as the settings page would.
+// Stores the folders given on the command line through the settings page's
+// own calls. Throws FolderRefused for a folder that was not taken.
 void storeFolderOptions(const CommandLine& commandLine);
 
 }  // namespace nocturna

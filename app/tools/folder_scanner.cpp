@@ -198,13 +198,10 @@ QCoro::Task<ScanCycleReport> toScanTargetFolder() {
         co_return ScanCycleReport{};
     }
     CycleGuard guard;
-    const std::shared_ptr<LoadingHandle> overlay = Seams::toast().showLoading();
+    const LoadingGuard overlay(Seams::toast());
     try {
-        ScanCycleReport report = co_await runCycle();
-        overlay->dismiss();
-        co_return report;
+        co_return co_await runCycle();
     } catch (...) {
-        overlay->dismiss();
         co_return ScanCycleReport{};
     }
 }

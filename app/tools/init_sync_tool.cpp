@@ -3,6 +3,7 @@
 #include "app/http_tools/http_manager.h"
 #include "app/platform/seams.h"
 #include "app/tools/db_tool.h"
+#include "app/tools/failure_log.h"
 #include "app/tools/folder_scanner.h"
 #include "app/tools/log_output_tool.h"
 #include "app/tools/parameter_store.h"
@@ -136,7 +137,12 @@ SQLite::Database& InitSyncTool::database() {
 }
 
 void InitSyncTool::setPrefs(std::unique_ptr<Preferences> prefs) { state().prefs = std::move(prefs); }
-void InitSyncTool::setLocalLogsFolderPath(QString path) { state().localLogsFolderPath = std::move(path); }
+bool InitSyncTool::hasLocalLogsFolderPath() { return state().localLogsFolderPath.has_value(); }
+bool InitSyncTool::hasDefaultConfig() { return state().defaultConfig.has_value(); }
+
+void InitSyncTool::setLocalLogsFolderPath(std::optional<QString> path) {
+    state().localLogsFolderPath = std::move(path);
+}
 void InitSyncTool::setDefaultConfig(DefaultConfig config) { state().defaultConfig = std::move(config); }
 
 void InitSyncTool::setDatabase(std::unique_ptr<SQLite::Database> database, QString failure) {
@@ -187,6 +193,11 @@ QCoro::Task<> InitSyncTool::getInstance(Scheduling scheduling) {
 }
 
 QCoro::Task<> InitSyncTool::intiLocalLosFolder() {
+    chooseLocalLogsFolder();
+    co_return;
+}
+
+void InitSyncTool::chooseLocalLogsFolder() {
     QString text = QStringLiteral("Inti local logs folder...\n");
     QString folder;
     if (const std::optional<QString> stored = prefs().getString(localLogFolderKey)) {
@@ -200,7 +211,12 @@ QCoro::Task<> InitSyncTool::intiLocalLosFolder() {
     }
     setLocalLogsFolderPath(folder);
     text += QStringLiteral("localLogsFolderPath -> ") + folder;
+    prepareLocalLogsFolder();
+    toSaveLogToFile(text, category::configurationInfo);
+}
 
+void InitSyncTool::prepareLocalLogsFolder() {
+    const QString folder = localLogsFolderPath();
     // Only the last level is created: a stored folder whose parent is gone is
     // a configuration fault the user must see, not something to paper over.
     if (!QDir(folder).exists() && !QDir().mkdir(folder)) {
@@ -211,8 +227,6 @@ QCoro::Task<> InitSyncTool::intiLocalLosFolder() {
     } catch (const std::exception& error) {
         throw StartupError::logFilesNotReady(folder, error);
     }
-    toSaveLogToFile(text, category::configurationInfo);
-    co_return;
 }
 
 DefaultConfig InitSyncTool::loadConfiguration() {
@@ -293,21 +307,14 @@ QCoro::Task<> InitSyncTool::intiDBSelf() {
     try {
         co_await intiDB();
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "creating the database tables failed: %s\n", error.what());
-        if (succeeded) {
-            toSaveLogToFile(
-                QStringLiteral("creating the tables of %1 failed: %2").arg(path, QString::fromUtf8(error.what())),
-                category::configurationError);
-        }
+        qCWarning(lcDatabase, "creating the tables of %s failed: %s", qUtf8Printable(path), error.what());
         co_return;
     }
     try {
         markRecordTablesCreated(path);
     } catch (const std::exception& error) {
         // Only the emptied-file check is weakened; the record itself is sound.
-        toSaveLogToFile(
-            QStringLiteral("cannot remember that %1 holds its tables: %2").arg(path, QString::fromUtf8(error.what())),
-            category::configurationError);
+        qCWarning(lcDatabase, "cannot remember that %s holds its tables: %s", qUtf8Printable(path), error.what());
     }
 }
 

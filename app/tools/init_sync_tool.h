@@ -28,9 +28,13 @@ public:
     static QString localLogsFolderPath();
     static const DefaultConfig& defaultConfig();
     static SQLite::Database& database();
+    // Whether the local log folder is named yet, and the configuration loaded.
+    static bool hasLocalLogsFolderPath();
+    static bool hasDefaultConfig();
 
     static void setPrefs(std::unique_ptr<Preferences> prefs);
-    static void setLocalLogsFolderPath(QString path);
+    // Nothing: no folder receives log files (yet).
+    static void setLocalLogsFolderPath(std::optional<QString> path);
     static void setDefaultConfig(DefaultConfig config);
     static void setDatabase(std::unique_ptr<SQLite::Database> database, QString failure = {});
     // Why the record found at start-up cannot be trusted; while it is set no
@@ -52,6 +56,13 @@ public:
     static QCoro::Task<> getInstance(Scheduling scheduling = Scheduling::periodic);
     // Chooses, creates and tidies the local log folder, then logs it.
     static QCoro::Task<> intiLocalLosFolder();
+    // The same, done at once, so that a change of folder can be undone when
+    // it throws.
+    static void chooseLocalLogsFolder();
+    // Creates the folder named by localLogsFolderPath when it is missing (its
+    // last level only) and prepares its log files, without an entry. Throws
+    // StartupError.
+    static void prepareLocalLogsFolder();
 
     // Timer ticks, reachable without waiting for the timers.
     static void alarmAndLogsTick();

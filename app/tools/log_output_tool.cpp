@@ -1,6 +1,7 @@
 #include "app/tools/log_output_tool.h"
 
 #include "app/platform/seams.h"
+#include "app/tools/failure_log.h"
 #include "app/tools/init_sync_tool.h"
 #include "app/tools/log_file_dates.h"
 #include "app/tools/windows_cmd_tool.h"
@@ -9,7 +10,6 @@
 #include <QFile>
 
 #include <charconv>
-#include <cstdio>
 #include <stdexcept>
 
 namespace nocturna {
@@ -21,7 +21,7 @@ const QString rule = QString(46, QChar('-'));
 QString logFilePath(const QString& category, const QDateTime& now) {
     QString suffix = QStringLiteral(".log");
     if (category == category::apiError || category == category::configurationError ||
-        category == category::comExecError) {
+        category == category::comExecError || category == category::applicationError) {
         suffix = QStringLiteral("-error.log");
     } else if (category == category::cmdExec) {
         suffix = QStringLiteral("-network.log");
@@ -47,7 +47,7 @@ void appendEntry(const QString& path, const QString& entry) {
     }
 }
 
-void reportLostEntry(const std::exception& error) { std::fprintf(stderr, "log entry lost: %s\n", error.what()); }
+void reportLostEntry(const std::exception& error) { qCWarning(lcLostEntry, "log entry lost: %s", error.what()); }
 
 QCoro::Task<> writeApiErrorEntry(QString path, QString entry) {
     // The entry goes to the file of the day it was made on, even when the
@@ -58,7 +58,7 @@ QCoro::Task<> writeApiErrorEntry(QString path, QString entry) {
             entry += *block;
         }
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "network diagnostics failed: %s\n", error.what());
+        qCWarning(lcLogFiles, "network diagnostics failed: %s", error.what());
     }
     try {
         appendEntry(path, entry + '\n');
@@ -165,7 +165,7 @@ QCoro::Task<> checkDiskSpace() {
     try {
         drives = Seams::platform().drives();
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "disk space query failed: %s\n", error.what());
+        qCWarning(lcLogFiles, "disk space query failed: %s", error.what());
         co_return;
     }
     const DriveSpace* drive = driveOf(drives, InitSyncTool::localLogsFolderPath());
@@ -181,7 +181,7 @@ QCoro::Task<> checkDiskSpace() {
     try {
         deleteOutDateLogs(text);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "deleting old log files stopped: %s\n", error.what());
+        qCWarning(lcLogFiles, "deleting old log files stopped: %s", error.what());
     }
 }
 

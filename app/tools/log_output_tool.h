@@ -21,6 +21,8 @@ inline const QString stateInfo = QStringLiteral("STATE_INFO");
 inline const QString toolLocalLogInfo = QStringLiteral("TOOL_LOCAL_LOG_INFO");
 inline const QString cmdExec = QStringLiteral("CMD_EXEC");
 inline const QString comExecError = QStringLiteral("COM_EXEC_ERROR");
+// A failure the program lived through, reported on the failure log.
+inline const QString applicationError = QStringLiteral("APPLICATION_ERROR");
 }  // namespace category
 
 // Appends one entry to the day's log file chosen by the category. The write

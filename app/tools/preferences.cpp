@@ -33,7 +33,27 @@ std::optional<QString> Preferences::getString(const QString& key) const {
 }
 
 void Preferences::setString(const QString& key, const QString& value) {
+    const QVariant previous = settings_->value(key);
     settings_->setValue(key, value);
+    try {
+        flush(key);
+    } catch (const std::exception&) {
+        // A value the store could not keep must not be read back as if it had.
+        if (previous.isValid()) {
+            settings_->setValue(key, previous);
+        } else {
+            settings_->remove(key);
+        }
+        throw;
+    }
+}
+
+void Preferences::remove(const QString& key) {
+    settings_->remove(key);
+    flush(key);
+}
+
+void Preferences::flush(const QString& key) {
     settings_->sync();
     if (settings_->status() != QSettings::NoError) {
         throw std::runtime_error(

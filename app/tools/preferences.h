@@ -27,10 +27,15 @@ public:
     static std::unique_ptr<Preferences> openFile(const QString& path);
 
     std::optional<QString> getString(const QString& key) const;
-    // Stores and flushes the value; throws when the store cannot be written.
+    // Stores and flushes the value; throws when the store cannot be written,
+    // and the key then reads as it did before.
     void setString(const QString& key, const QString& value);
+    // Takes the key out of the store; throws when the store cannot be written.
+    void remove(const QString& key);
 
 private:
+    void flush(const QString& key);
+
     std::unique_ptr<QSettings> settings_;
 };
 

@@ -1,24 +1,58 @@
 #include "app/tools/command_line.h"
+#include "app/tools/folder_settings.h"
 #include "app/tools/init_sync_tool.h"
 #include "tests/support/temp_home.h"
+
+#include <QFile>
 
 namespace nocturna::testing {
 namespace {
 
-class CommandLineOptions : public TempHome {};
+class CommandLineOptions : public TempHome {
+protected:
+    // As in the program: the command line is read before start-up has named
+    // a log folder or loaded the configuration.
+    void beforeStartUp() {
+        InitSyncTool::resetForTests();
+        InitSyncTool::setPrefs(Preferences::openFile(path(QStringLiteral("prefs.ini"))));
+    }
+};
 
 TEST_F(CommandLineOptions, ReadsEveryOptionAndStoresTheFolders) {
+    beforeStartUp();
+    const QString ownLogs = path(QStringLiteral("own"));
     const CommandLine line =
         parseCommandLine({"--once", "--config", "/etc/c.json", "--base-url=http://h:1/", "--state-folder", "/s",
-                          "--log-folder", "/l", "--local-log-folder", "/own"});
+                          "--log-folder", "/l", "--local-log-folder", ownLogs});
     EXPECT_TRUE(line.once);
     EXPECT_EQ(line.configFile, QStringLiteral("/etc/c.json"));
     EXPECT_EQ(line.baseUrl, QStringLiteral("http://h:1/"));
     storeFolderOptions(line);
     EXPECT_EQ(InitSyncTool::prefs().getString(stateFolderKey), QStringLiteral("/s"));
     EXPECT_EQ(InitSyncTool::prefs().getString(logFolderKey), QStringLiteral("/l"));
-    EXPECT_EQ(InitSyncTool::prefs().getString(localLogFolderKey), QStringLiteral("/own"));
+    EXPECT_EQ(InitSyncTool::prefs().getString(localLogFolderKey), ownLogs);
     EXPECT_FALSE(InitSyncTool::prefs().getString(alarmFolderKey).has_value());
+}
+
+// The settings page's path: the log folder is prepared before it is kept, so
+// a folder that cannot hold the log files fails this start and not the next.
+TEST_F(CommandLineOptions, TheLocalLogFolderIsPreparedNowAndLoggedOnlyByStartUp) {
+    beforeStartUp();
+    platform->windows = true;  // the sync file waits for the configuration
+    platform->variables[QStringLiteral("USERPROFILE")] = makeFolder(QStringLiteral("profile"));
+
+    const CommandLine refused = parseCommandLine({"--local-log-folder", path(QStringLiteral("gone/own"))});
+    EXPECT_THROW(storeFolderOptions(refused), FolderRefused);
+    EXPECT_FALSE(InitSyncTool::prefs().getString(localLogFolderKey).has_value());
+    EXPECT_FALSE(InitSyncTool::hasLocalLogsFolderPath());
+
+    const QString ownLogs = path(QStringLiteral("own"));
+    storeFolderOptions(parseCommandLine({"--state-folder", "/s", "--local-log-folder", ownLogs}));
+    EXPECT_EQ(InitSyncTool::prefs().getString(localLogFolderKey), ownLogs);
+    const QString dayFile = ownLogs + '/' + clock->now().toString(QStringLiteral("yyyy-MM-dd")) + ".log";
+    EXPECT_TRUE(QFile::exists(dayFile));
+    EXPECT_EQ(readText(dayFile), QString());
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("profile/.sensorSyncConfig"))));
 }
 
 TEST_F(CommandLineOptions, BadOptionsAreNamed) {

@@ -119,6 +119,30 @@ TEST_F(HttpClient, FailureTable) {
     EXPECT_EQ(toast->overlaysShown, int(rows.size()));
 }
 
+// A body that cannot be encoded throws inside the request path; the failure
+// must still be logged and shown like any other, and never reach the caller.
+TEST_F(HttpClient, AnExceptionInsideTheRequestPathEndsLikeAFailedRequest) {
+    Json body = Json::object();
+    body["office_code"] = "\xff";
+    body["accesstoken"] = "secret-access";
+    const std::optional<HttpReply> reply = awaitTask(HttpManager::shared().post(
+        QStringLiteral("velmoraapi/iot/sensor01/analysis"), body, true, RequestOptions{jsonContentType}));
+    EXPECT_FALSE(reply.has_value());
+    const QString reason = QStringLiteral("unexpected failure: [json.exception.type_error.316] invalid UTF-8 byte");
+    ASSERT_EQ(toast->texts.size(), 1u);
+    EXPECT_TRUE(toast->texts[0].text.startsWith(QStringLiteral("リクエストエラー:") + reason))
+        << toast->texts[0].text.toStdString();
+    EXPECT_TRUE(toast->texts[0].centred);
+    EXPECT_TRUE(errorLog().contains("    API_ERROR\n" + QString(46, '-') +
+                                    "\nAPI Request: velmoraapi/iot/sensor01/analysis\nParams:\n"))
+        << errorLog().toStdString();
+    EXPECT_TRUE(errorLog().contains(R"("accesstoken":"******"})" + QStringLiteral("\nError!\nmessage: ") + reason));
+    EXPECT_FALSE(errorLog().contains("secret-access"));
+    EXPECT_EQ(toast->overlaysShown, 1);
+    EXPECT_EQ(toast->overlaysOpen, 0);
+    EXPECT_TRUE(standin->requests().empty());
+}
+
 TEST_F(HttpClient, UntrustedCertificateFailsWithoutAReply) {
     if (std::system("openssl version >/dev/null 2>&1") != 0) GTEST_SKIP() << "openssl is not installed";
     const std::string cert = path("cert.pem").toStdString();

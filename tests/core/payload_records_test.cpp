@@ -77,6 +77,16 @@ TEST(MaskedJson, MasksSecretsAtAnyDepthAndLeavesNullsAndOtherKeys) {
     EXPECT_EQ(secretObject["token"]["pw"], "p");
 }
 
+// A failure message may quote what it failed on; the secrets of the request
+// it belongs to never show, wherever they sit in the body.
+TEST(MaskedJson, SecretsQuotedInAMessageAreMasked) {
+    const Json body = Json::parse(
+        R"({"id":"office","pw":"p4ss","list":[{"token":"tok"},{"x":{"accesstoken":"acc"}}],"token":null,"note":""})");
+    EXPECT_EQ(maskSecretsIn(QStringLiteral("bad p4ss near tok and acc, p4ss again; office stays"), body),
+              QStringLiteral("bad ****** near ****** and ******, ****** again; office stays"));
+    EXPECT_EQ(maskSecretsIn(QStringLiteral("nothing secret"), Json()), QStringLiteral("nothing secret"));
+}
+
 TEST(WireFormat, FormFieldsAreFullyPercentEncodedAndJsonIsSentAsIs) {
     Json fields = Json::object();
     fields["id"] = "a b&c";

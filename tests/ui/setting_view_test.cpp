@@ -5,8 +5,10 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <deque>
+#include <functional>
 
 #include "app/pages/sensor_page_setting.h"
+#include "app/tools/failure_log.h"
 #include "app/tools/init_sync_tool.h"
 #include "tests/ui/ui_fixture.h"
 
@@ -155,8 +157,45 @@ TEST_F(SettingViewTest, ALogFileFolderThatCannotBePreparedIsNotKept) {
     SettingView view;
     press(view, 3);
     EXPECT_EQ(InitSyncTool::localLogsFolderPath(), previous);
-    EXPECT_EQ(InitSyncTool::prefs().getString(localLogFolderKey), previous);
+    EXPECT_FALSE(InitSyncTool::prefs().getString(localLogFolderKey).has_value());
     EXPECT_EQ(view.field(3)->text(), previous);
+}
+
+// The user hears of a refused folder; why it was refused goes to the error
+// log of the folder still in use.
+TEST_F(SettingViewTest, ARefusedFolderIsToldAndItsReasonLogged) {
+    installFailureLog();
+    const struct {
+        const char* name;
+        int row;
+        QString chosen;
+        QString notice;
+        std::function<void()> arrange;
+    } cases[] = {
+        {"log file folder without a parent", 3, path(QStringLiteral("gone/parent/logs")),
+         QStringLiteral("ログフォルダを変更できませんでした。"), [] {}},
+        {"input folder in a store that cannot be written", 0, QStringLiteral("/data/state"),
+         QStringLiteral("フォルダを変更できませんでした。"),
+         [this] {
+             writeFile(QStringLiteral("blocker"), "not a folder");
+             InitSyncTool::setPrefs(Preferences::openFile(path(QStringLiteral("blocker/prefs.ini"))));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        toast->texts.clear();
+        picker->answers = {c.chosen};
+        SettingView view;
+        const QString shownBefore = view.field(c.row)->text();
+        press(view, c.row);
+        EXPECT_EQ(toast->textList(), QStringList{c.notice});
+        EXPECT_EQ(view.field(c.row)->text(), shownBefore);
+        EXPECT_TRUE(todayLog(QStringLiteral("-error")).contains(QStringLiteral("APPLICATION_ERROR")));
+        EXPECT_TRUE(todayLog(QStringLiteral("-error")).contains(c.chosen + QStringLiteral(" was not")))
+            << todayLog(QStringLiteral("-error")).toStdString();
+    }
+    qInstallMessageHandler(nullptr);
 }
 
 TEST_F(SettingViewTest, AFailingSyncFileStillStoresAndShowsTheFolder) {
