@@ -1,11 +1,11 @@
 #include "app/tools/sync_outcome.h"
 
 #include "app/platform/seams.h"
+#include "app/tools/failure_log.h"
 #include "app/tools/folder_scanner.h"
 #include "app/tools/init_sync_tool.h"
 #include "app/tools/sync_outcome_table.h"
 
-#include <cstdio>
 
 namespace nocturna {
 namespace {
@@ -41,7 +41,7 @@ void SyncOutcomes::record(SyncPass pass, SyncOutcome outcome) {
     try {
         storeSyncOutcome(InitSyncTool::database(), pass, outcome);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "the last sync outcome is kept for this run only: %s\n", error.what());
+        qCWarning(lcDatabase, "the last sync outcome is kept for this run only: %s", error.what());
     }
     Q_EMIT recorded();
 }
