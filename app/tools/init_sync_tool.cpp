@@ -2,6 +2,7 @@
 
 #include "app/http_tools/http_manager.h"
 #include "app/platform/seams.h"
+#include "app/tools/configuration_file.h"
 #include "app/tools/db_tool.h"
 #include "app/tools/folder_scanner.h"
 #include "app/tools/log_output_tool.h"
@@ -181,22 +182,13 @@ DefaultConfig InitSyncTool::loadConfiguration() {
                         category::configurationInfo);
         return StartupError(QStringLiteral("the configuration file %1 %2").arg(path, reason).toStdString());
     };
-    nlohmann::ordered_json json;
     try {
-        json = nlohmann::ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size());
-    } catch (const nlohmann::json::parse_error& error) {
-        // The reader's own messages quote the text around the fault, which may be the password.
-        throw refuse(QStringLiteral("is not valid JSON (syntax error at byte %1)").arg(error.byte));
-    } catch (const nlohmann::json::exception&) {
-        throw refuse(QStringLiteral("is not valid JSON (a number out of range)"));
-    }
-    try {
-        DefaultConfig config = DefaultConfig::fromJson(json);
+        DefaultConfig config = readConfiguration(bytes);
         toSaveLogToFile(text + QStringLiteral("configuration:\n") + configurationLogText(config),
                         category::configurationInfo);
         return config;
     } catch (const ConfigError& error) {
-        throw refuse(QStringLiteral("is invalid: ") + QString::fromUtf8(error.what()));
+        throw refuse(QString::fromUtf8(error.what()));
     }
 }
 
@@ -290,23 +282,5 @@ void InitSyncTool::stateInfoTick() {
 }
 
 void InitSyncTool::diskSpaceTick() { checkDiskSpace(); }
-
-QString configurationLogText(const DefaultConfig& config) {
-    // Long enough for any real login name or office code.
-    constexpr qsizetype longestText = 200;
-    nlohmann::ordered_json json = config.toJson();
-    for (auto& [key, value] : json.items()) {
-        if (key == "pw" && !value.is_null()) {
-            value = "******";
-        } else if (value.is_string()) {
-            const QString whole = QString::fromStdString(value.get<std::string>());
-            if (whole.size() > longestText) {
-                value =
-                    (whole.left(longestText) + QStringLiteral("...(%1 characters)").arg(whole.size())).toStdString();
-            }
-        }
-    }
-    return QString::fromStdString(json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-}
 
 }  // namespace nocturna

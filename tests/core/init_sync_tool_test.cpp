@@ -1,5 +1,6 @@
 #include "app/tools/init_sync_tool.h"
 #include "app/http_tools/http_manager.h"
+#include "app/tools/configuration_file.h"
 #include "tests/support/temp_home.h"
 
 #include <QDir>
