@@ -1,8 +1,10 @@
 #include "plugin/platform_version.h"
 
 #ifdef _WIN32
-#include <versionhelpers.h>
 #include <windows.h>
+
+// Needs the types windows.h declares.
+#include <versionhelpers.h>
 #else
 #include <sys/utsname.h>
 #endif

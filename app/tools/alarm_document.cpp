@@ -1,6 +1,6 @@
 #include "app/tools/alarm_document.h"
 
-#include "app/tools/date_pattern.h"
+#include "app/tools/sleep_log/date_pattern.h"
 
 #include <QXmlStreamReader>
 

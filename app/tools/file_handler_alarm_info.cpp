@@ -6,6 +6,7 @@
 #include "app/tools/init_sync_tool.h"
 #include "app/tools/input_file_text.h"
 #include "app/tools/log_output_tool.h"
+#include "app/tools/record_write_probe.h"
 
 #include <QSet>
 
@@ -77,6 +78,7 @@ QCoro::Task<std::optional<DeliveryCount>> xmlAlarmInfo(QString path) {
         co_return count;
     }
     const int alarms = int(forms.size());
+    co_await proveAlarmDatesWritable(keys);
     // Only alarms whose upload got a reply count as sent; the others stay
     // unrecorded and go again on the next scan.
     if (co_await submitAlarmData(std::move(forms))) {

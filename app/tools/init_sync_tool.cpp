@@ -6,12 +6,16 @@
 #include "app/tools/db_tool.h"
 #include "app/tools/folder_scanner.h"
 #include "app/tools/log_output_tool.h"
+#include "app/tools/parameter_store.h"
+#include "app/tools/record_file.h"
+#include "app/tools/saved_parameter_models.h"
 #include "app/tools/state_info_tool.h"
 #include "app/tools/sync_file_tool.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -27,7 +31,10 @@ struct State {
     std::optional<DefaultConfig> defaultConfig;
     std::unique_ptr<SQLite::Database> database;
     QString databaseFailure;
+    std::optional<QString> databaseDamage;
     std::optional<QString> configPath;
+    // How often the database was opened; its log line numbers each opening.
+    int databaseOpenings = 0;
     std::unique_ptr<QTimer> alarmAndLogsTimer;
     std::unique_ptr<QTimer> stateInfoTimer;
     std::unique_ptr<QTimer> diskSpaceTimer;
@@ -67,6 +74,39 @@ void scanTick(const QString& text, void (*startScan)()) {
     toSaveLogToFile(text, category::autoProcessInfo);
 }
 
+// What opening the record found: a connection, or why the file cannot be
+// trusted. A file that cannot be reached at all (locked, a folder, no
+// permission) throws instead.
+struct OpenedRecord {
+    std::unique_ptr<SQLite::Database> database;
+    std::optional<QString> damage;
+};
+
+OpenedRecord openRecord(const QString& path) {
+    const bool tablesExpected = recordTablesExpected(path);
+    if (tablesExpected && !QFileInfo::exists(path)) {
+        // Created afresh it would look like a first start and every item would go again.
+        return {nullptr,
+                damagedRecordReason(path, QStringLiteral("the file is gone, though it held its tables before"))};
+    }
+    try {
+        auto database =
+            std::make_unique<SQLite::Database>(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        // Opening is lazy in SQLite; touching the schema shows a locked or
+        // corrupt file now rather than at the first scan.
+        database->exec("PRAGMA schema_version");
+        if (std::optional<QString> damage = findRecordDamage(*database, path, tablesExpected)) {
+            return {nullptr, std::move(damage)};
+        }
+        return {std::move(database), std::nullopt};
+    } catch (const SQLite::Exception& error) {
+        if (!isDamageError(error)) {
+            throw;
+        }
+        return {nullptr, damagedRecordReason(path, QString::fromUtf8(error.what()))};
+    }
+}
+
 }  // namespace
 
 Preferences& InitSyncTool::prefs() {
@@ -102,6 +142,13 @@ void InitSyncTool::setDatabase(std::unique_ptr<SQLite::Database> database, QStri
     state().databaseFailure = std::move(failure);
 }
 
+std::optional<QString> InitSyncTool::databaseDamage() { return state().databaseDamage; }
+
+void InitSyncTool::setDatabaseDamage(QString reason) {
+    setDatabase(nullptr, reason);
+    state().databaseDamage = std::move(reason);
+}
+
 void InitSyncTool::setConfigPath(QString path) { state().configPath = std::move(path); }
 
 QString InitSyncTool::configPath() {
@@ -133,6 +180,7 @@ QCoro::Task<> InitSyncTool::getInstance(Scheduling scheduling) {
         throw StartupError(std::string("cannot write the sync configuration file: ") + error.what());
     }
     co_await intiDBSelf();
+    loadKeptParameters();
     armTimers(scheduling);
 }
 
@@ -197,38 +245,32 @@ QCoro::Task<> InitSyncTool::intiDBSelf() {
     QString text = QStringLiteral("Inti database...\n");
     bool succeeded = true;
     QString baseFolder;
-    if (platform.isWindows()) {
-        const std::optional<QString> profile = platform.environment(QStringLiteral("USERPROFILE"));
-        if (!profile) {
-            throw StartupError("the environment variable USERPROFILE is not set");
-        }
-        baseFolder = *profile;
-    } else {
-        try {
-            baseFolder = platform.supportFolder();
-        } catch (const std::exception& error) {
-            Seams::toast().showText(QStringLiteral("Directory Error! \n") + QString::fromUtf8(error.what()));
-            co_return;
-        }
+    try {
+        baseFolder = recordBaseFolder();
+    } catch (const StartupError&) {
+        throw;
+    } catch (const std::exception& error) {
+        Seams::toast().showText(QStringLiteral("Directory Error! \n") + QString::fromUtf8(error.what()));
+        co_return;
     }
     const QString path = QDir(baseFolder).filePath(QStringLiteral("nocturna.db"));
-    static int connectionNumber = 0;
     try {
-        auto database =
-            std::make_unique<SQLite::Database>(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-        // Opening is lazy in SQLite; touching the schema shows a locked or
-        // corrupt file now rather than at the first scan.
-        database->exec("PRAGMA schema_version");
-        setDatabase(std::move(database));
-        text += QStringLiteral("database: ") + QString::number(++connectionNumber) + ' ' +
+        OpenedRecord record = openRecord(path);
+        if (record.damage) {
+            setDatabaseDamage(*record.damage);
+            toSaveLogToFile(
+                text + QStringLiteral("database damaged:\n") + *record.damage + QStringLiteral("\nInit Failed!"),
+                category::configurationError);
+            co_return;
+        }
+        setDatabase(std::move(record.database));
+        text += QStringLiteral("database: ") + QString::number(++state().databaseOpenings) + ' ' +
                 platform.join(baseFolder, QStringLiteral("nocturna.db")) + '\n';
     } catch (const std::exception& error) {
         const QString reason = QString::fromUtf8(error.what());
         setDatabase(nullptr, reason);
         Seams::toast().showText(QStringLiteral("openDatabase error\n") + reason);
-        if (platform.isWindows()) {
-            text += QStringLiteral("openDatabase error:\n") + reason + '\n';
-        }
+        text += QStringLiteral("openDatabase error:\n") + reason + '\n';
         succeeded = false;
     }
     if (succeeded) {
@@ -240,6 +282,32 @@ QCoro::Task<> InitSyncTool::intiDBSelf() {
         co_await intiDB();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "creating the database tables failed: %s\n", error.what());
+        if (succeeded) {
+            toSaveLogToFile(
+                QStringLiteral("creating the tables of %1 failed: %2").arg(path, QString::fromUtf8(error.what())),
+                category::configurationError);
+        }
+        co_return;
+    }
+    try {
+        markRecordTablesCreated(path);
+    } catch (const std::exception& error) {
+        // Only the emptied-file check is weakened; the record itself is sound.
+        toSaveLogToFile(
+            QStringLiteral("cannot remember that %1 holds its tables: %2").arg(path, QString::fromUtf8(error.what())),
+            category::configurationError);
+    }
+}
+
+void InitSyncTool::loadKeptParameters() {
+    if (!state().database) {
+        return;
+    }
+    try {
+        savedIotSensor01ParameterModels() = keptSensorParameters();
+    } catch (const std::exception& error) {
+        toSaveLogToFile(QStringLiteral("Kept sensor parameters not read: ") + QString::fromUtf8(error.what()),
+                        category::configurationError);
     }
 }
 

@@ -38,6 +38,10 @@ public:
     static void setLocalLogsFolderPath(QString path);
     static void setDefaultConfig(DefaultConfig config);
     static void setDatabase(std::unique_ptr<SQLite::Database> database, QString failure = {});
+    // Why the record found at start-up cannot be trusted; while it is set no
+    // connection is held and the scans refuse to run.
+    static std::optional<QString> databaseDamage();
+    static void setDatabaseDamage(QString reason);
     // The packaged configuration file read by the start-up sequence.
     static void setConfigPath(QString path);
     static QString configPath();
@@ -69,6 +73,8 @@ public:
 private:
     static QCoro::Task<> intiDBSelf();
     static DefaultConfig loadConfiguration();
+    // The parameters of the last state-info pass that succeeded, from the record.
+    static void loadKeptParameters();
     static void armTimers(Scheduling scheduling);
 };
 

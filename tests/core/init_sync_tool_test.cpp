@@ -1,6 +1,12 @@
 #include "app/tools/init_sync_tool.h"
 #include "app/http_tools/http_manager.h"
 #include "app/tools/configuration_file.h"
+#include "app/tools/db_tool.h"
+#include "app/tools/parameter_store.h"
+#include "app/tools/record_file.h"
+#include "app/tools/record_repair.h"
+#include "app/tools/saved_parameter_models.h"
+#include "tests/support/record_fixtures.h"
 #include "tests/support/temp_home.h"
 
 #include <QDir>
@@ -15,6 +21,8 @@ class StartUp : public TempHome {
 protected:
     void SetUp() override {
         TempHome::SetUp();
+        // The sequence chooses the local log folder itself: keep only the
+        // preferences from the home.
         InitSyncTool::resetForTests();
         InitSyncTool::setPrefs(Preferences::openFile(path(QStringLiteral("prefs.ini"))));
     }
@@ -28,6 +36,13 @@ protected:
         }
     }
     QString defaultLogFolder() const { return platform->support + QStringLiteral("/localLogs"); }
+    QString record() const { return platform->support + QStringLiteral("/nocturna.db"); }
+    // Forgets the process state as a new process would, keeping the files.
+    void restart() {
+        InitSyncTool::resetForTests();
+        InitSyncTool::setPrefs(Preferences::openFile(path(QStringLiteral("prefs.ini"))));
+        writeConfig(fullConfigJson());
+    }
     QString todayDefaultLog() const {
         return readText(defaultLogFolder() + '/' + clock->now().toString(QStringLiteral("yyyy-MM-dd")) + ".log");
     }
@@ -43,7 +58,7 @@ TEST_F(StartUp, FirstStartWritesTheThreeEntriesInOrderWithThePasswordMasked) {
         log.indexOf("Inti local logs folder...\nlocalLogsFolderPath -> " + defaultLogFolder());
     const qsizetype configEntry = log.indexOf("Application lunched\nto loading configuration...\nconfiguration:\n{");
     const qsizetype databaseEntry =
-        log.indexOf(QRegularExpression("Inti database...\ndatabase: \\d+ " +
+        log.indexOf(QRegularExpression("Inti database...\ndatabase: 1 " +
                                        QRegularExpression::escape(platform->support) + "/nocturna.db\nInit Succeed!"));
     EXPECT_GE(folderEntry, 0);
     EXPECT_GT(configEntry, folderEntry);
@@ -124,6 +139,23 @@ TEST_F(StartUp, ASingleRunArmsNoTimerButChecksTheirSettings) {
     EXPECT_TRUE(startUp(InitSyncTool::Scheduling::once).contains("\"logsAutoScanningMinute\""));
 }
 
+TEST_F(StartUp, KeptSensorParametersAreKnownFromTheStart) {
+    writeConfig(fullConfigJson());
+    ASSERT_EQ(startUp(), QString());
+    IotSensor01ParameterModel model;
+    model.sensorId = QStringLiteral("S9");
+    model.staticsParam.analysisKnd = QStringLiteral("02");
+    keepSensorParameters({{QStringLiteral("S9"), model}});
+    savedIotSensor01ParameterModels().clear();
+
+    InitSyncTool::resetForTests();
+    InitSyncTool::setPrefs(Preferences::openFile(path(QStringLiteral("prefs.ini"))));
+    writeConfig(fullConfigJson());
+    ASSERT_EQ(startUp(), QString());
+    EXPECT_EQ(savedIotSensor01ParameterModels().value(QStringLiteral("S9")).staticsParam.analysisKnd,
+              QStringLiteral("02"));
+}
+
 TEST_F(StartUp, TicksWithoutALoginTokenOnlyLogThatTheyJumped) {
     writeConfig(fullConfigJson());
     ASSERT_EQ(startUp(), QString());
@@ -135,16 +167,117 @@ TEST_F(StartUp, TicksWithoutALoginTokenOnlyLogThatTheyJumped) {
     EXPECT_TRUE(log.contains("\nautomatically StateFolder scanning begin\nNo Token!!! Jumped\n"));
 }
 
-TEST_F(StartUp, UnopenableDatabaseIsLoggedAsFailedAndStartUpGoesOn) {
+TEST_F(StartUp, UnopenableDatabaseIsLoggedWithItsReasonAndStartUpGoesOn) {
     QDir().mkpath(platform->support + QStringLiteral("/nocturna.db"));
     writeConfig(fullConfigJson());
     ASSERT_EQ(startUp(), QString());
     const QString errors = readText(defaultLogFolder() + '/' + clock->now().toString("yyyy-MM-dd") + "-error.log");
-    EXPECT_TRUE(errors.contains("CONFIGURATION_ERROR\n" + QString(46, '-') + "\nInti database...\nInit Failed!\n"));
+    EXPECT_TRUE(
+        errors.contains("CONFIGURATION_ERROR\n" + QString(46, '-') +
+                        "\nInti database...\nopenDatabase error:\nunable to open database file\nInit Failed!\n"))
+        << errors.toStdString();
     EXPECT_EQ(toast->textList().size(), 1);
     EXPECT_TRUE(toast->textList().value(0).startsWith("openDatabase error\n"));
     EXPECT_THROW(InitSyncTool::database(), std::runtime_error);
     EXPECT_NE(InitSyncTool::diskSpaceTimer(), nullptr);
+}
+
+TEST_F(StartUp, ADamagedRecordIsKeptAsItIsAndStopsTheScans) {
+    const struct {
+        const char* damage;
+        std::function<void()> make;
+    } cases[] = {
+        {"emptied to 0 bytes", [&] { QFile(record()).resize(0); }},
+        {"gone", [&] { QFile::remove(record()); }},
+        {"last page cut", [&] { cutEnd(record(), 4096); }},
+        {"end of the last page cut", [&] { cutEnd(record(), 100); }},
+        {"index page broken", [&] { breakIndexPage(record(), QStringLiteral("sqlite_autoindex_SaveFileName_1")); }},
+        {"not a database", [&] { writeFile(record(), QByteArray(8192, 'x')); }},
+    };
+    for (const auto& c : cases) {
+        restart();
+        QFile::remove(record());
+        writeRecord(record(), sampleFileKeys(3), sampleAlarmKeys(3));
+        markRecordTablesCreated(record());
+        c.make();
+        const bool existed = QFile::exists(record());
+        const QByteArray damaged = fileBytes(record());
+
+        ASSERT_EQ(startUp(), QString()) << c.damage;
+        const std::optional<QString> damage = InitSyncTool::databaseDamage();
+        if (!damage) {
+            ADD_FAILURE() << "not found damaged: " << c.damage;
+            continue;
+        }
+        EXPECT_TRUE(damage->startsWith("the record " + record() + " is damaged (")) << damage->toStdString();
+        EXPECT_THROW(InitSyncTool::database(), std::runtime_error) << c.damage;
+        EXPECT_EQ(QFile::exists(record()), existed) << c.damage;
+        EXPECT_EQ(fileBytes(record()), damaged) << c.damage;
+    }
+    EXPECT_FALSE(todayDefaultLog().contains("Init Succeed!"));
+    const QString errors = readText(defaultLogFolder() + '/' + clock->now().toString("yyyy-MM-dd") + "-error.log");
+    EXPECT_EQ(errors.count("\nInti database...\ndatabase damaged:\nthe record " + record() + " is damaged ("),
+              std::size(cases));
+}
+
+TEST_F(StartUp, AnEmptyFileBeforeTheTablesEverExistedIsAFirstStart) {
+    writeFile(record(), QByteArray());
+    writeConfig(fullConfigJson());
+    ASSERT_EQ(startUp(), QString());
+    EXPECT_FALSE(InitSyncTool::databaseDamage().has_value());
+    EXPECT_TRUE(recordTablesExpected(record()));
+    restart();
+    ASSERT_EQ(startUp(), QString());
+    EXPECT_FALSE(InitSyncTool::databaseDamage().has_value());
+    EXPECT_EQ(todayDefaultLog().count("Init Succeed!"), 2);
+}
+
+TEST_F(StartUp, RepairSavesTheReadableKeysAndTheNextStartIsClean) {
+    const struct {
+        const char* damage;
+        std::function<void()> make;
+        int fileKeys;
+        int minAlarmKeys;
+        int maxAlarmKeys;
+        int tablesRead;
+    } cases[] = {
+        {"a leaf of the alarm table broken", [&] { breakFirstLeaf(record(), QStringLiteral("SaveAlarmDate")); }, 300, 1,
+         299, 2},
+        {"last page cut", [&] { cutEnd(record(), 4096); }, 300, 1, 300, 2},
+        {"index page broken", [&] { breakIndexPage(record(), QStringLiteral("sqlite_autoindex_SaveFileName_1")); }, 300,
+         300, 300, 2},
+        {"emptied to 0 bytes", [&] { QFile(record()).resize(0); }, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        restart();
+        QFile::remove(record());
+        writeRecord(record(), sampleFileKeys(300), sampleAlarmKeys(300));
+        markRecordTablesCreated(record());
+        c.make();
+        const QByteArray damaged = fileBytes(record());
+        ASSERT_EQ(startUp(), QString()) << c.damage;
+        EXPECT_TRUE(InitSyncTool::databaseDamage().has_value()) << c.damage;
+
+        const RecordRepair repair = awaitTask(repairRecord(record()));
+        EXPECT_EQ(repair.movedTo, record() + ".damaged-" + clock->now().toString("yyyyMMdd-HHmmss") +
+                                      (&c == cases ? "" : "-" + QString::number(&c - cases + 1)))
+            << c.damage;
+        EXPECT_EQ(fileBytes(repair.movedTo), damaged) << c.damage;
+        EXPECT_EQ(repair.fileKeys, c.fileKeys) << c.damage;
+        EXPECT_GE(repair.alarmKeys, c.minAlarmKeys) << c.damage;
+        EXPECT_LE(repair.alarmKeys, c.maxAlarmKeys) << c.damage;
+        EXPECT_EQ(repair.tablesRead, c.tablesRead) << c.damage;
+        if (c.maxAlarmKeys < 300) {
+            EXPECT_EQ(repair.alarmKeys + repair.unreadableRows, c.maxAlarmKeys == 0 ? 0 : 300) << c.damage;
+        }
+
+        restart();
+        ASSERT_EQ(startUp(), QString()) << c.damage;
+        EXPECT_FALSE(InitSyncTool::databaseDamage().has_value()) << c.damage;
+        // Only genuine keys were saved: each saved one is found among them.
+        EXPECT_EQ(awaitTask(checkFileNames(sampleFileKeys(300))).size(), c.fileKeys) << c.damage;
+        EXPECT_EQ(awaitTask(checkAlarmDates(sampleAlarmKeys(300))).size(), repair.alarmKeys) << c.damage;
+    }
 }
 
 TEST_F(StartUp, WindowsWithoutUserProfileEndsTheStartUp) {

@@ -3,6 +3,7 @@
 #include "app/tools/alarm_info_tool.h"
 #include "app/tools/db_tool.h"
 #include "app/tools/init_sync_tool.h"
+#include "app/tools/parameter_store.h"
 #include "app/tools/saved_parameter_models.h"
 #include "app/tools/state_info_tool.h"
 #include "tests/support/cloud_home.h"
@@ -26,12 +27,7 @@ protected:
     void SetUp() override {
         CloudHome::SetUp();
         openDatabase();
-        savedIotSensor01ParameterModels().clear();
         awaitTask(getToken(QStringLiteral("nocturna-dev"), QStringLiteral("dev-password")));
-    }
-    void TearDown() override {
-        savedIotSensor01ParameterModels().clear();
-        CloudHome::TearDown();
     }
     Json bodiesTo(const std::string& path) const {
         Json bodies = Json::array();
@@ -138,6 +134,23 @@ TEST_F(StateInfo, ALaterReplyEntryReplacesAnEarlierOneAndOthersStay) {
     EXPECT_EQ(savedIotSensor01ParameterModels().value(QStringLiteral("S1")).staticsParam.analysisKnd,
               QStringLiteral("02"));
     EXPECT_TRUE(savedIotSensor01ParameterModels().contains(QStringLiteral("OLD")));
+}
+
+TEST_F(StateInfo, TheParametersOfTheLastPassThatSucceededAreKeptInTheRecord) {
+    writeFile("state/NemuriScanStateInfo.xml",
+              "<NemuriScanStateInfo><S><SerialNumber>S1</SerialNumber></S></NemuriScanStateInfo>");
+    const Json entry = {{"sensor_id", "S1"}, {"statics_param", {{"analysis_knd", "02"}, {"start_time", "2000"}}}};
+    standin->queueFault("velmoraapi/iot/sensor01/parameter", {{"status", 200}, {"body", Json::array({entry})}});
+    ASSERT_TRUE(awaitTask(toProcessStateInfo()));
+    const auto kept = keptSensorParameters();
+    ASSERT_TRUE(kept.contains(QStringLiteral("S1")));
+    EXPECT_EQ(kept.value(QStringLiteral("S1")).toJson(), savedIotSensor01ParameterModels().value("S1").toJson());
+
+    // A failed pass changes nothing that was kept.
+    savedIotSensor01ParameterModels().insert(QStringLiteral("S2"), IotSensor01ParameterModel{});
+    standin->queueFault("velmoraapi/iot/sensor01/parameter", {{"status", 500}, {"body", "down"}});
+    EXPECT_THROW(awaitTask(toProcessStateInfo()), std::runtime_error);
+    EXPECT_EQ(keptSensorParameters().keys(), QList<QString>{QStringLiteral("S1")});
 }
 
 TEST_F(StateInfo, FailuresEndThePassWithALoggedReason) {
