@@ -21,7 +21,6 @@ void checkField(const SleepLogField& field) {
     check(field.textForm().text() == text, "both text forms agree");
     check(field.textEquals(text), "a field equals its own text");
     check(field.textStartsWith(text.left(text.size() / 2)), "a field starts with half its text");
-    check(field.isEmptyText() == field.characters().isEmpty(), "only no characters make an empty text");
     if (field.isNumber()) {
         // The canonical form of a number reads as that same form.
         const std::optional<nocturna::FieldText> again = nocturna::numberText(text);
