@@ -1,14 +1,12 @@
 #include "app/tools/file_handler_alarm_info.h"
 
-#include "app/http_tools/form/iot_sensor01_alart_form.h"
 #include "app/http_tools/http_request.h"
+#include "app/tools/alarm_document.h"
 #include "app/tools/db_tool.h"
 #include "app/tools/init_sync_tool.h"
 #include "app/tools/input_file_text.h"
 #include "app/tools/log_output_tool.h"
 #include "app/tools/record_write_probe.h"
-#include "app/tools/sensor_document_walk.h"
-#include "app/tools/sleep_log/date_pattern.h"
 
 #include <QSet>
 
@@ -18,97 +16,7 @@
 namespace nocturna {
 namespace {
 
-struct AlarmKind {
-    const char16_t* message;
-    const char16_t* kind;
-    const char16_t* kindId;
-};
-
-const AlarmKind alarmKinds[] = {
-    {u"離床検知", u"離床", u"04"},     {u"呼吸低下", u"呼吸低下", u"02"}, {u"呼吸増加", u"呼吸上昇", u"02"},
-    {u"心拍低下", u"心拍低下", u"01"}, {u"心拍増加", u"心拍上昇", u"01"},
-};
-
-// One alarm element as read: its form, or why it cannot be sent.
-struct ReadAlarm {
-    IotSensor01AlartForm form;
-    QString skipReason;
-};
-
-// A child element of an alarm: its name and the text within it.
-struct AlarmField {
-    QString name;
-    QString text;
-};
-
-ReadAlarm readAlarm(const std::vector<AlarmField>& fields) {
-    static const DatePattern datePattern(u"yyyy-MM-dd H:mm:ss");
-    static const DatePattern keyPattern(u"yyyy/MM/dd HH:mm:ss");
-    ReadAlarm read;
-    for (const AlarmField& field : fields) {
-        const QString& name = field.name;
-        const QString& value = field.text;
-        if (name == QLatin1String("Date")) {
-            const std::optional<QDateTime> date = datePattern.read(value);
-            if (!date) {
-                read.skipReason = QStringLiteral("its Date \"%1\" does not read as yyyy-MM-dd H:mm:ss").arg(value);
-                return read;
-            }
-            read.form.alertDate = keyPattern.write(*date);
-        } else if (name == QLatin1String("SerialNumber")) {
-            read.form.sensorId = value;
-        } else if (name == QLatin1String("Message")) {
-            for (const AlarmKind& kind : alarmKinds) {
-                if (value == QStringView(kind.message)) {
-                    read.form.alertKnd = QString::fromUtf16(kind.kind);
-                    read.form.alertKndId = QString::fromUtf16(kind.kindId);
-                }
-            }
-        }
-    }
-    if (read.form.alertKnd && !read.form.alertDate) {
-        read.skipReason = QStringLiteral("it has no Date");
-    } else if (read.form.alertKnd && !read.form.sensorId) {
-        read.skipReason = QStringLiteral("it has no SerialNumber");
-    }
-    return read;
-}
-
 QString alarmKey(const IotSensor01AlartForm& form) { return *form.alertDate + *form.sensorId; }
-
-// The alarms of an alarm-info document in document order; nothing when it is
-// not well-formed XML (a second document type declaration included) or has
-// another root. Read as a stream rather than as a tree: a file of ten
-// thousand alarms would otherwise cost tens of megabytes and a tenth of a
-// second before its first alarm.
-std::optional<std::vector<ReadAlarm>> readAlarms(const QString& text) {
-    std::vector<ReadAlarm> reads;
-    std::vector<AlarmField> fields;
-    const bool read = walkSensorDocument(
-        text, QLatin1String("NemuriScanAlarmInfo"), std::numeric_limits<int>::max(),
-        [&](int depth, QStringView name) {
-            if (depth == 2) {
-                fields.clear();
-            } else if (depth == 3) {
-                fields.push_back({name.toString(), QString()});
-            }
-        },
-        [&](int depth) {
-            if (depth == 2) {
-                reads.push_back(readAlarm(fields));
-            }
-        },
-        [&](int depth, QStringView characters) {
-            // Text inside a field, at any depth, is the field's text.
-            if (depth >= 3) {
-                fields.back().text += characters;
-            }
-        });
-    if (!read) {
-        return std::nullopt;
-    }
-    return reads;
-}
 
 QCoro::Task<std::optional<HttpReply>> submitAlarmData(std::vector<IotSensor01AlartForm> forms) {
     const QString officeCode = require(InitSyncTool::defaultConfig().officeCode, "officeCode");

@@ -5,7 +5,7 @@
 #include "app/tools/init_sync_tool.h"
 #include "app/tools/input_file_text.h"
 #include "app/tools/saved_parameter_models.h"
-#include "app/tools/sensor_document_walk.h"
+#include "app/tools/state_document.h"
 
 #include <optional>
 #include <stdexcept>
@@ -13,67 +13,6 @@
 
 namespace nocturna {
 namespace {
-
-// Deeper than any state file the sensor system writes; a file nested further
-// is refused rather than read.
-constexpr int deepestElement = 64;
-
-// The three fields of one sensor element, as the text of its child elements.
-struct SensorFields {
-    std::optional<QString> serialNumber;
-    std::optional<QString> name;
-    std::optional<QString> memo;
-};
-
-std::optional<QString>* fieldNamed(SensorFields& sensor, QStringView name) {
-    if (name == QLatin1String("SerialNumber")) {
-        return &sensor.serialNumber;
-    }
-    if (name == QLatin1String("Name")) {
-        return &sensor.name;
-    }
-    if (name == QLatin1String("Memo")) {
-        return &sensor.memo;
-    }
-    return nullptr;
-}
-
-// The sensors of a state-info document in document order; nothing when it is
-// not well-formed XML (a second document type declaration included), has
-// another root or nests deeper than any real file. Read as a stream: time
-// grows with the size of the file, however deep it nests. A field's text is
-// all the text inside it; white space alone is no text.
-std::optional<std::vector<SensorFields>> readSensors(const QString& text) {
-    std::vector<SensorFields> sensors;
-    std::optional<QString>* field = nullptr;
-    const bool read = walkSensorDocument(
-        text, QLatin1String("NemuriScanStateInfo"), deepestElement,
-        [&](int depth, QStringView name) {
-            if (depth == 2) {
-                sensors.emplace_back();
-            } else if (depth == 3) {
-                // The last of repeated fields wins, as it always did.
-                field = fieldNamed(sensors.back(), name);
-                if (field) {
-                    *field = QString();
-                }
-            }
-        },
-        [&](int depth) {
-            if (depth == 3) {
-                field = nullptr;
-            }
-        },
-        [&](int, QStringView characters) {
-            if (field) {
-                **field += characters;
-            }
-        });
-    if (!read) {
-        return std::nullopt;
-    }
-    return sensors;
-}
 
 IotSensor01ParameterForm sensorForm(const SensorFields& sensor) {
     IotSensor01ParameterForm form;

@@ -2,6 +2,7 @@
 
 #include "app/http_tools/http_manager.h"
 #include "app/platform/seams.h"
+#include "app/tools/configuration_file.h"
 #include "app/tools/db_tool.h"
 #include "app/tools/failure_log.h"
 #include "app/tools/folder_scanner.h"
@@ -244,22 +245,17 @@ DefaultConfig InitSyncTool::loadConfiguration() {
         toSaveLogToFile(text + QStringLiteral("configuration:\n(%1 bytes, not used: %2)").arg(bytes.size()).arg(reason),
                         category::configurationInfo);
     };
-    nlohmann::ordered_json json;
     try {
-        json = nlohmann::ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size());
-    } catch (const nlohmann::json::parse_error& error) {
-        // The reader's own messages quote the text around the fault, which may be the password.
-        logRefused(QStringLiteral("is not valid JSON (syntax error at byte %1)").arg(error.byte));
-        throw StartupError::configNotJson(path, error.byte);
-    } catch (const nlohmann::json::exception&) {
-        logRefused(QStringLiteral("is not valid JSON (a number out of range)"));
-        throw StartupError::configNumberOutOfRange(path);
-    }
-    try {
-        DefaultConfig config = DefaultConfig::fromJson(json);
+        DefaultConfig config = readConfiguration(bytes);
         toSaveLogToFile(text + QStringLiteral("configuration:\n") + configurationLogText(config),
                         category::configurationInfo);
         return config;
+    } catch (const ConfigNotJson& error) {
+        logRefused(QString::fromUtf8(error.what()));
+        if (std::optional<std::size_t> byte = error.syntaxErrorByte()) {
+            throw StartupError::configNotJson(path, *byte);
+        }
+        throw StartupError::configNumberOutOfRange(path);
     } catch (const ConfigError& error) {
         logRefused(QStringLiteral("is invalid: ") + QString::fromUtf8(error.what()));
         throw StartupError::configInvalid(path, error);
@@ -368,23 +364,5 @@ void InitSyncTool::stateInfoTick() {
 }
 
 void InitSyncTool::diskSpaceTick() { checkDiskSpace(); }
-
-QString configurationLogText(const DefaultConfig& config) {
-    // Long enough for any real login name or office code.
-    constexpr qsizetype longestText = 200;
-    nlohmann::ordered_json json = config.toJson();
-    for (auto& [key, value] : json.items()) {
-        if (key == "pw" && !value.is_null()) {
-            value = "******";
-        } else if (value.is_string()) {
-            const QString whole = QString::fromStdString(value.get<std::string>());
-            if (whole.size() > longestText) {
-                value =
-                    (whole.left(longestText) + QStringLiteral("...(%1 characters)").arg(whole.size())).toStdString();
-            }
-        }
-    }
-    return QString::fromStdString(json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-}
 
 }  // namespace nocturna

@@ -84,8 +84,4 @@ private:
     static void armTimers(Scheduling scheduling);
 };
 
-// The configuration as it is logged: its nine keys once each, as read, in one
-// line of JSON, the password masked and every text cut to a bounded length.
-QString configurationLogText(const DefaultConfig& config);
-
 }  // namespace nocturna

@@ -6,7 +6,6 @@
 #include "app/tools/init_sync_tool.h"
 #include "app/tools/sync_outcome_table.h"
 
-
 namespace nocturna {
 namespace {
 

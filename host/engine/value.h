@@ -47,9 +47,44 @@ public:
 
     friend bool operator==(const Value& a, const Value& b) { return a.variant_ == b.variant_; }
     friend bool operator!=(const Value& a, const Value& b) { return a.variant_ != b.variant_; }
-    friend bool operator<(const Value& a, const Value& b) { return a.variant_ < b.variant_; }
+    friend bool operator<(const Value& a, const Value& b) { return compare(a, b) < 0; }
 
 private:
+    // Negative, zero or positive in the order of the variant's own <, but
+    // each nested value is visited once. Comparing lists and map entries with
+    // < alone asks every pair of items both ways round, which takes time
+    // exponential in the nesting: a message of nested map keys a few
+    // kilobytes long would hold the message thread for ever.
+    static int compare(const Value& a, const Value& b) {
+        if (a.variant_.index() != b.variant_.index()) {
+            return a.variant_.index() < b.variant_.index() ? -1 : 1;
+        }
+        if (const ValueList* list = a.getIf<ValueList>()) {
+            return compareRanges(*list, *b.getIf<ValueList>(),
+                                 [](const Value& x, const Value& y) { return compare(x, y); });
+        }
+        if (const ValueMap* map = a.getIf<ValueMap>()) {
+            return compareRanges(*map, *b.getIf<ValueMap>(), [](const auto& x, const auto& y) {
+                const int keys = compare(x.first, y.first);
+                return keys != 0 ? keys : compare(x.second, y.second);
+            });
+        }
+        // A scalar; a NaN is neither less nor greater, as under <.
+        return a.variant_ < b.variant_ ? -1 : (b.variant_ < a.variant_ ? 1 : 0);
+    }
+
+    template <typename Range, typename Compare>
+    static int compareRanges(const Range& a, const Range& b, Compare compareItems) {
+        auto x = a.begin();
+        auto y = b.begin();
+        for (; x != a.end() && y != b.end(); ++x, ++y) {
+            if (const int order = compareItems(*x, *y); order != 0) {
+                return order;
+            }
+        }
+        return x != a.end() ? 1 : (y != b.end() ? -1 : 0);
+    }
+
     Variant variant_;
 };
 

@@ -1,5 +1,6 @@
 #include "app/tools/init_sync_tool.h"
 #include "app/http_tools/http_manager.h"
+#include "app/tools/configuration_file.h"
 #include "app/tools/db_tool.h"
 #include "app/tools/parameter_store.h"
 #include "app/tools/record_file.h"

@@ -89,6 +89,33 @@ TEST(StandardMethodCodec, EveryTruncationOfAMessageIsRefused) {
     }
 }
 
+// A map key that is a map holding a map, and so on, `levels` deep.
+Value nestedKey(int levels) {
+    ValueMap map;
+    map.emplace(levels == 1 ? Value(std::int32_t(1)) : nestedKey(levels - 1), Value());
+    return Value(std::move(map));
+}
+
+// Keys that are maps nested almost as deep as allowed and equal all the way
+// down: finding the second to be the same key must take time in proportion to
+// the message, not to a power of its depth.
+TEST(StandardMethodCodec, DeeplyNestedEqualKeysAreComparedInLinearTime) {
+    const int levels = StandardMethodCodec::maxDepth - 2;
+    const Bytes key = codec.encodeValue(nestedKey(levels));
+    Bytes twice{0x08, 2, 0, 0, 0};
+    for (int entry = 0; entry < 2; ++entry) {
+        twice.insert(twice.end(), key.begin(), key.end());
+        twice.push_back(0x00);
+    }
+    EXPECT_THROW(codec.decodeValue(twice), CodecError);
+    EXPECT_FALSE(nestedKey(levels) < nestedKey(levels));
+    ValueMap lower;
+    lower.emplace(nestedKey(levels), Value(false));
+    ValueMap higher;
+    higher.emplace(nestedKey(levels), Value(true));
+    EXPECT_TRUE(Value(std::move(lower)) < Value(std::move(higher)));
+}
+
 TEST(StandardMethodCodec, MalformedMessagesAreRefusedWithAReason) {
     Bytes deep;
     for (int i = 0; i <= StandardMethodCodec::maxDepth; ++i) {

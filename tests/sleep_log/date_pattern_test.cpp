@@ -59,6 +59,26 @@ TEST(DatePattern, RejectsMissingDigitsAndMismatchingLiterals) {
     }
 }
 
+// A date the pattern reads is one it can write and read again: carries that
+// leave the years 1 to 999999 are refused as the years themselves are.
+TEST(DatePattern, ReadsOnlyDatesItWritesBackTheSame) {
+    const DatePattern pattern(u"yyyy-MM-dd H:mm:ss");
+    const std::pair<const char16_t*, bool> cases[] = {
+        {u"999999-12-31 23:59:59", true}, {u"999999-12-31 23:60:00", false}, {u"999999-12-32 0:00:00", false},
+        {u"999999-13-01 0:00:00", false}, {u"0001-01-01 0:00:00", true},     {u"0001-01-00 0:00:00", false},
+    };
+    for (const auto& [text, readable] : cases) {
+        const std::string name = QStringView(text).toString().toStdString();
+        const std::optional<CivilDateTime> read = pattern.readCivil(text);
+        ASSERT_EQ(read.has_value(), readable) << name;
+        if (read) {
+            const std::optional<CivilDateTime> again = pattern.readCivil(pattern.write(*read));
+            ASSERT_TRUE(again.has_value()) << name;
+            EXPECT_TRUE(again->sameDay(*read) && again->secondOfDay == read->secondOfDay) << name;
+        }
+    }
+}
+
 // Reading through a memo of the last date part must give what reading each
 // text afresh gives, whatever the order: carries, odd dates, failures between.
 TEST(DatePattern, ReadsTheSameThroughADayMemo) {

@@ -133,7 +133,9 @@ std::optional<CivilDateTime> DatePattern::resolve(const Values& values) {
         return std::nullopt;
     }
     const QDate date = QDate(int(year), month, 1).addDays(values[2] - 1 + dayCarry);
-    if (!date.isValid()) {
+    // Days carried can still leave the years that read back as written: the
+    // year before 1 has no digits and a seventh digit reads as refused.
+    if (!date.isValid() || date.year() < 1 || date.year() > 999'999) {
         return std::nullopt;
     }
     return CivilDateTime::of(date, int(seconds - dayCarry * 86400));
