@@ -1,8 +1,9 @@
 #include "plugin/platform_version.h"
 
 #ifdef _WIN32
-#include <versionhelpers.h>
 #include <windows.h>
+// Needs the types of windows.h.
+#include <versionhelpers.h>
 #else
 #include <sys/utsname.h>
 #endif
