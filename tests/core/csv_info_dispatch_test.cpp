@@ -4,11 +4,10 @@
 #include "app/tools/sleep_log_error.h"
 
 #include "tests/core/sleep_log_fixture.h"
+#include "tests/support/shift_jis_bytes.h"
 #include "tests/support/temp_home.h"
 
 #include <gtest/gtest.h>
-
-#include <QStringEncoder>
 
 namespace nocturna {
 namespace {
@@ -18,14 +17,13 @@ using testing::joinRows;
 using testing::minuteRows;
 using testing::periodRow;
 using testing::perMinuteHeader;
+using testing::shiftJis;
 
 QStringList sensorRows(const QString& serialRow = QStringLiteral("SerialNumber:AB12")) {
     return QStringList{periodRow(QStringLiteral("2023/10/01 12:00"), QStringLiteral("2023/10/08 12:00")), serialRow,
                        dailyHeader, QStringLiteral("2023/10/7,420,480,23:00,6:00,90,1,10,1"), perMinuteHeader} +
            minuteRows(QDateTime(QDate(2023, 10, 7), QTime(21, 0)), QStringLiteral("1222"));
 }
-
-QByteArray shiftJis(const QString& text) { return QStringEncoder("Shift_JIS").encode(text); }
 
 StaticsParam completeStatics(const char* kind) {
     return {.startTime = QStringLiteral("2000"),
