@@ -1,9 +1,8 @@
 #include "app/tools/sleep_log_reader.h"
 #include "app/tools/sleep_log.h"
+#include "tests/support/shift_jis_bytes.h"
 
 #include <gtest/gtest.h>
-
-#include <QStringEncoder>
 
 namespace nocturna {
 namespace {
@@ -116,7 +115,7 @@ TEST(SleepLogReader, DecodesUtf8AndFallsBackToShiftJisOnlyForMalformedUtf8) {
     EXPECT_FALSE(utf8.fromShiftJis);
     EXPECT_EQ(utf8.text, text);
 
-    const QByteArray shiftJisBytes = QStringEncoder("Shift_JIS").encode(text);
+    const QByteArray shiftJisBytes = testing::shiftJis(text);
     ASSERT_NE(shiftJisBytes, text.toUtf8());
     const SleepLogText shiftJis = decodeSleepLog(shiftJisBytes);
     EXPECT_TRUE(shiftJis.fromShiftJis);

@@ -7,11 +7,10 @@
 #include "app/tools/sleep_log_reader.h"
 
 #include "tests/core/sleep_log_fixture.h"
+#include "tests/support/shift_jis_bytes.h"
 #include "tests/support/temp_home.h"
 
 #include <gtest/gtest.h>
-
-#include <QStringEncoder>
 
 #include <random>
 
@@ -72,7 +71,7 @@ protected:
             states += QChar(u"0122222221"[(i * 7 + i / 50) % 10]);
         }
         rows += minuteRows(QDateTime(QDate(2023, 10, 7), QTime(12, 0)), states);
-        return QStringEncoder("Shift_JIS").encode(joinRows(rows));
+        return testing::shiftJis(joinRows(rows));
     }
 
     IotSensor01ParameterModel parameters;

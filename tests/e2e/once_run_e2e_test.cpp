@@ -14,6 +14,42 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+QString programUnderTest() { return qEnvironmentVariable("NOCTURNA_E2E_PROGRAM", QStringLiteral(NOCTURNA_BINARY)); }
+
+// This build's program, or the one NOCTURNA_E2E_PROGRAM names, started
+// through the command in NOCTURNA_E2E_LAUNCHER (a ;-list: a Windows build
+// passes its wine wrapper).
+void startProgram(QProcess& process, const QStringList& arguments) {
+    QStringList launcher = qEnvironmentVariable("NOCTURNA_E2E_LAUNCHER").split(';', Qt::SkipEmptyParts);
+    if (launcher.isEmpty()) {
+        process.start(programUnderTest(), arguments);
+        return;
+    }
+    const QString command = launcher.takeFirst();
+    process.start(command, launcher + QStringList{programUnderTest()} + arguments);
+}
+
+// A Windows program ends its console lines with CR LF.
+QString consoleText(const QByteArray& bytes) {
+    QString text = QString::fromUtf8(bytes);
+    if (programUnderTest().endsWith(QLatin1String(".exe"))) {
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    }
+    return text;
+}
+
+// A private home for one run of the program. A Windows program under wine
+// keeps its profile, settings and support folder in the wine prefix instead:
+// a private one per home.
+QProcessEnvironment privateHome(const QString& home) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", home);
+    environment.insert("XDG_CONFIG_HOME", home + "/.config");
+    environment.insert("XDG_DATA_HOME", home + "/.local/share");
+    environment.insert("NOCTURNA_WINEPREFIX", home + "/wine");
+    return environment;
+}
+
 // Generated sample folders, the stand-in executable on a free port and a
 // private home for the program, all in one temporary folder.
 class OnceRun : public ::testing::Test {
@@ -49,18 +85,14 @@ protected:
     // Runs `nocturna --once` on the sample folders; yields its exit code.
     int runOnce() {
         QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("HOME", dir.filePath("home"));
-        environment.insert("XDG_CONFIG_HOME", dir.filePath("home/.config"));
-        environment.insert("XDG_DATA_HOME", dir.filePath("home/.local/share"));
+        QProcessEnvironment environment = privateHome(dir.filePath("home"));
         environment.remove("NOCTURNA_BASE_URL");
         program.setProcessEnvironment(environment);
-        program.start(QStringLiteral(NOCTURNA_BINARY),
-                      {"--once", "--base-url", "http://127.0.0.1:" + port + "/", "--state-folder",
-                       dir.filePath("data/state"), "--alarm-folder", dir.filePath("data/alarm"), "--log-folder",
-                       tree.logFolder, "--local-log-folder", dir.filePath("logs")});
+        startProgram(program, {"--once", "--base-url", "http://127.0.0.1:" + port + "/", "--state-folder",
+                               dir.filePath("data/state"), "--alarm-folder", dir.filePath("data/alarm"), "--log-folder",
+                               tree.logFolder, "--local-log-folder", dir.filePath("logs")});
         EXPECT_TRUE(program.waitForFinished(60000));
-        lastError = QString::fromUtf8(program.readAllStandardError());
+        lastError = consoleText(program.readAllStandardError());
         return program.exitCode();
     }
 
@@ -169,26 +201,22 @@ TEST_F(OnceRun, AWrongPasswordExitsOneWithoutShowingIt) {
     config.write(fullConfigJson());
     config.close();
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_CONFIG_HOME", dir.filePath("home2/.config"));
-    environment.insert("XDG_DATA_HOME", dir.filePath("home2/.local/share"));
-    program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(NOCTURNA_BINARY),
-                  {"--once", "--config", dir.filePath("config.json"), "--base-url", "http://127.0.0.1:" + port + "/",
-                   "--local-log-folder", dir.filePath("logs2")});
+    program.setProcessEnvironment(privateHome(dir.filePath("home2")));
+    startProgram(program, {"--once", "--config", dir.filePath("config.json"), "--base-url",
+                           "http://127.0.0.1:" + port + "/", "--local-log-folder", dir.filePath("logs2")});
     ASSERT_TRUE(program.waitForFinished(60000));
     EXPECT_EQ(program.exitCode(), 1);
-    const QString output = QString::fromUtf8(program.readAllStandardError() + program.readAllStandardOutput());
+    const QString output = consoleText(program.readAllStandardError() + program.readAllStandardOutput());
     EXPECT_TRUE(output.contains("login failed"));
     EXPECT_FALSE(output.contains("s3cret-pass"));
 }
 
 TEST_F(OnceRun, ABadCommandLineExitsTwo) {
     QProcess program;
-    program.start(QStringLiteral(NOCTURNA_BINARY), {"--once", "--base-url", "http://no-slash"});
-    ASSERT_TRUE(program.waitForFinished(20000));
+    startProgram(program, {"--once", "--base-url", "http://no-slash"});
+    ASSERT_TRUE(program.waitForFinished(60000));
     EXPECT_EQ(program.exitCode(), 2);
-    EXPECT_EQ(QString::fromUtf8(program.readAllStandardError()),
+    EXPECT_EQ(consoleText(program.readAllStandardError()),
               "nocturna: option --base-url must end with \"/\": http://no-slash\n");
 }
 
