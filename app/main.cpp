@@ -6,6 +6,7 @@
 #include "app/tools/command_line.h"
 #include "app/tools/init_sync_tool.h"
 #include "app/tools/once_run.h"
+#include "app/tools/record_repair.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -69,6 +70,9 @@ int appMain(QCoreApplication& app) {
         InitSyncTool::setConfigPath(*commandLine.configFile);
     }
 
+    if (commandLine.repairDatabase) {
+        return QCoro::waitFor(runRecordRepair());
+    }
     if (commandLine.once) {
         return QCoro::waitFor(runOnce());
     }

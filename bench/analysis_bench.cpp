@@ -1,10 +1,8 @@
 // Sleep-log analysis against decoding alone, per file and over a corpus.
-#include "app/tools/csv_normal_info.h"
-#include "app/tools/csv_velmora_info.h"
-#include "app/tools/file_handler_csv_info.h"
-#include "app/tools/init_sync_tool.h"
-#include "app/tools/saved_parameter_models.h"
-#include "app/tools/sleep_log_reader.h"
+#include "app/tools/sleep_log/csv_normal_info.h"
+#include "app/tools/sleep_log/csv_velmora_info.h"
+#include "app/tools/sleep_log/sleep_log_analysis.h"
+#include "app/tools/sleep_log/sleep_log_reader.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,20 +12,18 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
-#include <cstdio>
-#include <fstream>
-#include <memory>
+#include <algorithm>
 #include <random>
+#include <stdexcept>
 #include <string>
-
-#include <fcntl.h>
-#include <unistd.h>
+#include <vector>
 
 namespace {
 
 using namespace nocturna;
 
 constexpr int corpusFiles = 1000;
+constexpr qint64 toSleepThreshold = 3;
 
 // A log as the sensor system writes it: Shift_JIS, CRLF, the period ending
 // 2023/10/08 12:00 and one sample per minute of it.
@@ -145,7 +141,7 @@ void standardAnalysis(benchmark::State& state) {
     const QString& path = inputs().path(state.range(0));
     for (auto _ : state) {
         const SleepLog log = SleepLog::parse(readSleepLogText(path).text);
-        benchmark::DoNotOptimize(csvNormalInfo(path, log));
+        benchmark::DoNotOptimize(csvNormalInfo(path, log, QDateTime::currentDateTime()));
     }
     state.SetBytesProcessed(state.iterations() * inputs().bytes(state.range(0)).size());
 }
@@ -155,17 +151,22 @@ void extendedAnalysis(benchmark::State& state) {
     const IotSensor01ParameterModel parameters = extendedParameters();
     for (auto _ : state) {
         const SleepLog log = SleepLog::parse(readSleepLogText(path).text);
-        benchmark::DoNotOptimize(csvVelmoraInfo(path, log, parameters));
+        QStringList consoleLines;
+        benchmark::DoNotOptimize(
+            csvVelmoraInfo(path, log, parameters, toSleepThreshold, QDateTime::currentDateTime(), consoleLines));
     }
     state.SetBytesProcessed(state.iterations() * inputs().bytes(state.range(0)).size());
 }
 
-// The public entry over 1,000 week files, as a scan of the log folder runs it.
-void corpusThroughCsvInfo(benchmark::State& state) {
+// The entry over 1,000 week files, as a scan of the log folder runs it: one
+// parameter map for the pass, the clock read per file.
+void corpusThroughAnalyseSleepLogFile(benchmark::State& state) {
     const Inputs& files = inputs();
+    const QHash<QString, IotSensor01ParameterModel> parameterModels{{QStringLiteral("BENCH01"), extendedParameters()}};
     for (auto _ : state) {
         for (int i = 0; i < corpusFiles; ++i) {
-            benchmark::DoNotOptimize(QCoro::waitFor(csvInfo(files.corpusPath(i))));
+            benchmark::DoNotOptimize(analyseSleepLogFile(files.corpusPath(i), parameterModels, toSleepThreshold,
+                                                         QDateTime::currentDateTime()));
         }
     }
     state.SetBytesProcessed(state.iterations() * files.corpusBytes);
@@ -180,7 +181,10 @@ BENCHMARK(readAndDecode)->Arg(7)->Arg(30)->Unit(benchmark::kMicrosecond)->Comput
 BENCHMARK(parseOnly)->Arg(7)->Arg(30)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);
 BENCHMARK(standardAnalysis)->Arg(7)->Arg(30)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);
 BENCHMARK(extendedAnalysis)->Arg(7)->Arg(30)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);
-BENCHMARK(corpusThroughCsvInfo)->Iterations(3)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+BENCHMARK(corpusThroughAnalyseSleepLogFile)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", fastest);
 
 }  // namespace
 
@@ -190,24 +194,8 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    DefaultConfig config;
-    config.toSleepThreshold = 3;
-    InitSyncTool::setDefaultConfig(config);
-    savedIotSensor01ParameterModels().insert(QStringLiteral("BENCH01"), extendedParameters());
     inputs();
-
-    // The analyses write diagnostic lines to standard output on every run;
-    // they go to /dev/null and the results to the original standard output.
-    std::fflush(stdout);
-    const int results = dup(STDOUT_FILENO);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, STDOUT_FILENO);
-    close(null);
-    std::ofstream out("/dev/fd/" + std::to_string(results));
-    benchmark::ConsoleReporter reporter(benchmark::ConsoleReporter::OO_None);
-    reporter.SetOutputStream(&out);
-    reporter.SetErrorStream(&out);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
 }

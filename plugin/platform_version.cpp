@@ -2,7 +2,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
-// Needs the types of windows.h.
+
+// Needs the types windows.h declares.
 #include <versionhelpers.h>
 #else
 #include <sys/utsname.h>

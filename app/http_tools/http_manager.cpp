@@ -63,6 +63,12 @@ QString HttpManager::baseUrl() { return settings().baseUrl; }
 
 void HttpManager::setTransferTimeout(std::chrono::milliseconds timeout) { settings().transferTimeout = timeout; }
 
+void HttpManager::resetForTests() {
+    settings() = ClientSettings{};
+    shared().tokenModel.reset();
+    shared().accessTokenModel.reset();
+}
+
 void HttpManager::internal() {
     if (client) {
         return;

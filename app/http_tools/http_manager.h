@@ -41,6 +41,9 @@ public:
     static QString baseUrl();
     // How long one request may take from start to end before it fails.
     static void setTransferTimeout(std::chrono::milliseconds timeout);
+    // Back to the built-in base URL and time-out, with neither token, as at
+    // program start.
+    static void resetForTests();
 
     // POSTs `params` (a JSON object, or null for no body) to the base URL
     // followed by `path`. Yields the reply when its status lies in 200 to 299

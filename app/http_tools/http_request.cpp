@@ -1,5 +1,6 @@
 #include "app/http_tools/http_request.h"
 
+#include "app/http_tools/api_paths.h"
 #include "app/http_tools/http_manager.h"
 #include "app/http_tools/json_fields.h"
 #include "app/http_tools/masked_json.h"
@@ -10,11 +11,11 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-const QString tokenPath = QStringLiteral("velmoraapi/token");
-const QString accessTokenPath = QStringLiteral("velmoraapi/accesstoken");
-const QString parameterPath = QStringLiteral("velmoraapi/iot/sensor01/parameter");
-const QString analysisPath = QStringLiteral("velmoraapi/iot/sensor01/analysis");
-const QString alartPath = QStringLiteral("velmoraapi/iot/sensor01/alart");
+using api::accessTokenPath;
+using api::alartPath;
+using api::analysisPath;
+using api::parameterPath;
+using api::tokenPath;
 
 QString responseLines(const QString& path, const HttpReply& reply) {
     return QStringLiteral("API Response: ") + path + '\n' + QStringLiteral("Code: ") +
@@ -57,7 +58,7 @@ QCoro::Task<std::optional<HttpReply>> postSensorRequest(QString path, Json body)
     if (!reply) {
         co_return std::nullopt;
     }
-    text += responseLines(path, *reply) + '\n' + QStringLiteral("Data:\n") + maskedJsonText(reply->body);
+    text += responseLines(path, *reply) + '\n' + QStringLiteral("Data:\n") + maskedReplyText(path, reply->body);
     toSaveLogToFile(text, category::apiInfo);
     co_return reply;
 }

@@ -14,7 +14,7 @@ void LogsInterceptor::onRequest(const HttpRequestInfo& request) {
 
 void LogsInterceptor::onResponse(const HttpRequestInfo& request, const HttpReply& reply) {
     printConsoleLine(QStringLiteral("URL -> ") + request.path + QStringLiteral(" ok!"));
-    printConsoleLine(QStringLiteral("Response -> ") + maskedJsonText(reply.body));
+    printConsoleLine(QStringLiteral("Response -> ") + maskedReplyText(request.path, reply.body));
 }
 
 void LogsInterceptor::onError(const HttpFailure& failure) {
@@ -24,7 +24,7 @@ void LogsInterceptor::onError(const HttpFailure& failure) {
     } else if (failure.reply) {
         printConsoleLine(failure.message);
         printConsoleLine(failure.reply->finalUrl);
-        printConsoleLine(maskedJsonText(failure.reply->body));
+        printConsoleLine(maskedReplyText(failure.request.path, failure.reply->body));
     }
 }
 

@@ -15,4 +15,14 @@ QString maskedJsonText(const nlohmann::ordered_json& value);
 // written and put back before this returns, so the value ends unchanged.
 QString maskedJsonTextInPlace(nlohmann::ordered_json& value);
 
+// A reply body as the console and the log files show it. A body that was
+// kept as text because its content type did not say JSON is masked all the
+// same when the text holds JSON. Other text is shown as it came, except in the
+// replies of the login and token-refresh paths, which carry tokens: there only
+// its length is shown.
+QString maskedReplyText(const QString& path, const nlohmann::ordered_json& body);
+
+// The same for a toast: text without JSON quotes.
+QString maskedReplyPlainText(const QString& path, const nlohmann::ordered_json& body);
+
 }  // namespace nocturna

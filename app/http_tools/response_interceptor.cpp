@@ -5,13 +5,6 @@
 #include "app/tools/log_output_tool.h"
 
 namespace nocturna {
-namespace {
-
-QString plainText(const nlohmann::ordered_json& body) {
-    return body.is_string() ? QString::fromStdString(body.get<std::string>()) : maskedJsonText(body);
-}
-
-}  // namespace
 
 void ResponseInterceptor::onResponse(const HttpRequestInfo&, const HttpReply& reply) {
     if (reply.statusCode != 200 && reply.statusCode != 201) {
@@ -30,9 +23,10 @@ void ResponseInterceptor::onError(const HttpFailure& failure) {
         text += QStringLiteral("message: ") + failure.message;
     } else {
         text += QStringLiteral("message: ") + failure.message + '\n' + QStringLiteral("realUri: ") +
-                failure.reply->finalUrl + '\n' + QStringLiteral("Data:\n") + maskedJsonText(failure.reply->body);
+                failure.reply->finalUrl + '\n' + QStringLiteral("Data:\n") +
+                maskedReplyText(failure.request.path, failure.reply->body);
         Seams::toast().showText(QStringLiteral("エラーコード:") + QString::number(failure.reply->statusCode) + '\n' +
-                                    plainText(failure.reply->body),
+                                    maskedReplyPlainText(failure.request.path, failure.reply->body),
                                 true);
     }
     toSaveLogToFile(text, category::apiError);

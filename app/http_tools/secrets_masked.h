@@ -2,14 +2,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace nocturna {
 
-// Puts a mask in place of the values of "pw", "token" and "accesstoken" at any
-// depth of a JSON value, and the secrets back when it ends, however it ends: a
+// Puts a mask in place of the values of "pw", "token" and "accesstoken" (in any
+// mix of cases) at any depth of a JSON value, and the secrets back when it ends, however it ends: a
 // masked copy of a large request body would cost as much as the body itself.
 // A null secret stays null. Free of Qt, so the stand-in cloud shares it.
 class SecretsMasked {
@@ -27,7 +29,13 @@ public:
     SecretsMasked& operator=(const SecretsMasked&) = delete;
 
 private:
-    static bool isSecretKey(const std::string& key) { return key == "pw" || key == "token" || key == "accesstoken"; }
+    // Without regard to case: a reply that spells a key "Token" still carries one.
+    static bool isSecretKey(const std::string& key) {
+        std::string lower = key;
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return char(std::tolower(c)); });
+        return lower == "pw" || lower == "token" || lower == "accesstoken";
+    }
 
     void restore() {
         for (auto& [place, secret] : swapped_) {

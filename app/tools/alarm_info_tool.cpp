@@ -24,6 +24,10 @@ QCoro::Task<DeliveryCount> toProcessAlarmFolder() {
     for (const FoundFile& file : files) {
         if (const std::optional<DeliveryCount> fileCount = co_await xmlAlarmInfo(file.path)) {
             count += *fileCount;
+        } else {
+            toSaveLogToFile(QStringLiteral("AlarmInfo skipped ") + file.listedPath +
+                                QStringLiteral(": not a readable alarm-info document"),
+                            category::alarmInfo);
         }
     }
     co_return count;

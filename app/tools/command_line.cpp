@@ -44,6 +44,10 @@ CommandLine parseCommandLine(const QStringList& arguments) {
             result.version = true;
             continue;
         }
+        if (argument == QLatin1String("--repair-database")) {
+            result.repairDatabase = true;
+            continue;
+        }
         const QString name = argument.section(QChar('='), 0, 0);
         const ValueOption* option = nullptr;
         for (const ValueOption& candidate : valueOptions) {
@@ -86,6 +90,8 @@ QString commandLineHelp() {
         "  --alarm-folder DIR        store the alarm-info folder\n"
         "  --log-folder DIR          store the sleep-log folder\n"
         "  --local-log-folder DIR    store the folder of the program's own log files\n"
+        "  --repair-database         move a damaged record of sent items aside, rebuild it from what can\n"
+        "                            still be read, print how many keys were saved, exit\n"
         "  --version                 print the version\n"
         "  --help                    print this help\n");
 }

@@ -12,6 +12,7 @@ struct CommandLine {
     bool once = false;
     bool help = false;
     bool version = false;
+    bool repairDatabase = false;
     std::optional<QString> configFile;
     std::optional<QString> baseUrl;
     std::optional<QString> stateFolder;

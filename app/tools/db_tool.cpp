@@ -1,6 +1,7 @@
 #include "app/tools/db_tool.h"
 
 #include "app/tools/init_sync_tool.h"
+#include "app/tools/parameter_store.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -67,6 +68,7 @@ QCoro::Task<> intiDB() {
     database.exec("CREATE TABLE IF NOT EXISTS SaveFileName (fileName TEXT PRIMARY KEY)");
     database.exec("CREATE TABLE IF NOT EXISTS SaveFolderName (name TEXT PRIMARY KEY)");
     database.exec("CREATE TABLE IF NOT EXISTS SaveAlarmDate (dateStr TEXT PRIMARY KEY)");
+    createParameterTable(database);
     transaction.commit();
     co_return;
 }

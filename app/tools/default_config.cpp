@@ -5,6 +5,11 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// Sleep is confirmed within one night's samples, at most a day of minutes.
+constexpr qint64 minutesPerDay = 24 * 60;
+// Scans run at least once a week; the period stays far inside a timer's range.
+constexpr qint64 minutesPerWeek = 7 * minutesPerDay;
+
 const Json* valueOf(const Json& object, const char* key) {
     const auto it = object.find(key);
     if (it == object.end() || it->is_null()) {
@@ -46,6 +51,20 @@ std::optional<qint64> readWholeNumber(const Json& object, const char* key) {
     return value->get<qint64>();
 }
 
+// A whole number that must lie in [lowest, highest]: a scan period of 0 or of
+// more minutes than a timer can count, a threshold no night can reach or a
+// negative interval would each leave the program quietly doing the wrong thing.
+std::optional<qint64> readWholeNumberIn(const Json& object, const char* key, qint64 lowest, qint64 highest) {
+    const std::optional<qint64> value = readWholeNumber(object, key);
+    if (value && (*value < lowest || *value > highest)) {
+        throw ConfigError(std::string("configuration key \"") + key + "\" must be " +
+                          (highest == INT64_MAX ? "at least " + std::to_string(lowest)
+                                                : "from " + std::to_string(lowest) + " to " + std::to_string(highest)) +
+                          ", found " + std::to_string(*value));
+    }
+    return value;
+}
+
 std::optional<bool> readTruth(const Json& object, const char* key) {
     const Json* value = valueOf(object, key);
     if (!value) {
@@ -74,12 +93,12 @@ DefaultConfig DefaultConfig::fromJson(const Json& object) {
     config.id = readText(object, "id");
     config.pw = readText(object, "pw");
     config.officeCode = readText(object, "officeCode");
-    config.toSleepThreshold = readWholeNumber(object, "toSleepThreshold");
+    config.toSleepThreshold = readWholeNumberIn(object, "toSleepThreshold", 1, minutesPerDay);
     config.logsIsAutoScanning = readTruth(object, "logsIsAutoScanning");
-    config.logsAutoScanningMinute = readWholeNumber(object, "logsAutoScanningMinute");
+    config.logsAutoScanningMinute = readWholeNumberIn(object, "logsAutoScanningMinute", 1, minutesPerWeek);
     config.stateInfoIsAutoScanning = readTruth(object, "stateInfoIsAutoScanning");
-    config.stateInfoAutoScanningMinute = readWholeNumber(object, "stateInfoAutoScanningMinute");
-    config.cmdInfoInterval = readWholeNumber(object, "cmdInfoInterval");
+    config.stateInfoAutoScanningMinute = readWholeNumberIn(object, "stateInfoAutoScanningMinute", 1, minutesPerWeek);
+    config.cmdInfoInterval = readWholeNumberIn(object, "cmdInfoInterval", 0, INT64_MAX);
     return config;
 }
 

@@ -30,7 +30,9 @@ struct DefaultConfig {
     std::optional<qint64> cmdInfoInterval;
 
     // Reads the nine keys; a missing key or null leaves the field absent, a
-    // value of another type throws ConfigError naming the key.
+    // value of another type or out of its range throws ConfigError naming the
+    // key. Ranges: scan minutes 1 to 10080 (a week), `toSleepThreshold` 1 to
+    // 1440 (a day), `cmdInfoInterval` 0 or more.
     static DefaultConfig fromJson(const nlohmann::ordered_json& object);
     nlohmann::ordered_json toJson() const;
 };

@@ -2,11 +2,12 @@
 
 #include "app/http_tools/form/iot_sensor01_alart_form.h"
 #include "app/http_tools/http_request.h"
-#include "app/tools/date_pattern.h"
 #include "app/tools/db_tool.h"
 #include "app/tools/init_sync_tool.h"
 #include "app/tools/input_file_text.h"
 #include "app/tools/log_output_tool.h"
+#include "app/tools/record_write_probe.h"
+#include "app/tools/sleep_log/date_pattern.h"
 
 #include <QSet>
 #include <QXmlStreamReader>
@@ -192,6 +193,7 @@ QCoro::Task<std::optional<DeliveryCount>> xmlAlarmInfo(QString path) {
         co_return count;
     }
     const int alarms = int(forms.size());
+    co_await proveAlarmDatesWritable(keys);
     // Only alarms whose upload got a reply count as sent; the others stay
     // unrecorded and go again on the next scan.
     if (co_await submitAlarmData(std::move(forms))) {

@@ -6,26 +6,107 @@
 #include "app/tools/input_file_text.h"
 #include "app/tools/saved_parameter_models.h"
 
-#include <QDomDocument>
+#include <QXmlStreamReader>
 
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
 namespace nocturna {
 namespace {
 
-IotSensor01ParameterForm sensorForm(const QDomElement& sensor) {
+// Deeper than any state file the sensor system writes; a file nested further
+// is refused rather than read.
+constexpr int deepestElement = 64;
+
+// The three fields of one sensor element, as the text of its child elements.
+struct SensorFields {
+    std::optional<QString> serialNumber;
+    std::optional<QString> name;
+    std::optional<QString> memo;
+};
+
+bool keepsText(const QXmlStreamReader& reader) { return reader.isCDATA() || !reader.text().trimmed().isEmpty(); }
+
+std::optional<QString>* fieldNamed(SensorFields& sensor, QStringView name) {
+    if (name == QLatin1String("SerialNumber")) {
+        return &sensor.serialNumber;
+    }
+    if (name == QLatin1String("Name")) {
+        return &sensor.name;
+    }
+    if (name == QLatin1String("Memo")) {
+        return &sensor.memo;
+    }
+    return nullptr;
+}
+
+// The sensors of a state-info document in document order; nothing when it is
+// not well-formed XML (a second document type declaration included), has
+// another root or nests deeper than any real file. Read as a stream: time
+// grows with the size of the file, however deep it nests. A field's text is
+// all the text inside it; white space alone is no text.
+std::optional<std::vector<SensorFields>> readSensors(const QString& text) {
+    QXmlStreamReader reader(text);
+    reader.setNamespaceProcessing(false);
+    std::vector<SensorFields> sensors;
+    std::optional<QString>* field = nullptr;
+    QString rootName;
+    int depth = 0;
+    int documentTypes = 0;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+            case QXmlStreamReader::StartElement:
+                if (++depth > deepestElement) {
+                    return std::nullopt;
+                }
+                if (depth == 1) {
+                    rootName = reader.qualifiedName().toString();
+                } else if (depth == 2) {
+                    sensors.emplace_back();
+                } else if (depth == 3) {
+                    // The last of repeated fields wins, as it always did.
+                    field = fieldNamed(sensors.back(), reader.qualifiedName());
+                    if (field) {
+                        *field = QString();
+                    }
+                }
+                break;
+            case QXmlStreamReader::EndElement:
+                if (depth == 3) {
+                    field = nullptr;
+                }
+                --depth;
+                break;
+            case QXmlStreamReader::Characters:
+                if (field && keepsText(reader)) {
+                    **field += reader.text();
+                }
+                break;
+            case QXmlStreamReader::DTD:
+                if (++documentTypes > 1) {
+                    return std::nullopt;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    if (reader.hasError() || rootName != QLatin1String("NemuriScanStateInfo")) {
+        return std::nullopt;
+    }
+    return sensors;
+}
+
+IotSensor01ParameterForm sensorForm(const SensorFields& sensor) {
     IotSensor01ParameterForm form;
     form.officeCode = require(InitSyncTool::defaultConfig().officeCode, "officeCode");
-    for (QDomElement child = sensor.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-        const QString name = child.tagName();
-        if (name == QLatin1String("SerialNumber")) {
-            form.sensorId = child.text();
-        } else if (name == QLatin1String("Name")) {
-            form.sensorUname = child.text();
-        } else if (name == QLatin1String("Memo")) {
-            form.sensorRname = child.text();
-        }
+    form.sensorId = sensor.serialNumber;
+    if (sensor.name) {
+        form.sensorUname = sensor.name;
+    }
+    if (sensor.memo) {
+        form.sensorRname = sensor.memo;
     }
     return form;
 }
@@ -52,17 +133,14 @@ QCoro::Task<> submitStateData(std::vector<IotSensor01ParameterForm> forms) {
 }  // namespace
 
 QCoro::Task<bool> xmlStateInfo(QString path) {
-    const QString text = readSensorFile(path, QStringLiteral("StateInfo Not utf8 decode with ShiftJIS"));
-    QDomDocument document;
-    if (!document.setContent(text)) {
-        co_return false;
-    }
-    const QDomElement root = document.documentElement();
-    if (root.tagName() != QLatin1String("NemuriScanStateInfo")) {
+    const std::optional<std::vector<SensorFields>> sensors =
+        readSensors(readSensorFile(path, QStringLiteral("StateInfo Not utf8 decode with ShiftJIS")));
+    if (!sensors) {
         co_return false;
     }
     std::vector<IotSensor01ParameterForm> forms;
-    for (QDomElement sensor = root.firstChildElement(); !sensor.isNull(); sensor = sensor.nextSiblingElement()) {
+    forms.reserve(sensors->size());
+    for (const SensorFields& sensor : *sensors) {
         forms.push_back(sensorForm(sensor));
     }
     if (!forms.empty()) {

@@ -7,6 +7,10 @@
 #include "app/tools/file_handler_csv_info.h"
 #include "app/tools/init_sync_tool.h"
 #include "app/tools/log_output_tool.h"
+#include "app/tools/logged_name.h"
+#include "app/tools/record_file.h"
+#include "app/tools/record_write_probe.h"
+#include "app/tools/saved_parameter_models.h"
 #include "app/tools/sleep_log_folder.h"
 #include "app/tools/state_info_tool.h"
 
@@ -43,7 +47,7 @@ QCoro::Task<bool> checkHasNewLog() {
     const QSet<QString> sent = co_await checkFileNames(keysOf(files));
     for (const SleepLogFile& file : files) {
         if (!sent.contains(file.key)) {
-            toSaveLogToFile(text + QStringLiteral("New LogsInfo found. ") + file.key, category::logsInfo);
+            toSaveLogToFile(text + QStringLiteral("New LogsInfo found. ") + loggedName(file.key), category::logsInfo);
             co_return true;
         }
     }
@@ -69,20 +73,25 @@ QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder() {
     QStringList keys;
     const QList<SleepLogFile> found = listSleepLogFiles(*folder);
     const QSet<QString> sent = co_await checkFileNames(keysOf(found));
+    // The analyses take what they need from the program as values: the
+    // configuration and the parameters once per pass, the clock per file.
+    const std::optional<qint64> toSleepThreshold = InitSyncTool::defaultConfig().toSleepThreshold;
+    const QHash<QString, IotSensor01ParameterModel> parameterModels = savedIotSensor01ParameterModels();
     for (const SleepLogFile& file : found) {
         if (sent.contains(file.key)) {
             continue;
         }
         // One unreadable file must not hold back the nights of the others.
         try {
-            if (std::optional<IotSensor01AnalysisForm> record = co_await csvInfo(file.path)) {
+            if (std::optional<IotSensor01AnalysisForm> record =
+                    co_await csvInfo(file.path, parameterModels, toSleepThreshold, Seams::clock().now())) {
                 records.push_back(std::move(*record));
                 keys.append(file.key);
                 text += QStringLiteral("\nto process ") + file.listedPath;
             }
         } catch (const std::exception& error) {
-            text +=
-                QStringLiteral("\nskipped ") + file.listedPath + QStringLiteral(": ") + QString::fromUtf8(error.what());
+            text += QStringLiteral("\nskipped ") + file.listedPath + QStringLiteral(": ") +
+                    loggedName(QString::fromUtf8(error.what()));
             ++count.skipped;
         }
     }
@@ -91,6 +100,7 @@ QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder() {
         co_return count;
     }
     const int files = int(records.size());
+    co_await proveFileNamesWritable(keys);
     // The files count as sent only once the upload got a reply; otherwise they
     // stay new and go again next cycle.
     if (co_await submitAnalysisData(std::move(records))) {
@@ -105,8 +115,23 @@ QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder() {
     co_return count;
 }
 
+// A record that cannot keep what is sent ends the cycle before any upload;
+// the user is told, since nothing will go until it is fixed.
+ScanCycleReport stoppedByRecord(ScanCycleReport report, const QString& logText, const QString& notice,
+                                const QString& reason) {
+    toSaveLogToFile(logText, category::logsInfo);
+    Seams::toast().showText(notice);
+    report.completed = false;
+    report.recordProblem = reason;
+    return report;
+}
+
 QCoro::Task<ScanCycleReport> runCycle() {
     ScanCycleReport report;
+    if (const std::optional<QString> damage = InitSyncTool::databaseDamage()) {
+        co_return stoppedByRecord(report, QStringLiteral("Alarm And Logs scanning refused: ") + *damage,
+                                  damagedRecordNotice(recordFilePath()), *damage);
+    }
     try {
         report.alarms = co_await toProcessAlarmFolder();
         if (!co_await checkHasNewLog()) {
@@ -115,6 +140,11 @@ QCoro::Task<ScanCycleReport> runCycle() {
         }
         toSaveLogToFile(QStringLiteral("Get StateInfo and Upload LogsInfo"), category::logsInfo);
         co_await accesstoken();
+    } catch (const RecordNotWritable& error) {
+        const QString reason = QString::fromUtf8(error.what());
+        co_return stoppedByRecord(report,
+                                  QStringLiteral("Alarm And Logs scanning stopped before the upload: ") + reason,
+                                  unwritableRecordNotice(error.path()), reason);
     } catch (const std::exception& error) {
         toSaveLogToFile(QStringLiteral("Alarm And Logs scanning stopped: ") + QString::fromUtf8(error.what()),
                         category::logsInfo);
@@ -131,6 +161,10 @@ QCoro::Task<ScanCycleReport> runCycle() {
         if (const std::optional<DeliveryCount> count = co_await toScanLogFolder()) {
             report.sleepLogs = *count;
         }
+    } catch (const RecordNotWritable& error) {
+        const QString reason = QString::fromUtf8(error.what());
+        co_return stoppedByRecord(report, QStringLiteral("LogFolder scanning stopped before the upload: ") + reason,
+                                  unwritableRecordNotice(error.path()), reason);
     } catch (const std::exception& error) {
         report.completed = false;
         toSaveLogToFile(QStringLiteral("LogFolder scanning stopped: ") + QString::fromUtf8(error.what()),

@@ -5,13 +5,16 @@
 #include "app/tools/db_tool.h"
 #include "app/tools/folder_scanner.h"
 #include "app/tools/log_output_tool.h"
+#include "app/tools/parameter_store.h"
+#include "app/tools/record_file.h"
+#include "app/tools/saved_parameter_models.h"
 #include "app/tools/state_info_tool.h"
 #include "app/tools/sync_file_tool.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -27,7 +30,10 @@ struct State {
     std::optional<DefaultConfig> defaultConfig;
     std::unique_ptr<SQLite::Database> database;
     QString databaseFailure;
+    std::optional<QString> databaseDamage;
     std::optional<QString> configPath;
+    // How often the database was opened; its log line numbers each opening.
+    int databaseOpenings = 0;
     std::unique_ptr<QTimer> alarmAndLogsTimer;
     std::unique_ptr<QTimer> stateInfoTimer;
     std::unique_ptr<QTimer> diskSpaceTimer;
@@ -51,12 +57,9 @@ std::unique_ptr<QTimer> periodicTimer(std::chrono::milliseconds period, void (*t
     return timer;
 }
 
+// The range was checked when the configuration was read.
 std::chrono::minutes scanPeriod(const std::optional<qint64>& minutes, const char* key) {
-    const qint64 value = require(minutes, key);
-    if (value < 1) {
-        throw ConfigError(std::string("configuration key \"") + key + "\" must be at least 1 minute");
-    }
-    return std::chrono::minutes(value);
+    return std::chrono::minutes(require(minutes, key));
 }
 
 // A scan tick starts its scan only while a login token is held; the scan's
@@ -68,6 +71,39 @@ void scanTick(const QString& text, void (*startScan)()) {
     }
     startScan();
     toSaveLogToFile(text, category::autoProcessInfo);
+}
+
+// What opening the record found: a connection, or why the file cannot be
+// trusted. A file that cannot be reached at all (locked, a folder, no
+// permission) throws instead.
+struct OpenedRecord {
+    std::unique_ptr<SQLite::Database> database;
+    std::optional<QString> damage;
+};
+
+OpenedRecord openRecord(const QString& path) {
+    const bool tablesExpected = recordTablesExpected(path);
+    if (tablesExpected && !QFileInfo::exists(path)) {
+        // Created afresh it would look like a first start and every item would go again.
+        return {nullptr,
+                damagedRecordReason(path, QStringLiteral("the file is gone, though it held its tables before"))};
+    }
+    try {
+        auto database =
+            std::make_unique<SQLite::Database>(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        // Opening is lazy in SQLite; touching the schema shows a locked or
+        // corrupt file now rather than at the first scan.
+        database->exec("PRAGMA schema_version");
+        if (std::optional<QString> damage = findRecordDamage(*database, path, tablesExpected)) {
+            return {nullptr, std::move(damage)};
+        }
+        return {std::move(database), std::nullopt};
+    } catch (const SQLite::Exception& error) {
+        if (!isDamageError(error)) {
+            throw;
+        }
+        return {nullptr, damagedRecordReason(path, QString::fromUtf8(error.what()))};
+    }
 }
 
 }  // namespace
@@ -105,6 +141,13 @@ void InitSyncTool::setDatabase(std::unique_ptr<SQLite::Database> database, QStri
     state().databaseFailure = std::move(failure);
 }
 
+std::optional<QString> InitSyncTool::databaseDamage() { return state().databaseDamage; }
+
+void InitSyncTool::setDatabaseDamage(QString reason) {
+    setDatabase(nullptr, reason);
+    state().databaseDamage = std::move(reason);
+}
+
 void InitSyncTool::setConfigPath(QString path) { state().configPath = std::move(path); }
 
 QString InitSyncTool::configPath() {
@@ -120,7 +163,7 @@ QTimer* InitSyncTool::diskSpaceTimer() { return state().diskSpaceTimer.get(); }
 
 void InitSyncTool::resetForTests() { state() = State{}; }
 
-QCoro::Task<> InitSyncTool::getInstance() {
+QCoro::Task<> InitSyncTool::getInstance(Scheduling scheduling) {
     if (!state().prefs) {
         try {
             state().prefs = Preferences::openUserStore();
@@ -136,7 +179,8 @@ QCoro::Task<> InitSyncTool::getInstance() {
         throw StartupError(std::string("cannot write the sync configuration file: ") + error.what());
     }
     co_await intiDBSelf();
-    armTimers();
+    loadKeptParameters();
+    armTimers(scheduling);
 }
 
 QCoro::Task<> InitSyncTool::intiLocalLosFolder() {
@@ -170,7 +214,7 @@ QCoro::Task<> InitSyncTool::intiLocalLosFolder() {
 
 DefaultConfig InitSyncTool::loadConfiguration() {
     const QString path = configPath();
-    QString text = QStringLiteral("Application lunched\n") + QStringLiteral("to loading configuration...\n");
+    const QString text = QStringLiteral("Application lunched\n") + QStringLiteral("to loading configuration...\n");
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         toSaveLogToFile(text, category::configurationInfo);
@@ -178,22 +222,29 @@ DefaultConfig InitSyncTool::loadConfiguration() {
             QStringLiteral("cannot read the configuration file %1: %2").arg(path, file.errorString()).toStdString());
     }
     const QByteArray bytes = file.readAll();
-    const QString content = QString::fromUtf8(bytes);
-    toSaveLogToFile(text + QStringLiteral("configuration:\n") + maskPasswordInConfigText(content),
-                    category::configurationInfo);
+    // The raw text is never logged: a password can hide in it behind escapes
+    // or broken syntax that no pattern finds.
+    const auto refuse = [&](const QString& reason) {
+        toSaveLogToFile(text + QStringLiteral("configuration:\n(%1 bytes, not used: %2)").arg(bytes.size()).arg(reason),
+                        category::configurationInfo);
+        return StartupError(QStringLiteral("the configuration file %1 %2").arg(path, reason).toStdString());
+    };
+    nlohmann::ordered_json json;
     try {
-        return DefaultConfig::fromJson(
-            nlohmann::ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size()));
+        json = nlohmann::ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size());
     } catch (const nlohmann::json::parse_error& error) {
-        // The parser's own message quotes the text around the fault, which may be the password.
-        throw StartupError(QStringLiteral("the configuration file %1 is not valid JSON (syntax error at byte %2)")
-                               .arg(path)
-                               .arg(error.byte)
-                               .toStdString());
+        // The reader's own messages quote the text around the fault, which may be the password.
+        throw refuse(QStringLiteral("is not valid JSON (syntax error at byte %1)").arg(error.byte));
+    } catch (const nlohmann::json::exception&) {
+        throw refuse(QStringLiteral("is not valid JSON (a number out of range)"));
+    }
+    try {
+        DefaultConfig config = DefaultConfig::fromJson(json);
+        toSaveLogToFile(text + QStringLiteral("configuration:\n") + configurationLogText(config),
+                        category::configurationInfo);
+        return config;
     } catch (const ConfigError& error) {
-        throw StartupError(QStringLiteral("the configuration file %1 is invalid: %2")
-                               .arg(path, QString::fromUtf8(error.what()))
-                               .toStdString());
+        throw refuse(QStringLiteral("is invalid: ") + QString::fromUtf8(error.what()));
     }
 }
 
@@ -202,38 +253,32 @@ QCoro::Task<> InitSyncTool::intiDBSelf() {
     QString text = QStringLiteral("Inti database...\n");
     bool succeeded = true;
     QString baseFolder;
-    if (platform.isWindows()) {
-        const std::optional<QString> profile = platform.environment(QStringLiteral("USERPROFILE"));
-        if (!profile) {
-            throw StartupError("the environment variable USERPROFILE is not set");
-        }
-        baseFolder = *profile;
-    } else {
-        try {
-            baseFolder = platform.supportFolder();
-        } catch (const std::exception& error) {
-            Seams::toast().showText(QStringLiteral("Directory Error! \n") + QString::fromUtf8(error.what()));
-            co_return;
-        }
+    try {
+        baseFolder = recordBaseFolder();
+    } catch (const StartupError&) {
+        throw;
+    } catch (const std::exception& error) {
+        Seams::toast().showText(QStringLiteral("Directory Error! \n") + QString::fromUtf8(error.what()));
+        co_return;
     }
     const QString path = QDir(baseFolder).filePath(QStringLiteral("nocturna.db"));
-    static int connectionNumber = 0;
     try {
-        auto database =
-            std::make_unique<SQLite::Database>(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-        // Opening is lazy in SQLite; touching the schema shows a locked or
-        // corrupt file now rather than at the first scan.
-        database->exec("PRAGMA schema_version");
-        setDatabase(std::move(database));
-        text += QStringLiteral("database: ") + QString::number(++connectionNumber) + ' ' +
+        OpenedRecord record = openRecord(path);
+        if (record.damage) {
+            setDatabaseDamage(*record.damage);
+            toSaveLogToFile(
+                text + QStringLiteral("database damaged:\n") + *record.damage + QStringLiteral("\nInit Failed!"),
+                category::configurationError);
+            co_return;
+        }
+        setDatabase(std::move(record.database));
+        text += QStringLiteral("database: ") + QString::number(++state().databaseOpenings) + ' ' +
                 platform.join(baseFolder, QStringLiteral("nocturna.db")) + '\n';
     } catch (const std::exception& error) {
         const QString reason = QString::fromUtf8(error.what());
         setDatabase(nullptr, reason);
         Seams::toast().showText(QStringLiteral("openDatabase error\n") + reason);
-        if (platform.isWindows()) {
-            text += QStringLiteral("openDatabase error:\n") + reason + '\n';
-        }
+        text += QStringLiteral("openDatabase error:\n") + reason + '\n';
         succeeded = false;
     }
     if (succeeded) {
@@ -245,19 +290,53 @@ QCoro::Task<> InitSyncTool::intiDBSelf() {
         co_await intiDB();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "creating the database tables failed: %s\n", error.what());
+        if (succeeded) {
+            toSaveLogToFile(
+                QStringLiteral("creating the tables of %1 failed: %2").arg(path, QString::fromUtf8(error.what())),
+                category::configurationError);
+        }
+        co_return;
+    }
+    try {
+        markRecordTablesCreated(path);
+    } catch (const std::exception& error) {
+        // Only the emptied-file check is weakened; the record itself is sound.
+        toSaveLogToFile(
+            QStringLiteral("cannot remember that %1 holds its tables: %2").arg(path, QString::fromUtf8(error.what())),
+            category::configurationError);
     }
 }
 
-void InitSyncTool::armTimers() {
+void InitSyncTool::loadKeptParameters() {
+    if (!state().database) {
+        return;
+    }
+    try {
+        savedIotSensor01ParameterModels() = keptSensorParameters();
+    } catch (const std::exception& error) {
+        toSaveLogToFile(QStringLiteral("Kept sensor parameters not read: ") + QString::fromUtf8(error.what()),
+                        category::configurationError);
+    }
+}
+
+void InitSyncTool::armTimers(Scheduling scheduling) {
     const DefaultConfig& config = defaultConfig();
+    const bool periodic = scheduling == Scheduling::periodic;
+    // A single run checks the timer settings as a periodic start would, so
+    // that a configuration passes or fails the same way in both modes.
     try {
         if (require(config.logsIsAutoScanning, "logsIsAutoScanning")) {
-            state().alarmAndLogsTimer =
-                periodicTimer(scanPeriod(config.logsAutoScanningMinute, "logsAutoScanningMinute"), &alarmAndLogsTick);
+            const std::chrono::minutes period = scanPeriod(config.logsAutoScanningMinute, "logsAutoScanningMinute");
+            if (periodic) {
+                state().alarmAndLogsTimer = periodicTimer(period, &alarmAndLogsTick);
+            }
         }
         if (require(config.stateInfoIsAutoScanning, "stateInfoIsAutoScanning")) {
-            state().stateInfoTimer = periodicTimer(
-                scanPeriod(config.stateInfoAutoScanningMinute, "stateInfoAutoScanningMinute"), &stateInfoTick);
+            const std::chrono::minutes period =
+                scanPeriod(config.stateInfoAutoScanningMinute, "stateInfoAutoScanningMinute");
+            if (periodic) {
+                state().stateInfoTimer = periodicTimer(period, &stateInfoTick);
+            }
         }
     } catch (const ConfigError& error) {
         throw StartupError(QStringLiteral("the configuration file %1 is invalid: %2")
@@ -265,7 +344,9 @@ void InitSyncTool::armTimers() {
                                .toStdString());
     }
     diskSpaceTick();
-    state().diskSpaceTimer = periodicTimer(std::chrono::hours(1), &diskSpaceTick);
+    if (periodic) {
+        state().diskSpaceTimer = periodicTimer(std::chrono::hours(1), &diskSpaceTick);
+    }
 }
 
 void InitSyncTool::alarmAndLogsTick() {
@@ -278,13 +359,22 @@ void InitSyncTool::stateInfoTick() {
 
 void InitSyncTool::diskSpaceTick() { checkDiskSpace(); }
 
-QString maskPasswordInConfigText(const QString& text) {
-    // A string value (closed or not, escapes included) or any bare value up to
-    // the next delimiter; the text may not be valid JSON at all.
-    static const QRegularExpression pwValue(QStringLiteral(R"(("pw"\s*:\s*)("(?:[^"\\\n]|\\.)*"?|[^,}\s]*))"));
-    QString masked = text;
-    masked.replace(pwValue, QStringLiteral("\\1\"******\""));
-    return masked;
+QString configurationLogText(const DefaultConfig& config) {
+    // Long enough for any real login name or office code.
+    constexpr qsizetype longestText = 200;
+    nlohmann::ordered_json json = config.toJson();
+    for (auto& [key, value] : json.items()) {
+        if (key == "pw" && !value.is_null()) {
+            value = "******";
+        } else if (value.is_string()) {
+            const QString whole = QString::fromStdString(value.get<std::string>());
+            if (whole.size() > longestText) {
+                value =
+                    (whole.left(longestText) + QStringLiteral("...(%1 characters)").arg(whole.size())).toStdString();
+            }
+        }
+    }
+    return QString::fromStdString(json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 }  // namespace nocturna

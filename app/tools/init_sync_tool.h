@@ -38,13 +38,23 @@ public:
     static void setLocalLogsFolderPath(QString path);
     static void setDefaultConfig(DefaultConfig config);
     static void setDatabase(std::unique_ptr<SQLite::Database> database, QString failure = {});
+    // Why the record found at start-up cannot be trusted; while it is set no
+    // connection is held and the scans refuse to run.
+    static std::optional<QString> databaseDamage();
+    static void setDatabaseDamage(QString reason);
     // The packaged configuration file read by the start-up sequence.
     static void setConfigPath(QString path);
     static QString configPath();
 
+    // Whether the start-up arms the periodic timers. A single run (--once)
+    // arms none: a timer's cycle could otherwise take the run's place and
+    // still be uploading when the process ends.
+    enum class Scheduling { periodic, once };
+
     // The start-up sequence: preferences, local log folder, configuration,
-    // sync file, database, timers. Throws StartupError when a step fails.
-    static QCoro::Task<> getInstance();
+    // sync file, database, timers (the disk-space check runs once either
+    // way). Throws StartupError when a step fails.
+    static QCoro::Task<> getInstance(Scheduling scheduling = Scheduling::periodic);
     // Chooses, creates and tidies the local log folder, then logs it.
     static QCoro::Task<> intiLocalLosFolder();
 
@@ -63,11 +73,13 @@ public:
 private:
     static QCoro::Task<> intiDBSelf();
     static DefaultConfig loadConfiguration();
-    static void armTimers();
+    // The parameters of the last state-info pass that succeeded, from the record.
+    static void loadKeptParameters();
+    static void armTimers(Scheduling scheduling);
 };
 
-// The configuration text with the value of "pw" masked, whether or not the
-// text is valid JSON.
-QString maskPasswordInConfigText(const QString& text);
+// The configuration as it is logged: its nine keys once each, as read, in one
+// line of JSON, the password masked and every text cut to a bounded length.
+QString configurationLogText(const DefaultConfig& config);
 
 }  // namespace nocturna

@@ -1,7 +1,7 @@
 #include "app/tools/input_file_text.h"
 
 #include "app/platform/console.h"
-#include "app/tools/sleep_log_reader.h"
+#include "app/tools/sleep_log/sleep_log_reader.h"
 
 #include <QFile>
 

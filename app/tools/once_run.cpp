@@ -12,6 +12,16 @@ namespace {
 
 void report(const char* what, const std::exception& error) { std::fprintf(stderr, "%s: %s\n", what, error.what()); }
 
+QByteArray cycleEnding(const ScanCycleReport& cycle) {
+    if (cycle.completed) {
+        return QByteArray();
+    }
+    if (!cycle.recordProblem.isEmpty()) {
+        return ("; the cycle stopped: " + cycle.recordProblem).toUtf8();
+    }
+    return "; the cycle stopped early (see the log files)";
+}
+
 QCoro::Task<bool> logIn() {
     const DefaultConfig& config = InitSyncTool::defaultConfig();
     const QString id = require(config.id, "id");
@@ -25,7 +35,7 @@ QCoro::Task<bool> logIn() {
 
 QCoro::Task<int> runOnceSteps() {
     try {
-        co_await InitSyncTool::getInstance();
+        co_await InitSyncTool::getInstance(InitSyncTool::Scheduling::once);
     } catch (const std::exception& error) {
         report("start-up failed", error);
         co_return 1;
@@ -48,8 +58,7 @@ QCoro::Task<int> runOnceSteps() {
     const ScanCycleReport cycle = co_await toScanTargetFolder();
     std::fprintf(stderr, "alarms: %d sent, %d skipped, %d failed; sleep logs: %d sent, %d skipped, %d failed%s\n",
                  cycle.alarms.sent, cycle.alarms.skipped, cycle.alarms.failed, cycle.sleepLogs.sent,
-                 cycle.sleepLogs.skipped, cycle.sleepLogs.failed,
-                 cycle.completed ? "" : "; the cycle stopped early (see the log files)");
+                 cycle.sleepLogs.skipped, cycle.sleepLogs.failed, cycleEnding(cycle).constData());
     const bool allDelivered =
         cycle.completed &&
         cycle.alarms.skipped + cycle.alarms.failed + cycle.sleepLogs.skipped + cycle.sleepLogs.failed == 0;

@@ -1,6 +1,7 @@
 #include "app/tools/sensor_folder.h"
 
 #include "app/platform/seams.h"
+#include "app/tools/logged_name.h"
 
 #include <QDir>
 
@@ -17,7 +18,7 @@ QList<FoundFile> filesEndingWith(const QString& folder, const QString& suffix) {
     QList<FoundFile> found;
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort)) {
         if (name.endsWith(suffix, Qt::CaseSensitive)) {
-            found.append({name, dir.filePath(name), Seams::platform().join(folder, name)});
+            found.append({name, dir.filePath(name), loggedName(Seams::platform().join(folder, name))});
         }
     }
     return found;

@@ -6,7 +6,7 @@
 namespace nocturna {
 
 // One file found in an input folder: the path to open and the path as the
-// platform writes it in the log.
+// platform writes it, control characters escaped, for the log.
 struct FoundFile {
     QString name;
     QString path;

@@ -1,6 +1,7 @@
 #include "app/tools/sleep_log_folder.h"
 
 #include "app/platform/seams.h"
+#include "app/tools/logged_name.h"
 #include "app/tools/sensor_folder.h"
 
 #include <QDir>
@@ -24,7 +25,7 @@ QList<SleepLogFile> listSleepLogFiles(const QString& logFolder) {
         }
         const QString subListed = platform.join(logFolder, subName);
         for (const FoundFile& file : filesEndingWith(root.filePath(subName), QStringLiteral(".csv"))) {
-            files.append({file.path, platform.join(subListed, file.name), subName + '/' + file.name});
+            files.append({file.path, loggedName(platform.join(subListed, file.name)), subName + '/' + file.name});
         }
     }
     return files;

@@ -5,8 +5,9 @@
 
 namespace nocturna {
 
-// One sleep-log file: where it is, how the log names it, and the key under
-// which it is recorded once sent ("<sub-folder>/<file>").
+// One sleep-log file: where it is, how the log names it (control characters
+// escaped), and the key under which it is recorded once sent
+// ("<sub-folder>/<file>", exactly as named).
 struct SleepLogFile {
     QString path;
     QString listedPath;

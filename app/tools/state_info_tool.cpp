@@ -4,6 +4,8 @@
 #include "app/tools/file_handler_state_info.h"
 #include "app/tools/init_sync_tool.h"
 #include "app/tools/log_output_tool.h"
+#include "app/tools/parameter_store.h"
+#include "app/tools/saved_parameter_models.h"
 #include "app/tools/sensor_folder.h"
 
 namespace nocturna {
@@ -24,9 +26,24 @@ QCoro::Task<bool> toScanStateFolder() {
     }
     toSaveLogToFile(text, category::stateInfo);
     for (const FoundFile& file : files) {
-        co_await xmlStateInfo(file.path);
+        if (!co_await xmlStateInfo(file.path)) {
+            toSaveLogToFile(QStringLiteral("StateInfo skipped ") + file.listedPath +
+                                QStringLiteral(": not a readable state-info document"),
+                            category::stateInfo);
+        }
     }
     co_return true;
+}
+
+// A record that cannot keep them costs only the next restart's knowledge of
+// them; the pass itself went through.
+void keepParametersOfThisPass() {
+    try {
+        keepSensorParameters(savedIotSensor01ParameterModels());
+    } catch (const std::exception& error) {
+        toSaveLogToFile(QStringLiteral("StateFolder parameters not kept: ") + QString::fromUtf8(error.what()),
+                        category::stateInfo);
+    }
 }
 
 QCoro::Task<> runStateInfoPassUnwaited() {
@@ -40,13 +57,18 @@ QCoro::Task<> runStateInfoPassUnwaited() {
 }  // namespace
 
 QCoro::Task<bool> toProcessStateInfo() {
+    bool scanned = false;
     try {
-        co_return co_await toScanStateFolder();
+        scanned = co_await toScanStateFolder();
     } catch (const std::exception& error) {
         toSaveLogToFile(QStringLiteral("StateFolder scanning failed: ") + QString::fromUtf8(error.what()),
                         category::stateInfo);
         throw;
     }
+    if (scanned) {
+        keepParametersOfThisPass();
+    }
+    co_return scanned;
 }
 
 void startStateInfoPass() { runStateInfoPassUnwaited(); }

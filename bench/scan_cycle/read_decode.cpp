@@ -9,8 +9,8 @@
 // into rows and fields, which shows how much of a cycle the CSV reading takes.
 
 #include "app/tools/input_file_text.h"
-#include "app/tools/sleep_log.h"
-#include "app/tools/sleep_log_reader.h"
+#include "app/tools/sleep_log/sleep_log.h"
+#include "app/tools/sleep_log/sleep_log_reader.h"
 
 #include <QDir>
 #include <QFile>

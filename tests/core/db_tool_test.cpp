@@ -1,8 +1,15 @@
 #include "app/tools/db_tool.h"
 #include "app/tools/init_sync_tool.h"
+#include "app/tools/record_write_probe.h"
+#include "tests/support/record_fixtures.h"
 #include "tests/support/temp_home.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <unistd.h>
 
 namespace nocturna::testing {
 namespace {
@@ -83,6 +90,74 @@ TEST_F(ProcessedItems, EveryRoutineFailsClearlyWithoutADatabase) {
     }
     EXPECT_THROW(awaitTask(insertAlarmDate(QStringLiteral("k"))), std::runtime_error);
     EXPECT_THROW(awaitTask(intiDB()), std::runtime_error);
+}
+
+TEST_F(ProcessedItems, AWriteProbeProvesTheKeysFitAndLeavesNothingBehind) {
+    const QStringList keys = {QStringLiteral("A_NemuriScan/1.csv"), QStringLiteral("A_NemuriScan/2.csv")};
+    awaitTask(proveFileNamesWritable(keys));
+    awaitTask(proveAlarmDatesWritable({QStringLiteral("2024/03/05 07:04:09SN1")}));
+    EXPECT_TRUE(awaitTask(checkFileNames(keys)).isEmpty());
+    EXPECT_EQ(awaitTask(checkAlarmDate(QStringLiteral("2024/03/05 07:04:09SN1"))), 0);
+    // No transaction is left open: the real insert still commits.
+    awaitTask(insertFileNames(keys));
+    InitSyncTool::setDatabase(nullptr);
+    openDatabase();
+    EXPECT_EQ(awaitTask(checkFileNames(keys)).size(), 2);
+}
+
+TEST_F(ProcessedItems, AWriteProbeOnARecordThatCannotBeWrittenNamesTheFileAndTheReason) {
+    const QString file = path(QStringLiteral("test.db"));
+    const struct {
+        const char* fault;
+        std::function<void()> inject;
+        const char* reason;
+    } cases[] = {
+        {"file opened read-only",
+         [&] {
+             InitSyncTool::setDatabase(std::make_unique<SQLite::Database>(file.toStdString(), SQLite::OPEN_READONLY));
+         },
+         "attempt to write a readonly database"},
+        {"query_only", [] { InitSyncTool::database().exec("PRAGMA query_only = 1"); },
+         "attempt to write a readonly database"},
+        {"full disk",
+         [] {
+             for (const char* table : {"SaveFileName", "SaveAlarmDate"}) {
+                 InitSyncTool::database().exec(std::string("CREATE TEMP TRIGGER full_") + table +
+                                               " BEFORE INSERT ON main." + table +
+                                               " BEGIN SELECT RAISE(FAIL, 'database or disk is full'); END");
+             }
+         },
+         "database or disk is full"},
+    };
+    for (const auto& c : cases) {
+        openDatabase();
+        c.inject();
+        for (auto probe : {&proveFileNamesWritable, &proveAlarmDatesWritable}) {
+            try {
+                awaitTask(probe({QStringLiteral("k")}));
+                ADD_FAILURE() << c.fault;
+            } catch (const RecordNotWritable& error) {
+                EXPECT_EQ(error.path(), file) << c.fault;
+                EXPECT_EQ(QString::fromUtf8(error.what()),
+                          QStringLiteral("the record %1 cannot be written: %2").arg(file, c.reason))
+                    << c.fault;
+            }
+        }
+        EXPECT_EQ(awaitTask(checkFileName(QStringLiteral("k"))), 0) << c.fault;
+    }
+}
+
+TEST_F(ProcessedItems, AWriteProbeFailsInAFolderThatCannotBeWritten) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "running as root: a folder without write permission is still writable";
+    }
+    const QString folder = makeFolder(QStringLiteral("locked"));
+    writeRecord(folder + QStringLiteral("/nocturna.db"), {}, {});
+    InitSyncTool::setDatabase(std::make_unique<SQLite::Database>(
+        (folder + QStringLiteral("/nocturna.db")).toStdString(), SQLite::OPEN_READWRITE));
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    EXPECT_THROW(awaitTask(proveAlarmDatesWritable({QStringLiteral("k")})), RecordNotWritable);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 }  // namespace

@@ -54,6 +54,39 @@ TEST(DefaultConfig, RejectsValuesOfTheWrongTypeNamingTheKey) {
     EXPECT_THROW(DefaultConfig::fromJson(Json::array()), ConfigError);
 }
 
+TEST(DefaultConfig, RejectsWholeNumbersOutOfRangeNamingTheKey) {
+    struct Case {
+        const char* json;
+        const char* key;
+    };
+    const Case cases[] = {
+        {R"({"logsAutoScanningMinute":0})", "logsAutoScanningMinute"},
+        {R"({"logsAutoScanningMinute":10081})", "logsAutoScanningMinute"},
+        {R"({"logsAutoScanningMinute":106157275})", "logsAutoScanningMinute"},
+        {R"({"stateInfoAutoScanningMinute":-1})", "stateInfoAutoScanningMinute"},
+        {R"({"stateInfoAutoScanningMinute":9223372036854775807})", "stateInfoAutoScanningMinute"},
+        {R"({"toSleepThreshold":0})", "toSleepThreshold"},
+        {R"({"toSleepThreshold":-3})", "toSleepThreshold"},
+        {R"({"toSleepThreshold":9223372036854775807})", "toSleepThreshold"},
+        {R"({"cmdInfoInterval":-1})", "cmdInfoInterval"},
+    };
+    for (const Case& c : cases) {
+        try {
+            DefaultConfig::fromJson(Json::parse(c.json));
+            ADD_FAILURE() << "accepted " << c.json;
+        } catch (const ConfigError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.key), std::string::npos) << error.what();
+        }
+    }
+    const DefaultConfig edges = DefaultConfig::fromJson(
+        Json::parse(R"({"logsAutoScanningMinute":1,"stateInfoAutoScanningMinute":10080,"toSleepThreshold":1440,)"
+                    R"("cmdInfoInterval":0})"));
+    EXPECT_EQ(edges.logsAutoScanningMinute, 1);
+    EXPECT_EQ(edges.stateInfoAutoScanningMinute, 10080);
+    EXPECT_EQ(edges.toSleepThreshold, 1440);
+    EXPECT_EQ(edges.cmdInfoInterval, 0);
+}
+
 TEST(DefaultConfig, RequireNamesTheMissingKey) {
     const DefaultConfig config;
     try {

@@ -164,6 +164,41 @@ TEST_F(HttpClient, LoginRefreshAndSensorRequestsNeverShowSecrets) {
     EXPECT_FALSE(logs.contains("wrong-password"));
 }
 
+// Replies that carry tokens where the client does not expect them: as text
+// under another content type, under another spelling, or not as JSON at all.
+TEST_F(HttpClient, TokensInOddRepliesNeverReachTheConsoleLogsOrToasts) {
+    const struct {
+        const char* path;
+        Json fault;
+        const char* shown;  // what stands in the console line instead
+    } cases[] = {
+        {"velmoraapi/token",
+         {{"status", 200}, {"body", R"({"token":"leaked-one","accesstoken":"leaked-two"})"}},
+         R"(Response -> {"token":"******","accesstoken":"******"})"},
+        {"velmoraapi/token", {{"status", 401}, {"body", {{"Token", "leaked-three"}}}}, R"({"Token":"******"})"},
+        {"velmoraapi/accesstoken",
+         {{"status", 200}, {"body", "accesstoken=leaked-four"}},
+         "Response -> (a reply of 23 bytes that is not JSON)"},
+        {"velmoraapi/token",
+         {{"status", 500}, {"body", "token leaked-five"}},
+         "(a reply of 17 bytes that is not JSON)"},
+    };
+    ASSERT_TRUE(awaitTask(getToken(QStringLiteral("nocturna-dev"), QStringLiteral("dev-password"))));
+    for (const auto& c : cases) {
+        standin->queueFault(c.path, c.fault);
+        ::testing::internal::CaptureStdout();
+        if (QString::fromUtf8(c.path) == QStringLiteral("velmoraapi/token")) {
+            awaitTask(getToken(QStringLiteral("nocturna-dev"), QStringLiteral("dev-password")));
+        } else {
+            awaitTask(accesstoken());
+        }
+        const QString console = QString::fromStdString(::testing::internal::GetCapturedStdout());
+        EXPECT_TRUE(console.contains(QString::fromUtf8(c.shown))) << console.toStdString();
+        const QString everything = console + allLogs() + toast->textList().join('\n');
+        EXPECT_FALSE(everything.contains("leaked")) << c.fault.dump();
+    }
+}
+
 TEST_F(HttpClient, EnvelopesCarryTheirKeysInOrder) {
     awaitTask(iotSensor01Analysis(QStringLiteral("O"), {IotSensor01AnalysisForm(QStringLiteral("01")),
                                                         IotSensor01AnalysisForm(QStringLiteral("02"))}));

@@ -1,8 +1,15 @@
 #include "app/tools/init_sync_tool.h"
 #include "app/http_tools/http_manager.h"
+#include "app/tools/db_tool.h"
+#include "app/tools/parameter_store.h"
+#include "app/tools/record_file.h"
+#include "app/tools/record_repair.h"
+#include "app/tools/saved_parameter_models.h"
+#include "tests/support/record_fixtures.h"
 #include "tests/support/temp_home.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -13,19 +20,28 @@ class StartUp : public TempHome {
 protected:
     void SetUp() override {
         TempHome::SetUp();
+        // The sequence chooses the local log folder itself: keep only the
+        // preferences from the home.
         InitSyncTool::resetForTests();
         InitSyncTool::setPrefs(Preferences::openFile(path(QStringLiteral("prefs.ini"))));
     }
     // Runs the sequence; "" when it succeeded, else the error's message.
-    QString startUp() {
+    QString startUp(InitSyncTool::Scheduling scheduling = InitSyncTool::Scheduling::periodic) {
         try {
-            awaitTask(InitSyncTool::getInstance());
+            awaitTask(InitSyncTool::getInstance(scheduling));
             return QString();
         } catch (const std::exception& error) {
             return QString::fromUtf8(error.what());
         }
     }
     QString defaultLogFolder() const { return platform->support + QStringLiteral("/localLogs"); }
+    QString record() const { return platform->support + QStringLiteral("/nocturna.db"); }
+    // Forgets the process state as a new process would, keeping the files.
+    void restart() {
+        InitSyncTool::resetForTests();
+        InitSyncTool::setPrefs(Preferences::openFile(path(QStringLiteral("prefs.ini"))));
+        writeConfig(fullConfigJson());
+    }
     QString todayDefaultLog() const {
         return readText(defaultLogFolder() + '/' + clock->now().toString(QStringLiteral("yyyy-MM-dd")) + ".log");
     }
@@ -41,7 +57,7 @@ TEST_F(StartUp, FirstStartWritesTheThreeEntriesInOrderWithThePasswordMasked) {
         log.indexOf("Inti local logs folder...\nlocalLogsFolderPath -> " + defaultLogFolder());
     const qsizetype configEntry = log.indexOf("Application lunched\nto loading configuration...\nconfiguration:\n{");
     const qsizetype databaseEntry =
-        log.indexOf(QRegularExpression("Inti database...\ndatabase: \\d+ " +
+        log.indexOf(QRegularExpression("Inti database...\ndatabase: 1 " +
                                        QRegularExpression::escape(platform->support) + "/nocturna.db\nInit Succeed!"));
     EXPECT_GE(folderEntry, 0);
     EXPECT_GT(configEntry, folderEntry);
@@ -109,6 +125,36 @@ TEST_F(StartUp, TimersFollowTheirFlagsAndPeriods) {
     EXPECT_EQ(InitSyncTool::diskSpaceTimer()->interval(), 60 * 60 * 1000);
 }
 
+TEST_F(StartUp, ASingleRunArmsNoTimerButChecksTheirSettings) {
+    writeConfig(fullConfigJson());
+    ASSERT_EQ(startUp(InitSyncTool::Scheduling::once), QString());
+    EXPECT_EQ(InitSyncTool::alarmAndLogsTimer(), nullptr);
+    EXPECT_EQ(InitSyncTool::stateInfoTimer(), nullptr);
+    EXPECT_EQ(InitSyncTool::diskSpaceTimer(), nullptr);
+
+    InitSyncTool::resetForTests();
+    InitSyncTool::setPrefs(Preferences::openFile(path(QStringLiteral("prefs.ini"))));
+    writeConfig(R"({"logsIsAutoScanning":true,"stateInfoIsAutoScanning":false})");
+    EXPECT_TRUE(startUp(InitSyncTool::Scheduling::once).contains("\"logsAutoScanningMinute\""));
+}
+
+TEST_F(StartUp, KeptSensorParametersAreKnownFromTheStart) {
+    writeConfig(fullConfigJson());
+    ASSERT_EQ(startUp(), QString());
+    IotSensor01ParameterModel model;
+    model.sensorId = QStringLiteral("S9");
+    model.staticsParam.analysisKnd = QStringLiteral("02");
+    keepSensorParameters({{QStringLiteral("S9"), model}});
+    savedIotSensor01ParameterModels().clear();
+
+    InitSyncTool::resetForTests();
+    InitSyncTool::setPrefs(Preferences::openFile(path(QStringLiteral("prefs.ini"))));
+    writeConfig(fullConfigJson());
+    ASSERT_EQ(startUp(), QString());
+    EXPECT_EQ(savedIotSensor01ParameterModels().value(QStringLiteral("S9")).staticsParam.analysisKnd,
+              QStringLiteral("02"));
+}
+
 TEST_F(StartUp, TicksWithoutALoginTokenOnlyLogThatTheyJumped) {
     writeConfig(fullConfigJson());
     ASSERT_EQ(startUp(), QString());
@@ -120,16 +166,117 @@ TEST_F(StartUp, TicksWithoutALoginTokenOnlyLogThatTheyJumped) {
     EXPECT_TRUE(log.contains("\nautomatically StateFolder scanning begin\nNo Token!!! Jumped\n"));
 }
 
-TEST_F(StartUp, UnopenableDatabaseIsLoggedAsFailedAndStartUpGoesOn) {
+TEST_F(StartUp, UnopenableDatabaseIsLoggedWithItsReasonAndStartUpGoesOn) {
     QDir().mkpath(platform->support + QStringLiteral("/nocturna.db"));
     writeConfig(fullConfigJson());
     ASSERT_EQ(startUp(), QString());
     const QString errors = readText(defaultLogFolder() + '/' + clock->now().toString("yyyy-MM-dd") + "-error.log");
-    EXPECT_TRUE(errors.contains("CONFIGURATION_ERROR\n" + QString(46, '-') + "\nInti database...\nInit Failed!\n"));
+    EXPECT_TRUE(
+        errors.contains("CONFIGURATION_ERROR\n" + QString(46, '-') +
+                        "\nInti database...\nopenDatabase error:\nunable to open database file\nInit Failed!\n"))
+        << errors.toStdString();
     EXPECT_EQ(toast->textList().size(), 1);
     EXPECT_TRUE(toast->textList().value(0).startsWith("openDatabase error\n"));
     EXPECT_THROW(InitSyncTool::database(), std::runtime_error);
     EXPECT_NE(InitSyncTool::diskSpaceTimer(), nullptr);
+}
+
+TEST_F(StartUp, ADamagedRecordIsKeptAsItIsAndStopsTheScans) {
+    const struct {
+        const char* damage;
+        std::function<void()> make;
+    } cases[] = {
+        {"emptied to 0 bytes", [&] { QFile(record()).resize(0); }},
+        {"gone", [&] { QFile::remove(record()); }},
+        {"last page cut", [&] { cutEnd(record(), 4096); }},
+        {"end of the last page cut", [&] { cutEnd(record(), 100); }},
+        {"index page broken", [&] { breakIndexPage(record(), QStringLiteral("sqlite_autoindex_SaveFileName_1")); }},
+        {"not a database", [&] { writeFile(record(), QByteArray(8192, 'x')); }},
+    };
+    for (const auto& c : cases) {
+        restart();
+        QFile::remove(record());
+        writeRecord(record(), sampleFileKeys(3), sampleAlarmKeys(3));
+        markRecordTablesCreated(record());
+        c.make();
+        const bool existed = QFile::exists(record());
+        const QByteArray damaged = fileBytes(record());
+
+        ASSERT_EQ(startUp(), QString()) << c.damage;
+        const std::optional<QString> damage = InitSyncTool::databaseDamage();
+        if (!damage) {
+            ADD_FAILURE() << "not found damaged: " << c.damage;
+            continue;
+        }
+        EXPECT_TRUE(damage->startsWith("the record " + record() + " is damaged (")) << damage->toStdString();
+        EXPECT_THROW(InitSyncTool::database(), std::runtime_error) << c.damage;
+        EXPECT_EQ(QFile::exists(record()), existed) << c.damage;
+        EXPECT_EQ(fileBytes(record()), damaged) << c.damage;
+    }
+    EXPECT_FALSE(todayDefaultLog().contains("Init Succeed!"));
+    const QString errors = readText(defaultLogFolder() + '/' + clock->now().toString("yyyy-MM-dd") + "-error.log");
+    EXPECT_EQ(errors.count("\nInti database...\ndatabase damaged:\nthe record " + record() + " is damaged ("),
+              std::size(cases));
+}
+
+TEST_F(StartUp, AnEmptyFileBeforeTheTablesEverExistedIsAFirstStart) {
+    writeFile(record(), QByteArray());
+    writeConfig(fullConfigJson());
+    ASSERT_EQ(startUp(), QString());
+    EXPECT_FALSE(InitSyncTool::databaseDamage().has_value());
+    EXPECT_TRUE(recordTablesExpected(record()));
+    restart();
+    ASSERT_EQ(startUp(), QString());
+    EXPECT_FALSE(InitSyncTool::databaseDamage().has_value());
+    EXPECT_EQ(todayDefaultLog().count("Init Succeed!"), 2);
+}
+
+TEST_F(StartUp, RepairSavesTheReadableKeysAndTheNextStartIsClean) {
+    const struct {
+        const char* damage;
+        std::function<void()> make;
+        int fileKeys;
+        int minAlarmKeys;
+        int maxAlarmKeys;
+        int tablesRead;
+    } cases[] = {
+        {"a leaf of the alarm table broken", [&] { breakFirstLeaf(record(), QStringLiteral("SaveAlarmDate")); }, 300, 1,
+         299, 2},
+        {"last page cut", [&] { cutEnd(record(), 4096); }, 300, 1, 300, 2},
+        {"index page broken", [&] { breakIndexPage(record(), QStringLiteral("sqlite_autoindex_SaveFileName_1")); }, 300,
+         300, 300, 2},
+        {"emptied to 0 bytes", [&] { QFile(record()).resize(0); }, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        restart();
+        QFile::remove(record());
+        writeRecord(record(), sampleFileKeys(300), sampleAlarmKeys(300));
+        markRecordTablesCreated(record());
+        c.make();
+        const QByteArray damaged = fileBytes(record());
+        ASSERT_EQ(startUp(), QString()) << c.damage;
+        EXPECT_TRUE(InitSyncTool::databaseDamage().has_value()) << c.damage;
+
+        const RecordRepair repair = awaitTask(repairRecord(record()));
+        EXPECT_EQ(repair.movedTo, record() + ".damaged-" + clock->now().toString("yyyyMMdd-HHmmss") +
+                                      (&c == cases ? "" : "-" + QString::number(&c - cases + 1)))
+            << c.damage;
+        EXPECT_EQ(fileBytes(repair.movedTo), damaged) << c.damage;
+        EXPECT_EQ(repair.fileKeys, c.fileKeys) << c.damage;
+        EXPECT_GE(repair.alarmKeys, c.minAlarmKeys) << c.damage;
+        EXPECT_LE(repair.alarmKeys, c.maxAlarmKeys) << c.damage;
+        EXPECT_EQ(repair.tablesRead, c.tablesRead) << c.damage;
+        if (c.maxAlarmKeys < 300) {
+            EXPECT_EQ(repair.alarmKeys + repair.unreadableRows, c.maxAlarmKeys == 0 ? 0 : 300) << c.damage;
+        }
+
+        restart();
+        ASSERT_EQ(startUp(), QString()) << c.damage;
+        EXPECT_FALSE(InitSyncTool::databaseDamage().has_value()) << c.damage;
+        // Only genuine keys were saved: each saved one is found among them.
+        EXPECT_EQ(awaitTask(checkFileNames(sampleFileKeys(300))).size(), c.fileKeys) << c.damage;
+        EXPECT_EQ(awaitTask(checkAlarmDates(sampleAlarmKeys(300))).size(), repair.alarmKeys) << c.damage;
+    }
 }
 
 TEST_F(StartUp, WindowsWithoutUserProfileEndsTheStartUp) {
@@ -139,20 +286,44 @@ TEST_F(StartUp, WindowsWithoutUserProfileEndsTheStartUp) {
     EXPECT_TRUE(startUp().contains("USERPROFILE is not set"));
 }
 
-TEST(ConfigMask, MasksThePasswordInAnyText) {
+TEST_F(StartUp, ConfigurationIsLoggedFromItsValuesNeverItsText) {
     const struct {
-        QString text;
-        QString masked;
+        QByteArray json;
+        QString logged;  // what the entry shows after "configuration:\n"; empty when the start-up fails
     } cases[] = {
-        {R"({"id":"a","pw":"se\"cret","x":1})", R"({"id":"a","pw":"******","x":1})"},
-        {"{\n  \"pw\" : \"secret\"\n}", "{\n  \"pw\" : \"******\"\n}"},
-        {R"({"pw":12345})", R"({"pw":"******"})"},
-        {"{\"pw\":\"unterminated secret\n\"id\":\"a\"}", "{\"pw\":\"******\"\n\"id\":\"a\"}"},
-        {R"({"password":"kept"})", R"({"password":"kept"})"},
+        // The key spelled with an escape is still the password.
+        {R"({"\u0070w":"s3cret-pass","id":"u"})",
+         R"({"id":"u","pw":"******","officeCode":null,"toSleepThreshold":null,"logsIsAutoScanning":null,)"
+         R"("logsAutoScanningMinute":null,"stateInfoIsAutoScanning":null,"stateInfoAutoScanningMinute":null,)"
+         R"("cmdInfoInterval":null})"},
+        // A key given twice is logged once, as read.
+        {R"({"pw":"first-s3cret-pass","pw":"s3cret-pass","id":"u"})", R"({"id":"u","pw":"******",)"},
+        {"{\"pw\":\"s3cret-\npass\"}", "(21 bytes, not used: is not valid JSON (syntax error at byte 15))"},
+        {R"({"pw":["s3cret-pass"]})", "(22 bytes, not used: is invalid: configuration key \"pw\" must be a text"},
+        {R"({"pw":"s3cret-pass","id":1e400123})", "(34 bytes, not used: is not valid JSON (a number out of range))"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(maskPasswordInConfigText(c.text), c.masked);
+        InitSyncTool::resetForTests();
+        InitSyncTool::setPrefs(Preferences::openFile(path(QStringLiteral("prefs.ini"))));
+        QFile::remove(defaultLogFolder() + '/' + clock->now().toString(QStringLiteral("yyyy-MM-dd")) + ".log");
+        writeConfig(c.json);
+        const QString error = startUp();
+        const QString log = todayDefaultLog();
+        EXPECT_TRUE(log.contains(QStringLiteral("configuration:\n") + c.logged)) << log.toStdString();
+        EXPECT_FALSE(log.contains("s3cret")) << c.json.toStdString();
+        EXPECT_FALSE(error.contains("s3cret")) << error.toStdString();
+        EXPECT_FALSE(error.contains("1e400123")) << error.toStdString();
     }
+}
+
+TEST(ConfigurationLog, TextsAreCutToABoundedLength) {
+    DefaultConfig config;
+    config.id = QString(100'000, QChar('x'));
+    config.pw = QString(100'000, QChar('p'));
+    const QString logged = configurationLogText(config);
+    EXPECT_LT(logged.size(), 600);
+    EXPECT_TRUE(logged.contains(QString(200, QChar('x')) + QStringLiteral("...(100000 characters)")));
+    EXPECT_TRUE(logged.contains(R"("pw":"******")"));
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 #include "app/tools/db_tool.h"
 #include "app/tools/folder_scanner.h"
 #include "app/tools/init_sync_tool.h"
-#include "app/tools/saved_parameter_models.h"
+#include "app/tools/record_file.h"
 #include "sim/sample_data/sample_data.h"
 #include "tests/support/cloud_home.h"
 
 #include <QDir>
+
+#include <SQLiteCpp/SQLiteCpp.h>
 
 namespace nocturna::testing {
 namespace {
@@ -18,7 +20,6 @@ protected:
     void SetUp() override {
         CloudHome::SetUp();
         openDatabase();
-        savedIotSensor01ParameterModels().clear();
         sim::SampleDataOptions options;
         options.outputDir = path("data");
         options.sensors = 4;
@@ -33,10 +34,6 @@ protected:
         InitSyncTool::prefs().setString(alarmFolderKey, path("data/alarm"));
         InitSyncTool::prefs().setString(logFolderKey, tree.logFolder);
     }
-    void TearDown() override {
-        savedIotSensor01ParameterModels().clear();
-        CloudHome::TearDown();
-    }
     // Sensor id of every analysis the stand-in received.
     QStringList analysedSensors() const {
         QStringList sensors;
@@ -48,11 +45,12 @@ protected:
         return sensors;
     }
     // Files the analysis is made for: every sensor whose kind is not "00".
-    int analysableFiles() const {
+    int analysableFiles() const { return filesOfKind("01") + filesOfKind("02"); }
+    int filesOfKind(const std::string& kind) const {
         const Json params = Json::parse(readText(tree.paramsFile).toStdString());
         int files = 0;
         for (const auto& [sensor, statics] : params.items()) {
-            files += statics["analysis_knd"] != "00";
+            files += statics["analysis_knd"] == kind;
         }
         return files;
     }
@@ -81,6 +79,26 @@ TEST_F(ScanCycle, DeliversEveryAnalysisOnceAcrossCyclesInOneUploadPerPass) {
     EXPECT_TRUE(log.contains("LogFolder check new log begin\nNew LogsInfo found. "));
     EXPECT_TRUE(log.contains("Get StateInfo and Upload LogsInfo"));
     EXPECT_EQ(log.count("\nto process " + tree.logFolder + '/'), analysableFiles());
+}
+
+TEST_F(ScanCycle, TheAnalysesTakeTheClockAndTheConfiguredThreshold) {
+    ASSERT_GT(filesOfKind("01"), 0);
+    ASSERT_GT(filesOfKind("02"), 0);
+    clock->current = QDateTime(QDate(2024, 3, 5), QTime(10, 11, 12));
+    DefaultConfig config = InitSyncTool::defaultConfig();
+    config.toSleepThreshold.reset();
+    InitSyncTool::setDefaultConfig(config);
+
+    // Without a threshold only the extended analysis fails, file by file.
+    const ScanCycleReport report = cycle();
+    EXPECT_EQ(report.sleepLogs.sent, filesOfKind("01"));
+    EXPECT_EQ(report.sleepLogs.skipped, filesOfKind("02"));
+    EXPECT_EQ(todayLog().count("the configuration has no value for \"toSleepThreshold\""), filesOfKind("02"));
+    const Json uploads = requestsTo("velmoraapi/iot/sensor01/analysis");
+    ASSERT_EQ(uploads.size(), 1u);
+    for (const auto& form : uploads[0]["body"]["statics_param"]) {
+        EXPECT_EQ(form["analysis_date"], "2024/03/05 10:11:12");
+    }
 }
 
 TEST_F(ScanCycle, AnUploadWithoutAReplyKeepsTheFilesNewUntilOneGetsThrough) {
@@ -149,6 +167,53 @@ TEST_F(ScanCycle, ACycleDueWhileAnotherRunsIsSkipped) {
     EXPECT_TRUE(todayLog().contains("Alarm And Logs scanning skipped: the previous cycle is still running"));
     EXPECT_TRUE(awaitTask(std::move(running)).completed);
     EXPECT_EQ(requestsTo("velmoraapi/iot/sensor01/analysis").size(), 1u);
+}
+
+TEST_F(ScanCycle, ARecordThatCannotBeWrittenStopsTheCycleBeforeItsUpload) {
+    const QString record = path("test.db");
+    const struct {
+        const char* fault;
+        const char* failingTable;
+        bool alarmsGo;
+    } cases[] = {
+        {"alarm keys refused", "SaveAlarmDate", false},
+        {"file keys refused", "SaveFileName", true},
+    };
+    for (const auto& c : cases) {
+        openDatabase();
+        toast->texts.clear();
+        const size_t alarmUploads = requestsTo("velmoraapi/iot/sensor01/alart").size();
+        InitSyncTool::database().exec(std::string("CREATE TEMP TRIGGER full BEFORE INSERT ON main.") + c.failingTable +
+                                      " BEGIN SELECT RAISE(FAIL, 'database or disk is full'); END");
+        const ScanCycleReport report = cycle();
+        const QString reason = "the record " + record + " cannot be written: database or disk is full";
+        EXPECT_FALSE(report.completed) << c.fault;
+        EXPECT_EQ(report.recordProblem, reason) << c.fault;
+        EXPECT_EQ(requestsTo("velmoraapi/iot/sensor01/alart").size() > alarmUploads, c.alarmsGo) << c.fault;
+        EXPECT_TRUE(requestsTo("velmoraapi/iot/sensor01/analysis").empty()) << c.fault;
+        EXPECT_EQ(toast->textList(), QStringList{unwritableRecordNotice(record)}) << c.fault;
+        EXPECT_EQ(toast->overlaysOpen, 0) << c.fault;
+        EXPECT_TRUE(todayLog().contains(reason)) << c.fault;
+    }
+    // Once the record takes writes again, everything goes, and goes once.
+    openDatabase();
+    EXPECT_EQ(cycle().sleepLogs.sent, analysableFiles());
+    EXPECT_EQ(cycle().alarms.sent + cycle().sleepLogs.sent, 0);
+    EXPECT_EQ(analysedSensors().size(), analysableFiles());
+}
+
+TEST_F(ScanCycle, ADamagedRecordRefusesEveryCycleWithoutARequest) {
+    InitSyncTool::setDatabaseDamage(QStringLiteral("the record /x/nocturna.db is damaged (test)"));
+    const size_t requests = standin->requests().size();
+    for (int tick = 0; tick < 2; ++tick) {
+        const ScanCycleReport report = cycle();
+        EXPECT_FALSE(report.completed);
+        EXPECT_EQ(report.recordProblem, QStringLiteral("the record /x/nocturna.db is damaged (test)"));
+    }
+    EXPECT_EQ(standin->requests().size(), requests);
+    EXPECT_EQ(todayLog().count("Alarm And Logs scanning refused: the record /x/nocturna.db is damaged (test)"), 2);
+    EXPECT_EQ(toast->textList(), QStringList(2, damagedRecordNotice(platform->support + "/nocturna.db")));
+    EXPECT_EQ(toast->overlaysOpen, 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "app/tools/alarm_info_tool.h"
 #include "app/tools/db_tool.h"
 #include "app/tools/init_sync_tool.h"
+#include "app/tools/parameter_store.h"
 #include "app/tools/saved_parameter_models.h"
 #include "app/tools/state_info_tool.h"
 #include "tests/support/cloud_home.h"
@@ -20,12 +21,7 @@ protected:
     void SetUp() override {
         CloudHome::SetUp();
         openDatabase();
-        savedIotSensor01ParameterModels().clear();
         awaitTask(getToken(QStringLiteral("nocturna-dev"), QStringLiteral("dev-password")));
-    }
-    void TearDown() override {
-        savedIotSensor01ParameterModels().clear();
-        CloudHome::TearDown();
     }
     Json bodiesTo(const std::string& path) const {
         Json bodies = Json::array();
@@ -75,6 +71,51 @@ TEST_F(StateInfo, RegistersTheSensorsOfEveryStateFileInOneRequestEachKeepingJapa
     EXPECT_FALSE(log.contains(".xml.bak"));
 }
 
+TEST_F(StateInfo, TheTextOfAFieldIsReadAsTheDocumentTreeHoldsIt) {
+    // White space alone is no text, also beside CDATA; CDATA always is; text in nested elements
+    // and around comments belongs to the field; a field left out stays empty.
+    writeFile("state/NemuriScanStateInfo.xml",
+              "<NemuriScanStateInfo>\n  <Sensor>\n    <SerialNumber> <![CDATA[S1]]><!-- c --></SerialNumber>"
+              "<Name>表<b>能<i>子</i></b></Name><Memo>&#32;</Memo></Sensor>"
+              "<Sensor><SerialNumber>S2</SerialNumber><Extra><Name>not a field</Name></Extra></Sensor>"
+              "</NemuriScanStateInfo>");
+    EXPECT_TRUE(awaitTask(toProcessStateInfo()));
+    const Json forms = bodiesTo("velmoraapi/iot/sensor01/parameter")[0]["statics_param"];
+    ASSERT_EQ(forms.size(), 2u);
+    EXPECT_EQ(forms[0]["sensor_id"], "S1");
+    EXPECT_EQ(forms[0]["sensor_uname"], "表能子");
+    EXPECT_EQ(forms[0]["sensor_rname"], "");
+    EXPECT_EQ(forms[1]["sensor_id"], "S2");
+    EXPECT_EQ(forms[1]["sensor_uname"], "");
+}
+
+// Unreadable files are each named in one log line and send nothing; a file
+// nested far deeper than any real one is refused, in time that grows with its
+// size (a tree reader took minutes for this one).
+TEST_F(StateInfo, UnreadableOrAbsurdlyDeepFilesAreSkippedWithALogLine) {
+    QByteArray deep = "<NemuriScanStateInfo><Sensor><SerialNumber>S1</SerialNumber></Sensor>";
+    for (int i = 0; i < 100'000; ++i) {
+        deep += "<a>";
+    }
+    writeFile("state/DeepNemuriScanStateInfo.xml", deep);
+    writeFile("state/BrokenNemuriScanStateInfo.xml", "<NemuriScanStateInfo><unclosed>");
+    writeFile("state/TwoTypesNemuriScanStateInfo.xml",
+              "<!DOCTYPE NemuriScanStateInfo><!DOCTYPE NemuriScanStateInfo><NemuriScanStateInfo/>");
+    writeFile("state/NemuriScanStateInfo.xml",
+              "<NemuriScanStateInfo><S><SerialNumber>S2</SerialNumber></S></NemuriScanStateInfo>");
+    EXPECT_TRUE(awaitTask(toProcessStateInfo()));
+    const QString log = todayLog();
+    for (const char* name : {"Deep", "Broken", "TwoTypes"}) {
+        EXPECT_EQ(log.count(QStringLiteral("StateInfo skipped ") + path("state/") + name +
+                            QStringLiteral("NemuriScanStateInfo.xml: not a readable state-info document")),
+                  1)
+            << name;
+    }
+    const Json bodies = bodiesTo("velmoraapi/iot/sensor01/parameter");
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_EQ(bodies[0]["statics_param"][0]["sensor_id"], "S2");
+}
+
 TEST_F(StateInfo, ALaterReplyEntryReplacesAnEarlierOneAndOthersStay) {
     writeFile("state/NemuriScanStateInfo.xml",
               "<NemuriScanStateInfo><S><SerialNumber>S1</SerialNumber></S></NemuriScanStateInfo>");
@@ -87,6 +128,23 @@ TEST_F(StateInfo, ALaterReplyEntryReplacesAnEarlierOneAndOthersStay) {
     EXPECT_EQ(savedIotSensor01ParameterModels().value(QStringLiteral("S1")).staticsParam.analysisKnd,
               QStringLiteral("02"));
     EXPECT_TRUE(savedIotSensor01ParameterModels().contains(QStringLiteral("OLD")));
+}
+
+TEST_F(StateInfo, TheParametersOfTheLastPassThatSucceededAreKeptInTheRecord) {
+    writeFile("state/NemuriScanStateInfo.xml",
+              "<NemuriScanStateInfo><S><SerialNumber>S1</SerialNumber></S></NemuriScanStateInfo>");
+    const Json entry = {{"sensor_id", "S1"}, {"statics_param", {{"analysis_knd", "02"}, {"start_time", "2000"}}}};
+    standin->queueFault("velmoraapi/iot/sensor01/parameter", {{"status", 200}, {"body", Json::array({entry})}});
+    ASSERT_TRUE(awaitTask(toProcessStateInfo()));
+    const auto kept = keptSensorParameters();
+    ASSERT_TRUE(kept.contains(QStringLiteral("S1")));
+    EXPECT_EQ(kept.value(QStringLiteral("S1")).toJson(), savedIotSensor01ParameterModels().value("S1").toJson());
+
+    // A failed pass changes nothing that was kept.
+    savedIotSensor01ParameterModels().insert(QStringLiteral("S2"), IotSensor01ParameterModel{});
+    standin->queueFault("velmoraapi/iot/sensor01/parameter", {{"status", 500}, {"body", "down"}});
+    EXPECT_THROW(awaitTask(toProcessStateInfo()), std::runtime_error);
+    EXPECT_EQ(keptSensorParameters().keys(), QList<QString>{QStringLiteral("S1")});
 }
 
 TEST_F(StateInfo, FailuresEndThePassWithALoggedReason) {
@@ -240,9 +298,25 @@ TEST_F(Alarms, AFailingDatabaseEndsTheFileAtItsFirstAlarmOfAKnownKind) {
 TEST_F(Alarms, NoFolderOrForeignFilesSendNothing) {
     writeFile("alarm/NemuriScanAlarmInfo.xml", "<NemuriScanStateInfo><S/></NemuriScanStateInfo>");
     EXPECT_EQ(awaitTask(toProcessAlarmFolder()).sent, 0);
+    EXPECT_EQ(todayLog().count("AlarmInfo skipped " + path("alarm/NemuriScanAlarmInfo.xml") +
+                               ": not a readable alarm-info document"),
+              1);
     InitSyncTool::prefs().setString(alarmFolderKey, path("missing"));
     EXPECT_THROW(awaitTask(toProcessAlarmFolder()), std::runtime_error);
     EXPECT_TRUE(requestsTo("velmoraapi/iot/sensor01/alart").empty());
+}
+
+// A file name cannot forge a log entry: its control characters are escaped
+// wherever the log names it.
+TEST_F(Alarms, ControlCharactersInFileNamesAreEscapedInTheLog) {
+    const QString forged = QStringLiteral("x\n----\r\x1b NemuriScanAlarmInfo.xml");
+    writeFile(path("alarm/") + forged,
+              "<NemuriScanAlarmInfo>" + alarm("2024-03-05 7:04:09", "SN1", "心拍低下") + "</NemuriScanAlarmInfo>");
+    EXPECT_EQ(awaitTask(toProcessAlarmFolder()).sent, 1);
+    const QString log = todayLog();
+    EXPECT_TRUE(log.contains("\nProcess file " + path("alarm/") + "x\\n----\\r\\x1b NemuriScanAlarmInfo.xml"))
+        << log.toStdString();
+    EXPECT_FALSE(log.contains("\n----\r"));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 namespace nocturna {
 namespace {
 
+using testing::awaitTask;
 using testing::FakeChannel;
 using testing::TempHome;
 
@@ -22,15 +23,8 @@ protected:
         platform->windows = true;
         Seams::setChannel(channel);
         channel->answer = [](const QString&, const QString& line) { return QStringLiteral("out of ") + line + '\n'; };
-        savedBaseUrl = HttpManager::baseUrl();
         HttpManager::setBaseUrl(QStringLiteral("https://api.example.com:8443/base/"));
         setInterval(std::nullopt);
-        resetWindowsCMDLogoForTests();
-    }
-    void TearDown() override {
-        resetWindowsCMDLogoForTests();
-        HttpManager::setBaseUrl(savedBaseUrl);
-        TempHome::TearDown();
     }
 
     static void setInterval(std::optional<qint64> minutes) {
@@ -39,7 +33,7 @@ protected:
         InitSyncTool::setDefaultConfig(config);
     }
 
-    static std::optional<QString> block() { return QCoro::waitFor(windowsCMDLogo()); }
+    static std::optional<QString> block() { return awaitTask(windowsCMDLogo()); }
 
     QString windowsLog(const QString& suffix) const {
         return testing::readText(logFolder() + '/' + clock->now().toString(QStringLiteral("yyyy-MM-dd")) + suffix +
@@ -58,7 +52,6 @@ protected:
     }
 
     std::shared_ptr<FakeChannel> channel = std::make_shared<FakeChannel>();
-    QString savedBaseUrl;
 };
 
 const QStringList expectedCalls = {
@@ -69,7 +62,7 @@ const QStringList expectedCalls = {
 
 TEST_F(WindowsCmdTool, DoesNothingOffWindows) {
     platform->windows = false;
-    QCoro::waitFor(windowsCMD());
+    awaitTask(windowsCMD());
     EXPECT_EQ(block(), std::nullopt);
     EXPECT_TRUE(channel->calls.isEmpty());
     EXPECT_EQ(windowsLog(QStringLiteral("-network")), QString());
@@ -77,7 +70,7 @@ TEST_F(WindowsCmdTool, DoesNothingOffWindows) {
 }
 
 TEST_F(WindowsCmdTool, LogsEachCommandsOutputInOrder) {
-    QCoro::waitFor(windowsCMD());
+    awaitTask(windowsCMD());
     EXPECT_EQ(channel->calls, expectedCalls);
     const auto logged = entries(QStringLiteral("-network"));
     ASSERT_EQ(logged.size(), 6u);
@@ -97,7 +90,7 @@ TEST_F(WindowsCmdTool, AFailingCommandIsLoggedAsAnErrorOnly) {
         }
         return QStringLiteral("ok");
     };
-    QCoro::waitFor(windowsCMD());
+    awaitTask(windowsCMD());
     const auto errors = entries(QStringLiteral("-error"));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].first, QStringLiteral("COM_EXEC_ERROR"));
@@ -112,7 +105,7 @@ TEST_F(WindowsCmdTool, AFailingCommandIsLoggedAsAnErrorOnly) {
 
 TEST_F(WindowsCmdTool, WithoutThePluginEveryCommandIsAnError) {
     Seams::setChannel(std::make_shared<MissingPluginChannel>());
-    QCoro::waitFor(windowsCMD());
+    awaitTask(windowsCMD());
     const auto errors = entries(QStringLiteral("-error"));
     ASSERT_EQ(errors.size(), 6u);
     for (std::size_t i = 0; i < errors.size(); ++i) {
@@ -229,7 +222,7 @@ TEST_F(WindowsCmdTool, LookupNamesTheBaseUrlHostOnlyWhenItIsPlain) {
         HttpManager::setBaseUrl(QString::fromUtf8(c.baseUrl));
         channel->calls.clear();
         const QString logBefore = windowsLog(QStringLiteral("-error"));
-        QCoro::waitFor(windowsCMD());
+        awaitTask(windowsCMD());
         const QString newErrors = windowsLog(QStringLiteral("-error")).mid(logBefore.size());
         if (c.lookup) {
             EXPECT_EQ(channel->calls.value(1), QStringLiteral("exec ") + QString::fromUtf8(c.lookup));

@@ -1,13 +1,17 @@
 #include "sim/sample_data/sample_data.h"
+#include "tests/support/record_fixtures.h"
 #include "tests/support/temp_home.h"
 
 #include <nlohmann/json.hpp>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <SQLiteCpp/SQLiteCpp.h>
 
 namespace nocturna::testing {
 namespace {
@@ -84,17 +88,23 @@ protected:
 
     // Runs `nocturna --once` on the sample folders; yields its exit code.
     int runOnce() {
+        return run({"--once", "--base-url", "http://127.0.0.1:" + port + "/", "--state-folder",
+                    dir.filePath("data/state"), "--alarm-folder", dir.filePath("data/alarm"), "--log-folder",
+                    tree.logFolder, "--local-log-folder", dir.filePath("logs")});
+    }
+    // Runs the program in the private home; yields its exit code.
+    int run(const QStringList& arguments) {
         QProcess program;
         QProcessEnvironment environment = privateHome(dir.filePath("home"));
         environment.remove("NOCTURNA_BASE_URL");
         program.setProcessEnvironment(environment);
-        startProgram(program, {"--once", "--base-url", "http://127.0.0.1:" + port + "/", "--state-folder",
-                               dir.filePath("data/state"), "--alarm-folder", dir.filePath("data/alarm"), "--log-folder",
-                               tree.logFolder, "--local-log-folder", dir.filePath("logs")});
+        startProgram(program, arguments);
         EXPECT_TRUE(program.waitForFinished(60000));
         lastError = consoleText(program.readAllStandardError());
+        lastOutput = consoleText(program.readAllStandardOutput());
         return program.exitCode();
     }
+    QString record() const { return dir.filePath("home/.local/share/nocturna/nocturna/nocturna.db"); }
 
     // How many times each item arrived at an endpoint: analyses by sensor,
     // alarms by date and sensor.
@@ -137,6 +147,7 @@ protected:
     QProcess standin;
     QString port;
     QString lastError;
+    QString lastOutput;
 };
 
 const std::string analysisPath = "velmoraapi/iot/sensor01/analysis";
@@ -209,6 +220,55 @@ TEST_F(OnceRun, AWrongPasswordExitsOneWithoutShowingIt) {
     const QString output = consoleText(program.readAllStandardError() + program.readAllStandardOutput());
     EXPECT_TRUE(output.contains("login failed"));
     EXPECT_FALSE(output.contains("s3cret-pass"));
+}
+
+TEST_F(OnceRun, ARecordThatCannotBeWrittenSendsNothingAndExitsOneUntilItCanAgain) {
+    QDir().mkpath(QFileInfo(record()).absolutePath());
+    writeRecord(record(), {}, {});
+    const auto refuse = [&](const char* sql) {
+        SQLite::Database database(record().toStdString(), SQLite::OPEN_READWRITE);
+        database.exec(sql);
+    };
+    refuse(
+        "CREATE TRIGGER full BEFORE INSERT ON SaveAlarmDate BEGIN SELECT RAISE(FAIL, 'database or disk is full'); "
+        "END");
+    for (int run = 0; run < 2; ++run) {
+        EXPECT_EQ(runOnce(), 1);
+        EXPECT_TRUE(lastError.contains("; the cycle stopped: the record " + record() +
+                                       " cannot be written: database or disk is full\n"))
+            << lastError.toStdString();
+    }
+    EXPECT_TRUE(arrivals(alartPath).empty());
+    EXPECT_TRUE(arrivals(analysisPath).empty());
+
+    refuse("DROP TRIGGER full");
+    ASSERT_EQ(runOnce(), 0) << lastError.toStdString();
+    EXPECT_TRUE(eachOnce(arrivals(alartPath)));
+    EXPECT_TRUE(eachOnce(arrivals(analysisPath)));
+}
+
+TEST_F(OnceRun, ADamagedRecordStopsTheRunsUntilItIsRepaired) {
+    ASSERT_EQ(runOnce(), 0) << lastError.toStdString();
+    const auto analyses = arrivals(analysisPath);
+    const auto alarms = arrivals(alartPath);
+    breakIndexPage(record(), QStringLiteral("sqlite_autoindex_SaveAlarmDate_1"));
+    const QByteArray damaged = fileBytes(record());
+
+    EXPECT_EQ(runOnce(), 1);
+    EXPECT_TRUE(lastError.contains("--repair-database")) << lastError.toStdString();
+    EXPECT_TRUE(lastError.contains("; the cycle stopped: the record " + record() + " is damaged ("))
+        << lastError.toStdString();
+    EXPECT_EQ(fileBytes(record()), damaged);
+    EXPECT_EQ(arrivals(alartPath), alarms);
+
+    ASSERT_EQ(run({"--repair-database"}), 0) << lastError.toStdString();
+    EXPECT_TRUE(lastOutput.contains("the old record was moved to " + record() + ".damaged-"));
+    EXPECT_TRUE(lastOutput.contains(QStringLiteral("keys saved into the fresh record %1: ").arg(record())));
+    EXPECT_TRUE(lastOutput.endsWith(" alarms; 0 rows could not be read\n")) << lastOutput.toStdString();
+
+    ASSERT_EQ(runOnce(), 0) << lastError.toStdString();
+    EXPECT_EQ(arrivals(analysisPath), analyses);
+    EXPECT_EQ(arrivals(alartPath), alarms);
 }
 
 TEST_F(OnceRun, ABadCommandLineExitsTwo) {

@@ -1,5 +1,6 @@
 #include "host/runner/engine_method_channel.h"
 #include "host/runner/plugin_loader.h"
+#include "tests/support/await_task.h"
 
 #include <gtest/gtest.h>
 
@@ -16,25 +17,24 @@ namespace {
 
 using host_engine::MethodReply;
 using host_engine::Value;
+using testing::awaitTask;
 
-// A call's output, or the error it threw. QCoro::waitFor (0.8) never returns
-// when the task it waits for throws after having suspended, so every failure
-// is caught inside the coroutine.
+// A call's output, or the channel error it failed with.
 struct Outcome {
     QString output;
     std::optional<QString> code;
     std::optional<QString> message;
 };
 
-QCoro::Task<Outcome> attempt(EngineMethodChannel* channel, QString method, QString argument) {
+Outcome attempt(EngineMethodChannel& channel, const QString& method, const QString& argument) {
     Outcome outcome;
     try {
-        outcome.output = co_await channel->invokeString(method, argument);
+        outcome.output = awaitTask(channel.invokeString(method, argument));
     } catch (const ChannelError& error) {
         outcome.code = error.code();
         outcome.message = error.message();
     }
-    co_return outcome;
+    return outcome;
 }
 
 // The real kivrin_plugin registered on a fresh engine, in a UTF-8 locale so
@@ -49,7 +49,7 @@ protected:
     void TearDown() override { std::setlocale(LC_CTYPE, savedLocale.c_str()); }
 
     QString exec(const QString& commandLine) {
-        const Outcome outcome = QCoro::waitFor(attempt(&channel, QStringLiteral("exec"), commandLine));
+        const Outcome outcome = attempt(channel, QStringLiteral("exec"), commandLine);
         EXPECT_EQ(outcome.message, std::nullopt);
         return outcome.output;
     }
@@ -75,18 +75,16 @@ TEST_F(RunnerWithPlugin, OutputInTheLocalesCharacterSetArrivesAsUtf8) {
 TEST_F(RunnerWithPlugin, PlatformVersionNamesTheSystem) {
     struct utsname name {};
     ASSERT_EQ(uname(&name), 0);
-    const Outcome outcome =
-        QCoro::waitFor(attempt(&channel, QStringLiteral("getPlatformVersion"), QStringLiteral("ignored")));
+    const Outcome outcome = attempt(channel, QStringLiteral("getPlatformVersion"), QStringLiteral("ignored"));
     EXPECT_EQ(outcome.output, QString::fromUtf8(name.sysname) + ' ' + QString::fromUtf8(name.release));
 }
 
 TEST_F(RunnerWithPlugin, OnlyTheExactMethodNamesAreImplemented) {
     for (const char* method : {"Exec", "exec2", "exe", "EXEC", "getplatformversion", ""}) {
         SCOPED_TRACE(method);
-        const MethodReply reply =
-            QCoro::waitFor(channel.invoke(QString::fromUtf8(method), Value(std::string("echo hi"))));
+        const MethodReply reply = awaitTask(channel.invoke(QString::fromUtf8(method), Value(std::string("echo hi"))));
         EXPECT_EQ(reply.kind, MethodReply::Kind::notImplemented);
-        const Outcome outcome = QCoro::waitFor(attempt(&channel, QString::fromUtf8(method), QStringLiteral("echo hi")));
+        const Outcome outcome = attempt(channel, QString::fromUtf8(method), QStringLiteral("echo hi"));
         EXPECT_TRUE(
             outcome.message.value_or(QString()).startsWith(QStringLiteral("No implementation found for method")));
     }
@@ -94,7 +92,7 @@ TEST_F(RunnerWithPlugin, OnlyTheExactMethodNamesAreImplemented) {
 
 TEST_F(RunnerWithPlugin, ExecWithoutAStringArgumentGetsAnErrorAnswer) {
     for (const Value& argument : {Value(), Value(std::int32_t(5)), Value(host_engine::ValueList{Value("ls")})}) {
-        const MethodReply reply = QCoro::waitFor(channel.invoke(QStringLiteral("exec"), argument));
+        const MethodReply reply = awaitTask(channel.invoke(QStringLiteral("exec"), argument));
         EXPECT_EQ(reply.kind, MethodReply::Kind::error);
         EXPECT_EQ(reply.code, "bad-argument");
     }
@@ -116,8 +114,8 @@ TEST_F(RunnerWithPlugin, CallsFromTwoCallersAreServedOneAfterAnotherInArrivalOrd
         &channel, QStringLiteral("echo a-start >> '%1'; sleep 0.3; echo a-end >> '%1'; echo A").arg(trace), &finished);
     auto second =
         record(&channel, QStringLiteral("echo b-start >> '%1'; echo b-end >> '%1'; echo B").arg(trace), &finished);
-    QCoro::waitFor(std::move(first));
-    QCoro::waitFor(std::move(second));
+    awaitTask(std::move(first));
+    awaitTask(std::move(second));
     EXPECT_EQ(finished, (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
     EXPECT_EQ(exec(QStringLiteral("cat '%1'").arg(trace)), QStringLiteral("a-start\na-end\nb-start\nb-end\n"));
 }
@@ -145,7 +143,7 @@ TEST(RunnerWithoutPlugin, LoadingFailsWithTheReasonAndCallsFail) {
             << error.what();
     }
     EngineMethodChannel channel(std::make_shared<host_engine::Engine>());
-    const Outcome outcome = QCoro::waitFor(attempt(&channel, QStringLiteral("exec"), QStringLiteral("echo hi")));
+    const Outcome outcome = attempt(channel, QStringLiteral("exec"), QStringLiteral("echo hi"));
     EXPECT_EQ(outcome.code, QStringLiteral("channel-error"));
     EXPECT_EQ(outcome.message, QStringLiteral("No implementation found for method exec on channel kivrin"));
 }

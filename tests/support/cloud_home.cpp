@@ -9,8 +9,6 @@ namespace nocturna::testing {
 
 void CloudHome::SetUp() {
     TempHome::SetUp();
-    HttpManager::shared().tokenModel.reset();
-    HttpManager::shared().accessTokenModel.reset();
     HttpManager::setTransferTimeout(std::chrono::seconds(10));
     InitSyncTool::setDefaultConfig(
         DefaultConfig::fromJson(nlohmann::ordered_json::parse(fullConfigJson().toStdString())));
@@ -21,7 +19,6 @@ void CloudHome::TearDown() {
     if (standin) {
         standin->stop();
     }
-    HttpManager::setTransferTimeout(std::chrono::seconds(30));
     TempHome::TearDown();
 }
 

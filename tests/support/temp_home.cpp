@@ -1,8 +1,8 @@
 #include "tests/support/temp_home.h"
 
-#include "app/http_tools/http_manager.h"
 #include "app/tools/db_tool.h"
 #include "app/tools/init_sync_tool.h"
+#include "tests/support/process_state.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,8 +12,8 @@
 namespace nocturna::testing {
 
 void TempHome::SetUp() {
+    resetProcessState();
     ASSERT_TRUE(home.isValid());
-    InitSyncTool::resetForTests();
     platform->support = makeFolder(QStringLiteral("support"));
     Seams::setPlatform(platform);
     Seams::setClock(clock);
@@ -22,12 +22,7 @@ void TempHome::SetUp() {
     InitSyncTool::setLocalLogsFolderPath(makeFolder(QStringLiteral("logs")));
 }
 
-void TempHome::TearDown() {
-    InitSyncTool::resetForTests();
-    HttpManager::shared().tokenModel.reset();
-    HttpManager::shared().accessTokenModel.reset();
-    Seams::reset();
-}
+void TempHome::TearDown() { resetProcessState(); }
 
 QString TempHome::path(const QString& relative) const { return home.filePath(relative); }
 

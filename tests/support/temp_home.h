@@ -13,8 +13,8 @@ namespace nocturna::testing {
 
 // A fresh temporary home for one test: preferences in an INI file there, the
 // local log folder "logs" in it, a fake platform whose support folder is
-// "support", a pinned clock and a recording toast. Everything global is
-// reset when the test ends.
+// "support", a pinned clock and a recording toast. All process-wide state is
+// reset before the test starts and again when it ends.
 class TempHome : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -13,10 +13,13 @@
 #include "app/pages/instance_lock.h"
 #include "app/pages/title_bar.h"
 #include "app/pages/toast_overlay.h"
+#include "tests/support/wait_until.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace nocturna::testing {
 namespace {
+
+using namespace std::chrono_literals;
 
 using AppWindowTest = UiTest;
 
@@ -79,7 +82,7 @@ TEST_F(AppWindowTest, StartInstallsTheWindowToastAndFolderPicker) {
     EXPECT_NE(qobject_cast<SensorPage*>(found->pages()->widget(0)), nullptr);
     // The start-up logs in; nothing answers here, so the login ends in the
     // token dialog. Waiting for it leaves no request in flight at the end.
-    QTRY_VERIFY_WITH_TIMEOUT(found->findChild<QDialog*>(QStringLiteral("noTokenDialog")) != nullptr, 40'000);
+    ASSERT_EVENTUALLY(found->findChild<QDialog*>(QStringLiteral("noTokenDialog")) != nullptr, 40s);
     Seams::reset();
 }
 
@@ -108,7 +111,7 @@ TEST_F(AppWindowTest, FolderPickerNamesItsConfirmButtonAndReportsTheChoice) {
                 dialog->reject();
             }
         });
-        const std::optional<QString> chosen = QCoro::waitFor(picker.pickFolder(QStringLiteral("フォルダを変更")));
+        const std::optional<QString> chosen = awaitTask(picker.pickFolder(QStringLiteral("フォルダを変更")));
         EXPECT_EQ(confirmText, QStringLiteral("フォルダを変更"));
         EXPECT_EQ(chosen, c.expected);
     }

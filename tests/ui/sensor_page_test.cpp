@@ -7,10 +7,13 @@
 #include "app/pages/page_dialog.h"
 #include "app/pages/sensor_page_setting.h"
 #include "app/tools/init_sync_tool.h"
+#include "tests/support/wait_until.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace nocturna::testing {
 namespace {
+
+using namespace std::chrono_literals;
 
 QStringList buttonTexts(const QDialog& dialog) {
     QStringList texts;
@@ -240,7 +243,7 @@ TEST_F(SensorPageTest, ClockStartsTheDiagnosticsOnlyAtMidnightAndNoonExactly) {
 TEST_F(SensorPageTest, TheOneSecondClockRunsByItself) {
     clock->current = QDateTime(QDate(2024, 3, 5), QTime(12, 0, 0));
     openMainPage();
-    QTRY_VERIFY_WITH_TIMEOUT(recorded->windowsCMDs >= 2, 5000);
+    ASSERT_EVENTUALLY(recorded->windowsCMDs >= 2, 5s);
 }
 
 }  // namespace

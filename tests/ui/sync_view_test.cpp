@@ -8,6 +8,7 @@
 #include "app/pages/loading_overlay.h"
 #include "app/pages/sensor_page_sync.h"
 #include "app/pages/toast_overlay.h"
+#include "tests/support/wait_until.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace nocturna::testing {
@@ -136,7 +137,7 @@ TEST_F(SyncViewTest, TheWindowOverlayStaysOnlyWhileThePassRuns) {
         view.onSyncPressed();
         EXPECT_TRUE(overlay->isVisible());
         EXPECT_EQ(overlay->geometry(), window->rect());
-        QTRY_VERIFY(!overlay->isVisible());
+        ASSERT_EVENTUALLY(!overlay->isVisible(), 5s);
         EXPECT_EQ(overlay->holders(), 0);
         EXPECT_EQ(window->toast()->visibleTexts().size() - toastsBefore, c.toasts);
         if (c.toasts > 0) {

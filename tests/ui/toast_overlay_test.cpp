@@ -4,10 +4,13 @@
 #include <QTest>
 
 #include "app/pages/loading_overlay.h"
+#include "tests/support/wait_until.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace nocturna::testing {
 namespace {
+
+using namespace std::chrono_literals;
 
 class ToastOverlayTest : public UiTest {
 protected:
@@ -40,7 +43,7 @@ TEST_F(ToastOverlayTest, TextsShowForTheirTimeStackedWithoutOverlapping) {
     EXPECT_LE(std::abs(shown[2]->geometry().center().y() - host.rect().center().y()), 1);
     saveShot(host, QStringLiteral("toasts"));
 
-    QTRY_VERIFY(toast.visibleTexts().isEmpty());
+    ASSERT_EVENTUALLY(toast.visibleTexts().isEmpty(), 5s);
 }
 
 TEST_F(ToastOverlayTest, DefaultDisplayTimeIsAFewSeconds) {
@@ -48,7 +51,7 @@ TEST_F(ToastOverlayTest, DefaultDisplayTimeIsAFewSeconds) {
     toast.showText(QStringLiteral("登録しました。"));
     QTest::qWait(500);
     EXPECT_EQ(toast.visibleTexts().size(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(toast.visibleTexts().isEmpty(), 6000);
+    ASSERT_EVENTUALLY(toast.visibleTexts().isEmpty(), 6s);
 }
 
 TEST_F(ToastOverlayTest, OverlayStaysUntilTheLastHandleIsDismissedEachHandleOnce) {

@@ -26,6 +26,7 @@ QCoro::Task<bool> noPass() { co_return true; }
 }  // namespace
 
 void UiTest::SetUp() {
+    applicationFont = QApplication::font();
     TempHome::SetUp();
     DefaultConfig config;
     config.id = QStringLiteral("office-user");
@@ -42,6 +43,7 @@ void UiTest::TearDown() {
         }
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::setFont(applicationFont);
     TempHome::TearDown();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFont>
 #include <QString>
 #include <deque>
 #include <memory>
@@ -28,7 +29,8 @@ struct RecordedActions {
 };
 
 // A temporary home with a usable configuration and hooks that record what
-// the pages start. Widgets are created by the tests and die with them.
+// the pages start. Widgets are created by the tests and die with them; the
+// application font a test changes (the program's start does) comes back.
 class UiTest : public TempHome {
 protected:
     void SetUp() override;
@@ -44,6 +46,9 @@ protected:
     std::shared_ptr<RecordedActions> recorded = std::make_shared<RecordedActions>();
     std::unique_ptr<AppWindow> window;
     SensorPage* page = nullptr;
+
+private:
+    QFont applicationFont;
 };
 
 // The top-level dialog of that class that is shown now, if any.

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace SQLite {
+class Database;
+class Exception;
+}  // namespace SQLite
+
+namespace nocturna {
+
+// The folder that holds the record of sent items: the profile folder on
+// Windows, the support folder elsewhere. Throws StartupError when USERPROFILE
+// is not set on Windows, and the platform's error when it cannot name a
+// support folder.
+QString recordBaseFolder();
+QString recordFilePath();
+
+// Whether a record at this path held its tables before. The answer is kept
+// in the preferences, outside the file, so an emptied file (0 bytes, tables
+// gone) can be told from a first start.
+bool recordTablesExpected(const QString& path);
+void markRecordTablesCreated(const QString& path);
+
+// Why the record cannot be trusted, naming its file, or nothing when it
+// looks whole. Only reads: a damaged file stays exactly as it is.
+std::optional<QString> findRecordDamage(SQLite::Database& database, const QString& path, bool tablesExpected);
+// SQLite's word for a file whose content is broken, as opposed to one that
+// cannot be reached (locked, missing folder, no permission).
+bool isDamageError(const SQLite::Exception& error);
+QString damagedRecordReason(const QString& path, const QString& why);
+
+// What the user reads when the record stops the scans.
+QString damagedRecordNotice(const QString& path);
+QString unwritableRecordNotice(const QString& path);
+
+}  // namespace nocturna

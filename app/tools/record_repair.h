@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+namespace nocturna {
+
+// What a repair of the record saved.
+struct RecordRepair {
+    // Where the old file now lies; empty when there was no file to move.
+    QString movedTo;
+    int fileKeys = 0;
+    int alarmKeys = 0;
+    // Rows the old file lists but whose page could not be read.
+    int unreadableRows = 0;
+    // Tables of the old file that could be read at all, and why the others
+    // could not.
+    int tablesRead = 0;
+    QStringList failures;
+};
+
+// Moves the record at `path` aside (its name gains the date and time, its
+// journal goes with it), makes a fresh record there, copies into it every
+// key that can still be read from the old file, row by row, and marks the
+// fresh record as holding its tables. Throws when the old file cannot be
+// moved or the fresh one cannot be made.
+QCoro::Task<RecordRepair> repairRecord(QString path);
+
+// The --repair-database command: repairs the record of this machine and
+// prints what it saved. Yields 0, or 1 when nothing could be read from the
+// old file or the repair failed.
+QCoro::Task<int> runRecordRepair();
+
+}  // namespace nocturna
