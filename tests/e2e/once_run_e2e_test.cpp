@@ -19,6 +19,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 QString programUnderTest() { return qEnvironmentVariable("NOCTURNA_E2E_PROGRAM", QStringLiteral(NOCTURNA_BINARY)); }
+bool windowsProgram() { return programUnderTest().endsWith(QLatin1String(".exe")); }
 
 // This build's program, or the one NOCTURNA_E2E_PROGRAM names, started
 // through the command in NOCTURNA_E2E_LAUNCHER (a ;-list: a Windows build
@@ -36,7 +37,7 @@ void startProgram(QProcess& process, const QStringList& arguments) {
 // A Windows program ends its console lines with CR LF.
 QString consoleText(const QByteArray& bytes) {
     QString text = QString::fromUtf8(bytes);
-    if (programUnderTest().endsWith(QLatin1String(".exe"))) {
+    if (windowsProgram()) {
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     }
     return text;
@@ -104,7 +105,25 @@ protected:
         lastOutput = consoleText(program.readAllStandardOutput());
         return program.exitCode();
     }
-    QString record() const { return dir.filePath("home/.local/share/nocturna/nocturna/nocturna.db"); }
+    // The record as this test reaches it, and as the program names it. A
+    // Windows program keeps it in the user's profile folder, under wine in
+    // the prefix of the private home (made by the program's first run).
+    QString record() {
+        if (!windowsProgram()) {
+            return dir.filePath("home/.local/share/nocturna/nocturna/nocturna.db");
+        }
+        return dir.filePath("home/wine/drive_c/users/" + windowsUser() + "/nocturna.db");
+    }
+    QString recordShown() { return windowsProgram() ? "C:/users/" + windowsUser() + "/nocturna.db" : record(); }
+    QString windowsUser() {
+        const QDir users(dir.filePath("home/wine/drive_c/users"));
+        if (!users.exists()) {
+            run({"--version"});
+        }
+        QStringList names = users.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        names.removeAll(QStringLiteral("Public"));
+        return names.value(0);
+    }
 
     // How many times each item arrived at an endpoint: analyses by sensor,
     // alarms by date and sensor.
@@ -234,7 +253,7 @@ TEST_F(OnceRun, ARecordThatCannotBeWrittenSendsNothingAndExitsOneUntilItCanAgain
         "END");
     for (int run = 0; run < 2; ++run) {
         EXPECT_EQ(runOnce(), 1);
-        EXPECT_TRUE(lastError.contains("; the cycle stopped: the record " + record() +
+        EXPECT_TRUE(lastError.contains("; the cycle stopped: the record " + recordShown() +
                                        " cannot be written: database or disk is full\n"))
             << lastError.toStdString();
     }
@@ -256,14 +275,14 @@ TEST_F(OnceRun, ADamagedRecordStopsTheRunsUntilItIsRepaired) {
 
     EXPECT_EQ(runOnce(), 1);
     EXPECT_TRUE(lastError.contains("--repair-database")) << lastError.toStdString();
-    EXPECT_TRUE(lastError.contains("; the cycle stopped: the record " + record() + " is damaged ("))
+    EXPECT_TRUE(lastError.contains("; the cycle stopped: the record " + recordShown() + " is damaged ("))
         << lastError.toStdString();
     EXPECT_EQ(fileBytes(record()), damaged);
     EXPECT_EQ(arrivals(alartPath), alarms);
 
     ASSERT_EQ(run({"--repair-database"}), 0) << lastError.toStdString();
-    EXPECT_TRUE(lastOutput.contains("the old record was moved to " + record() + ".damaged-"));
-    EXPECT_TRUE(lastOutput.contains(QStringLiteral("keys saved into the fresh record %1: ").arg(record())));
+    EXPECT_TRUE(lastOutput.contains("the old record was moved to " + recordShown() + ".damaged-"));
+    EXPECT_TRUE(lastOutput.contains(QStringLiteral("keys saved into the fresh record %1: ").arg(recordShown())));
     EXPECT_TRUE(lastOutput.endsWith(" alarms; 0 rows could not be read\n")) << lastOutput.toStdString();
 
     ASSERT_EQ(runOnce(), 0) << lastError.toStdString();
