@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/http_tools/http_manager.h"
+#include "app/pages/qt_texts.h"
 #include "app/platform/seams.h"
 #include "app/tools/command_line.h"
 #include "app/tools/init_sync_tool.h"
@@ -76,6 +77,7 @@ int appMain(QCoreApplication& app) {
     if (commandLine.once) {
         return QCoro::waitFor(runOnce());
     }
+    useJapaneseQtTexts();
     if (!MyApp::claimSingleInstance()) {
         return 1;
     }
