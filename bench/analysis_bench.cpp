@@ -1,4 +1,5 @@
 // Sleep-log analysis against decoding alone, per file and over a corpus.
+#include "app/platform/shift_jis.h"
 #include "app/tools/sleep_log/csv_normal_info.h"
 #include "app/tools/sleep_log/csv_velmora_info.h"
 #include "app/tools/sleep_log/sleep_log_analysis.h"
@@ -115,7 +116,7 @@ Inputs& inputs() {
 void decodeOnly(benchmark::State& state) {
     const QByteArray& bytes = inputs().bytes(state.range(0));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(decodeSleepLog(bytes));
+        benchmark::DoNotOptimize(decodeSleepLog(bytes, decodeShiftJisReplacingInvalid));
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
     state.counters["file_bytes"] = double(bytes.size());
@@ -124,13 +125,13 @@ void decodeOnly(benchmark::State& state) {
 void readAndDecode(benchmark::State& state) {
     const QString& path = inputs().path(state.range(0));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(readSleepLogText(path));
+        benchmark::DoNotOptimize(readSleepLogText(path, decodeShiftJisReplacingInvalid));
     }
     state.SetBytesProcessed(state.iterations() * inputs().bytes(state.range(0)).size());
 }
 
 void parseOnly(benchmark::State& state) {
-    const QString text = decodeSleepLog(inputs().bytes(state.range(0))).text;
+    const QString text = decodeSleepLog(inputs().bytes(state.range(0)), decodeShiftJisReplacingInvalid).text;
     for (auto _ : state) {
         benchmark::DoNotOptimize(SleepLog::parse(text));
     }
@@ -140,7 +141,7 @@ void parseOnly(benchmark::State& state) {
 void standardAnalysis(benchmark::State& state) {
     const QString& path = inputs().path(state.range(0));
     for (auto _ : state) {
-        const SleepLog log = SleepLog::parse(readSleepLogText(path).text);
+        const SleepLog log = SleepLog::parse(readSleepLogText(path, decodeShiftJisReplacingInvalid).text);
         benchmark::DoNotOptimize(csvNormalInfo(path, log, QDateTime::currentDateTime()));
     }
     state.SetBytesProcessed(state.iterations() * inputs().bytes(state.range(0)).size());
@@ -150,7 +151,7 @@ void extendedAnalysis(benchmark::State& state) {
     const QString& path = inputs().path(state.range(0));
     const IotSensor01ParameterModel parameters = extendedParameters();
     for (auto _ : state) {
-        const SleepLog log = SleepLog::parse(readSleepLogText(path).text);
+        const SleepLog log = SleepLog::parse(readSleepLogText(path, decodeShiftJisReplacingInvalid).text);
         QStringList consoleLines;
         benchmark::DoNotOptimize(
             csvVelmoraInfo(path, log, parameters, toSleepThreshold, QDateTime::currentDateTime(), consoleLines));
@@ -166,7 +167,7 @@ void corpusThroughAnalyseSleepLogFile(benchmark::State& state) {
     for (auto _ : state) {
         for (int i = 0; i < corpusFiles; ++i) {
             benchmark::DoNotOptimize(analyseSleepLogFile(files.corpusPath(i), parameterModels, toSleepThreshold,
-                                                         QDateTime::currentDateTime()));
+                                                         QDateTime::currentDateTime(), decodeShiftJisReplacingInvalid));
         }
     }
     state.SetBytesProcessed(state.iterations() * files.corpusBytes);

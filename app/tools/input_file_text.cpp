@@ -1,6 +1,7 @@
 #include "app/tools/input_file_text.h"
 
 #include "app/platform/console.h"
+#include "app/platform/shift_jis.h"
 #include "app/tools/sleep_log/sleep_log_reader.h"
 
 #include <QFile>
@@ -10,7 +11,7 @@
 namespace nocturna {
 
 QString decodeSensorText(const QByteArray& bytes, const QString& fallbackNotice) {
-    SleepLogText decoded = decodeSleepLog(bytes);
+    SleepLogText decoded = decodeSleepLog(bytes, decodeShiftJisReplacingInvalid);
     if (decoded.fromShiftJis) {
         printConsoleLine(fallbackNotice);
     }

@@ -8,6 +8,7 @@
 // and decoding), peak_rss_kib. With --parse the sleep logs are also split
 // into rows and fields, which shows how much of a cycle the CSV reading takes.
 
+#include "app/platform/shift_jis.h"
 #include "app/tools/input_file_text.h"
 #include "app/tools/sleep_log/sleep_log.h"
 #include "app/tools/sleep_log/sleep_log_reader.h"
@@ -69,7 +70,7 @@ int main(int argc, char** argv) {
         for (const QString& path : files) {
             const QByteArray raw = readAll(path);
             bytes += raw.size();
-            nocturna::SleepLogText decoded = nocturna::decodeSleepLog(raw);
+            nocturna::SleepLogText decoded = nocturna::decodeSleepLog(raw, nocturna::decodeShiftJisReplacingInvalid);
             characters += decoded.text.size();
             if (parse) {
                 rows += nocturna::SleepLog::parse(std::move(decoded.text)).rowCount();

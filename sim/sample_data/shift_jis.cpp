@@ -1,22 +1,19 @@
 #include "sim/sample_data/shift_jis.h"
 
-#include <QStringEncoder>
+#include "app/platform/shift_jis.h"
+
 #include <stdexcept>
 
 namespace nocturna::sim {
 
 QByteArray toShiftJis(const QString& text) {
-    QStringEncoder encoder("Shift_JIS");
-    if (!encoder.isValid()) {
-        throw std::runtime_error("cannot encode sample data: no Shift_JIS encoder available");
-    }
-    QByteArray bytes = encoder.encode(text);
-    if (encoder.hasError()) {
+    std::optional<QByteArray> bytes = encodeShiftJis(text);
+    if (!bytes) {
         throw std::invalid_argument(
             "cannot encode sample data: text has characters without a "
             "Shift_JIS form");
     }
-    return bytes;
+    return *std::move(bytes);
 }
 
 }  // namespace nocturna::sim

@@ -3,6 +3,7 @@
 #include "app/tools/init_sync_tool.h"
 #include "tests/support/temp_home.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace nocturna::testing {
@@ -28,9 +29,10 @@ TEST_F(CommandLineOptions, ReadsEveryOptionAndStoresTheFolders) {
     EXPECT_EQ(line.configFile, QStringLiteral("/etc/c.json"));
     EXPECT_EQ(line.baseUrl, QStringLiteral("http://h:1/"));
     storeFolderOptions(line);
-    EXPECT_EQ(InitSyncTool::prefs().getString(stateFolderKey), QStringLiteral("/s"));
-    EXPECT_EQ(InitSyncTool::prefs().getString(logFolderKey), QStringLiteral("/l"));
-    EXPECT_EQ(InitSyncTool::prefs().getString(localLogFolderKey), ownLogs);
+    // Stored as the system writes them: with backslashes on Windows.
+    EXPECT_EQ(InitSyncTool::prefs().getString(stateFolderKey), QDir::toNativeSeparators(QStringLiteral("/s")));
+    EXPECT_EQ(InitSyncTool::prefs().getString(logFolderKey), QDir::toNativeSeparators(QStringLiteral("/l")));
+    EXPECT_EQ(InitSyncTool::prefs().getString(localLogFolderKey), QDir::toNativeSeparators(ownLogs));
     EXPECT_FALSE(InitSyncTool::prefs().getString(alarmFolderKey).has_value());
 }
 

@@ -2,11 +2,10 @@
 #include "app/tools/sleep_log/sleep_log_error.h"
 
 #include "tests/sleep_log/sleep_log_fixture.h"
+#include "tests/support/shift_jis_bytes.h"
 #include "tests/support/temp_home.h"
 
 #include <gtest/gtest.h>
-
-#include <QStringEncoder>
 
 namespace nocturna {
 namespace {
@@ -35,7 +34,7 @@ protected:
             QStringList{periodRow(QStringLiteral("2023/10/01 12:00"), QStringLiteral("2023/10/08 12:00")),
                         QStringLiteral("SerialNumber:AB12"), dailyHeader, perMinuteHeader} +
             minuteRows(QDateTime(QDate(2023, 10, 7), QTime(21, 0)), QStringLiteral("1222"));
-        writeFile(file, QStringEncoder("Shift_JIS").encode(joinRows(rows)));
+        writeFile(file, testing::shiftJis(joinRows(rows)));
     }
     std::optional<IotSensor01AnalysisForm> run(std::optional<qint64> threshold) const {
         return testing::awaitTask(csvInfo(file, models, threshold, QDateTime(QDate(2024, 3, 5), QTime(9, 5, 3))));

@@ -9,8 +9,6 @@
 #include <QDir>
 #include <QFile>
 
-#include <unistd.h>
-
 namespace nocturna::testing {
 namespace {
 
@@ -148,16 +146,21 @@ TEST_F(ProcessedItems, AWriteProbeOnARecordThatCannotBeWrittenNamesTheFileAndThe
 }
 
 TEST_F(ProcessedItems, AWriteProbeFailsInAFolderThatCannotBeWritten) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "running as root: a folder without write permission is still writable";
-    }
     const QString folder = makeFolder(QStringLiteral("locked"));
     writeRecord(folder + QStringLiteral("/nocturna.db"), {}, {});
     InitSyncTool::setDatabase(std::make_unique<SQLite::Database>(
         (folder + QStringLiteral("/nocturna.db")).toStdString(), SQLite::OPEN_READWRITE));
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    EXPECT_THROW(awaitTask(proveAlarmDatesWritable({QStringLiteral("k")})), RecordNotWritable);
+    QFile probe(folder + QStringLiteral("/probe"));
+    const bool stillWritable = probe.open(QIODevice::WriteOnly);
+    if (!stillWritable) {
+        EXPECT_THROW(awaitTask(proveAlarmDatesWritable({QStringLiteral("k")})), RecordNotWritable);
+    }
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (stillWritable) {
+        GTEST_SKIP() << "a folder without write permission is still writable here: running as root, or on "
+                        "Windows, where Qt sets no more than a read-only flag";
+    }
 }
 
 }  // namespace

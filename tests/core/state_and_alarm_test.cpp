@@ -7,8 +7,7 @@
 #include "app/tools/saved_parameter_models.h"
 #include "app/tools/state_info_tool.h"
 #include "tests/support/cloud_home.h"
-
-#include <QStringEncoder>
+#include "tests/support/shift_jis_bytes.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -16,11 +15,6 @@ namespace nocturna::testing {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-QByteArray shiftJis(const QString& text) {
-    QStringEncoder encoder("Shift_JIS");
-    return encoder.encode(text);
-}
 
 class CloudFiles : public CloudHome {
 protected:

@@ -20,12 +20,20 @@ protected:
     QString syncFile() const { return path(QStringLiteral("profile/.sensorSyncConfig")); }
 };
 
-TEST_F(SyncFile, HoldsTheTwelveKeysInOrderWithEmptyFoldersAndOwnerOnlyAccess) {
+TEST_F(SyncFile, HoldsTheTwelveKeysInOrderWithEmptyFolders) {
     toSyncConfigFile();
     EXPECT_EQ(readText(syncFile()),
               R"({"id":"u","pw":"p","officeCode":"O","toSleepThreshold":3,"logsIsAutoScanning":true,)"
               R"("logsAutoScanningMinute":5,"stateInfoIsAutoScanning":false,"stateInfoAutoScanningMinute":null,)"
               R"("cmdInfoInterval":null,"stateFolder":"","alarmFolder":"","logFolder":""})");
+}
+
+TEST_F(SyncFile, OnlyItsOwnerMayReadIt) {
+    if (SystemPlatform().isWindows()) {
+        GTEST_SKIP() << "Qt shows a Windows file's access list as its read-only flag alone: every file reads as "
+                        "open to all";
+    }
+    toSyncConfigFile();
     EXPECT_EQ(QFile::permissions(syncFile()),
               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
 }

@@ -18,6 +18,43 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+QString programUnderTest() { return qEnvironmentVariable("NOCTURNA_E2E_PROGRAM", QStringLiteral(NOCTURNA_BINARY)); }
+bool windowsProgram() { return programUnderTest().endsWith(QLatin1String(".exe")); }
+
+// This build's program, or the one NOCTURNA_E2E_PROGRAM names, started
+// through the command in NOCTURNA_E2E_LAUNCHER (a ;-list: a Windows build
+// passes its wine wrapper).
+void startProgram(QProcess& process, const QStringList& arguments) {
+    QStringList launcher = qEnvironmentVariable("NOCTURNA_E2E_LAUNCHER").split(';', Qt::SkipEmptyParts);
+    if (launcher.isEmpty()) {
+        process.start(programUnderTest(), arguments);
+        return;
+    }
+    const QString command = launcher.takeFirst();
+    process.start(command, launcher + QStringList{programUnderTest()} + arguments);
+}
+
+// A Windows program ends its console lines with CR LF.
+QString consoleText(const QByteArray& bytes) {
+    QString text = QString::fromUtf8(bytes);
+    if (windowsProgram()) {
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    }
+    return text;
+}
+
+// A private home for one run of the program. A Windows program under wine
+// keeps its profile, settings and support folder in the wine prefix instead:
+// a private one per home.
+QProcessEnvironment privateHome(const QString& home) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", home);
+    environment.insert("XDG_CONFIG_HOME", home + "/.config");
+    environment.insert("XDG_DATA_HOME", home + "/.local/share");
+    environment.insert("NOCTURNA_WINEPREFIX", home + "/wine");
+    return environment;
+}
+
 // Generated sample folders, the stand-in executable on a free port and a
 // private home for the program, all in one temporary folder.
 class OnceRun : public ::testing::Test {
@@ -59,19 +96,34 @@ protected:
     // Runs the program in the private home; yields its exit code.
     int run(const QStringList& arguments) {
         QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("HOME", dir.filePath("home"));
-        environment.insert("XDG_CONFIG_HOME", dir.filePath("home/.config"));
-        environment.insert("XDG_DATA_HOME", dir.filePath("home/.local/share"));
+        QProcessEnvironment environment = privateHome(dir.filePath("home"));
         environment.remove("NOCTURNA_BASE_URL");
         program.setProcessEnvironment(environment);
-        program.start(QStringLiteral(NOCTURNA_BINARY), arguments);
+        startProgram(program, arguments);
         EXPECT_TRUE(program.waitForFinished(60000));
-        lastError = QString::fromUtf8(program.readAllStandardError());
-        lastOutput = QString::fromUtf8(program.readAllStandardOutput());
+        lastError = consoleText(program.readAllStandardError());
+        lastOutput = consoleText(program.readAllStandardOutput());
         return program.exitCode();
     }
-    QString record() const { return dir.filePath("home/.local/share/nocturna/nocturna/nocturna.db"); }
+    // The record as this test reaches it, and as the program names it. A
+    // Windows program keeps it in the user's profile folder, under wine in
+    // the prefix of the private home (made by the program's first run).
+    QString record() {
+        if (!windowsProgram()) {
+            return dir.filePath("home/.local/share/nocturna/nocturna/nocturna.db");
+        }
+        return dir.filePath("home/wine/drive_c/users/" + windowsUser() + "/nocturna.db");
+    }
+    QString recordShown() { return windowsProgram() ? "C:/users/" + windowsUser() + "/nocturna.db" : record(); }
+    QString windowsUser() {
+        const QDir users(dir.filePath("home/wine/drive_c/users"));
+        if (!users.exists()) {
+            run({"--version"});
+        }
+        QStringList names = users.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        names.removeAll(QStringLiteral("Public"));
+        return names.value(0);
+    }
 
     // How many times each item arrived at an endpoint: analyses by sensor,
     // alarms by date and sensor.
@@ -179,16 +231,12 @@ TEST_F(OnceRun, AWrongPasswordExitsOneWithoutShowingIt) {
     config.write(fullConfigJson());
     config.close();
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_CONFIG_HOME", dir.filePath("home2/.config"));
-    environment.insert("XDG_DATA_HOME", dir.filePath("home2/.local/share"));
-    program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(NOCTURNA_BINARY),
-                  {"--once", "--config", dir.filePath("config.json"), "--base-url", "http://127.0.0.1:" + port + "/",
-                   "--local-log-folder", dir.filePath("logs2")});
+    program.setProcessEnvironment(privateHome(dir.filePath("home2")));
+    startProgram(program, {"--once", "--config", dir.filePath("config.json"), "--base-url",
+                           "http://127.0.0.1:" + port + "/", "--local-log-folder", dir.filePath("logs2")});
     ASSERT_TRUE(program.waitForFinished(60000));
     EXPECT_EQ(program.exitCode(), 1);
-    const QString output = QString::fromUtf8(program.readAllStandardError() + program.readAllStandardOutput());
+    const QString output = consoleText(program.readAllStandardError() + program.readAllStandardOutput());
     EXPECT_TRUE(output.contains("login failed"));
     EXPECT_FALSE(output.contains("s3cret-pass"));
 }
@@ -205,7 +253,7 @@ TEST_F(OnceRun, ARecordThatCannotBeWrittenSendsNothingAndExitsOneUntilItCanAgain
         "END");
     for (int run = 0; run < 2; ++run) {
         EXPECT_EQ(runOnce(), 1);
-        EXPECT_TRUE(lastError.contains("; the cycle stopped: the record " + record() +
+        EXPECT_TRUE(lastError.contains("; the cycle stopped: the record " + recordShown() +
                                        " cannot be written: database or disk is full\n"))
             << lastError.toStdString();
     }
@@ -227,14 +275,14 @@ TEST_F(OnceRun, ADamagedRecordStopsTheRunsUntilItIsRepaired) {
 
     EXPECT_EQ(runOnce(), 1);
     EXPECT_TRUE(lastError.contains("--repair-database")) << lastError.toStdString();
-    EXPECT_TRUE(lastError.contains("; the cycle stopped: the record " + record() + " is damaged ("))
+    EXPECT_TRUE(lastError.contains("; the cycle stopped: the record " + recordShown() + " is damaged ("))
         << lastError.toStdString();
     EXPECT_EQ(fileBytes(record()), damaged);
     EXPECT_EQ(arrivals(alartPath), alarms);
 
     ASSERT_EQ(run({"--repair-database"}), 0) << lastError.toStdString();
-    EXPECT_TRUE(lastOutput.contains("the old record was moved to " + record() + ".damaged-"));
-    EXPECT_TRUE(lastOutput.contains(QStringLiteral("keys saved into the fresh record %1: ").arg(record())));
+    EXPECT_TRUE(lastOutput.contains("the old record was moved to " + recordShown() + ".damaged-"));
+    EXPECT_TRUE(lastOutput.contains(QStringLiteral("keys saved into the fresh record %1: ").arg(recordShown())));
     EXPECT_TRUE(lastOutput.endsWith(" alarms; 0 rows could not be read\n")) << lastOutput.toStdString();
 
     ASSERT_EQ(runOnce(), 0) << lastError.toStdString();
@@ -244,10 +292,10 @@ TEST_F(OnceRun, ADamagedRecordStopsTheRunsUntilItIsRepaired) {
 
 TEST_F(OnceRun, ABadCommandLineExitsTwo) {
     QProcess program;
-    program.start(QStringLiteral(NOCTURNA_BINARY), {"--once", "--base-url", "http://no-slash"});
-    ASSERT_TRUE(program.waitForFinished(20000));
+    startProgram(program, {"--once", "--base-url", "http://no-slash"});
+    ASSERT_TRUE(program.waitForFinished(60000));
     EXPECT_EQ(program.exitCode(), 2);
-    EXPECT_EQ(QString::fromUtf8(program.readAllStandardError()),
+    EXPECT_EQ(consoleText(program.readAllStandardError()),
               "nocturna: option --base-url must end with \"/\": http://no-slash\n");
 }
 

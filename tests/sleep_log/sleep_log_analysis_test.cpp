@@ -1,11 +1,12 @@
 #include "app/tools/sleep_log/sleep_log_analysis.h"
 
+#include "app/platform/shift_jis.h"
 #include "tests/sleep_log/sleep_log_fixture.h"
+#include "tests/support/shift_jis_bytes.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 
 namespace nocturna {
@@ -16,6 +17,7 @@ using testing::joinRows;
 using testing::minuteRows;
 using testing::periodRow;
 using testing::perMinuteHeader;
+using testing::shiftJis;
 
 QStringList sensorRows(const QString& serialRow = QStringLiteral("SerialNumber:AB12"),
                        const QString& states = QStringLiteral("1222")) {
@@ -23,8 +25,6 @@ QStringList sensorRows(const QString& serialRow = QStringLiteral("SerialNumber:A
                        dailyHeader, QStringLiteral("2023/10/7,420,480,23:00,6:00,90,1,10,1"), perMinuteHeader} +
            minuteRows(QDateTime(QDate(2023, 10, 7), QTime(21, 0)), states);
 }
-
-QByteArray shiftJis(const QString& text) { return QStringEncoder("Shift_JIS").encode(text); }
 
 StaticsParam completeStatics(const char* kind) {
     return {.startTime = QStringLiteral("2000"),
@@ -57,7 +57,7 @@ protected:
         return file;
     }
     SleepLogAnalysis analyse(const QByteArray& content) const {
-        return analyseSleepLogFile(write(content), models, threshold, now);
+        return analyseSleepLogFile(write(content), models, threshold, now, decodeShiftJisReplacingInvalid);
     }
     // The record, or the failure thrown.
     std::optional<IotSensor01AnalysisForm> run(const QByteArray& content) const {
@@ -155,7 +155,8 @@ TEST_F(AnalyseSleepLogFile, ReadsShiftJisAndUtf8AlikeAndOnlyCrLfEndsARow) {
 
 TEST_F(AnalyseSleepLogFile, FailsWithTheFileNamedAndKeepsTheLinesWrittenBefore) {
     const QString missing = folder.filePath(QStringLiteral("missing.csv"));
-    const SleepLogAnalysis unread = analyseSleepLogFile(missing, models, threshold, now);
+    const SleepLogAnalysis unread =
+        analyseSleepLogFile(missing, models, threshold, now, decodeShiftJisReplacingInvalid);
     ASSERT_TRUE(unread.error.has_value());
     EXPECT_NE(std::string(unread.error->what()).find(missing.toStdString()), std::string::npos) << unread.error->what();
     EXPECT_FALSE(unread.record.has_value());

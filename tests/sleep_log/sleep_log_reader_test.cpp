@@ -1,9 +1,9 @@
 #include "app/tools/sleep_log/sleep_log_reader.h"
+#include "app/platform/shift_jis.h"
 #include "app/tools/sleep_log/sleep_log.h"
+#include "tests/support/shift_jis_bytes.h"
 
 #include <gtest/gtest.h>
-
-#include <QStringEncoder>
 
 namespace nocturna {
 namespace {
@@ -112,25 +112,37 @@ TEST(SleepLog, ComparesTextFormsAndTreatsOnlyTheEmptyTextAsEmpty) {
 TEST(SleepLogReader, DecodesUtf8AndFallsBackToShiftJisOnlyForMalformedUtf8) {
     const QString text =
         QStringLiteral("測定期間:2023/10/01 12:00 - 2023/10/08 12:00\r\n日時,状態,活動量[count/分]\r\n");
-    const SleepLogText utf8 = decodeSleepLog(text.toUtf8());
+    const SleepLogText utf8 = decodeSleepLog(text.toUtf8(), decodeShiftJisReplacingInvalid);
     EXPECT_FALSE(utf8.fromShiftJis);
     EXPECT_EQ(utf8.text, text);
 
-    const QByteArray shiftJisBytes = QStringEncoder("Shift_JIS").encode(text);
+    const QByteArray shiftJisBytes = testing::shiftJis(text);
     ASSERT_NE(shiftJisBytes, text.toUtf8());
-    const SleepLogText shiftJis = decodeSleepLog(shiftJisBytes);
+    const SleepLogText shiftJis = decodeSleepLog(shiftJisBytes, decodeShiftJisReplacingInvalid);
     EXPECT_TRUE(shiftJis.fromShiftJis);
     EXPECT_EQ(shiftJis.text, text);
 
     // A UTF-8 sequence cut off at the very end is malformed, not pending.
-    EXPECT_TRUE(decodeSleepLog(QByteArray("ok\xE6\xB8")).fromShiftJis);
+    EXPECT_TRUE(decodeSleepLog(QByteArray("ok\xE6\xB8"), decodeShiftJisReplacingInvalid).fromShiftJis);
     // Plain ASCII is valid UTF-8.
-    EXPECT_FALSE(decodeSleepLog(QByteArray("a,b\r\n")).fromShiftJis);
+    EXPECT_FALSE(decodeSleepLog(QByteArray("a,b\r\n"), decodeShiftJisReplacingInvalid).fromShiftJis);
+}
+
+// Marks what it was given, to show which decoder read the bytes.
+QString countingDecoder(QByteArrayView bytes) {
+    return QStringLiteral("%1 bytes by the given decoder").arg(bytes.size());
+}
+
+TEST(SleepLogReader, BytesThatAreNotUtf8GoToTheGivenDecoder) {
+    const SleepLogText shiftJis = decodeSleepLog(QByteArray("\x93\xFA,1\r\n"), countingDecoder);
+    EXPECT_TRUE(shiftJis.fromShiftJis);
+    EXPECT_EQ(shiftJis.text, QStringLiteral("6 bytes by the given decoder"));
+    EXPECT_EQ(decodeSleepLog(QByteArray("a,1\r\n"), countingDecoder).text, QStringLiteral("a,1\r\n"));
 }
 
 TEST(SleepLogReader, NamesTheFileItCannotRead) {
     try {
-        readSleepLogText(QStringLiteral("/nonexistent/folder/log.csv"));
+        readSleepLogText(QStringLiteral("/nonexistent/folder/log.csv"), decodeShiftJisReplacingInvalid);
         ADD_FAILURE() << "read a missing file";
     } catch (const std::exception& error) {
         EXPECT_NE(std::string(error.what()).find("/nonexistent/folder/log.csv"), std::string::npos) << error.what();

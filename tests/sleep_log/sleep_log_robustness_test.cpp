@@ -4,12 +4,13 @@
 #include "app/tools/sleep_log/sleep_log_error.h"
 #include "app/tools/sleep_log/sleep_log_reader.h"
 
+#include "app/platform/shift_jis.h"
 #include "tests/sleep_log/sleep_log_fixture.h"
+#include "tests/support/shift_jis_bytes.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -37,7 +38,7 @@ protected:
     }
 
     void analyseBytes(const QByteArray& bytes) {
-        const SleepLog log = SleepLog::parse(decodeSleepLog(bytes).text);
+        const SleepLog log = SleepLog::parse(decodeSleepLog(bytes, decodeShiftJisReplacingInvalid).text);
         expectOnlySleepLogErrors([&] { csvNormalInfo(QStringLiteral("fuzz.csv"), log, now); });
         QStringList consoleLines;
         expectOnlySleepLogErrors(
@@ -66,7 +67,7 @@ protected:
             states += QChar(u"0122222221"[(i * 7 + i / 50) % 10]);
         }
         rows += minuteRows(QDateTime(QDate(2023, 10, 7), QTime(12, 0)), states);
-        return QStringEncoder("Shift_JIS").encode(joinRows(rows));
+        return testing::shiftJis(joinRows(rows));
     }
 
     IotSensor01ParameterModel parameters;
@@ -113,7 +114,8 @@ TEST_F(SleepLogRobustness, TruncatedCorruptedRandomAndMixedInput) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(log.left(cut));
         file.close();
-        const SleepLogAnalysis analysis = analyseSleepLogFile(cutFile, models, threshold, now);
+        const SleepLogAnalysis analysis =
+            analyseSleepLogFile(cutFile, models, threshold, now, decodeShiftJisReplacingInvalid);
         EXPECT_FALSE(analysis.record && analysis.error) << "cut at " << cut;
     }
 }

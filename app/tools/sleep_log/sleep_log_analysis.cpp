@@ -21,8 +21,8 @@ std::optional<QString> serialNumber(const SleepLog& log) {
 std::optional<IotSensor01AnalysisForm> analyse(const QString& path,
                                                const QHash<QString, IotSensor01ParameterModel>& parameterModels,
                                                std::optional<qint64> toSleepThreshold, const QDateTime& now,
-                                               QStringList& consoleLines) {
-    SleepLogText decoded = readSleepLogText(path);
+                                               ShiftJisDecoder decodeShiftJis, QStringList& consoleLines) {
+    SleepLogText decoded = readSleepLogText(path, decodeShiftJis);
     if (decoded.fromShiftJis) {
         consoleLines.append(QStringLiteral("csvInfo Not utf8 decode with ShiftJIS"));
     }
@@ -52,10 +52,11 @@ std::optional<IotSensor01AnalysisForm> analyse(const QString& path,
 }  // namespace
 
 SleepLogAnalysis analyseSleepLogFile(QString path, QHash<QString, IotSensor01ParameterModel> parameterModels,
-                                     std::optional<qint64> toSleepThreshold, QDateTime now) {
+                                     std::optional<qint64> toSleepThreshold, QDateTime now,
+                                     ShiftJisDecoder decodeShiftJis) {
     SleepLogAnalysis analysis;
     try {
-        analysis.record = analyse(path, parameterModels, toSleepThreshold, now, analysis.consoleLines);
+        analysis.record = analyse(path, parameterModels, toSleepThreshold, now, decodeShiftJis, analysis.consoleLines);
     } catch (const SleepLogError& error) {
         analysis.error = error;
     } catch (const std::exception& error) {

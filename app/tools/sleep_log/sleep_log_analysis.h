@@ -3,6 +3,7 @@
 #include "app/http_tools/form/iot_sensor01_analysis_form.h"
 #include "app/http_tools/model/iot_sensor01_parameter_model.h"
 #include "app/tools/sleep_log/sleep_log_error.h"
+#include "app/tools/sleep_log/sleep_log_reader.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -27,11 +28,13 @@ struct SleepLogAnalysis {
 // sensor's daily analysis: the standard one without (complete) parameters or
 // for kind "01", the extended one for kind "02", none for "00" or any other
 // kind. `toSleepThreshold` is the configuration's value, `now` the clock read
-// for the analysis date. Everything it needs comes in by value and it touches
+// for the analysis date, `decodeShiftJis` the conversion of a file that is not
+// UTF-8. Everything it needs comes in by value and it touches
 // no state of the process, so that each call can run on any thread. Never
 // throws: a failure is a SleepLogError naming the file, the row and field
 // where that applies, and the reason.
 SleepLogAnalysis analyseSleepLogFile(QString path, QHash<QString, IotSensor01ParameterModel> parameterModels,
-                                     std::optional<qint64> toSleepThreshold, QDateTime now);
+                                     std::optional<qint64> toSleepThreshold, QDateTime now,
+                                     ShiftJisDecoder decodeShiftJis);
 
 }  // namespace nocturna

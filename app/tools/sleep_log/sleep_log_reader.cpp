@@ -7,7 +7,7 @@
 
 namespace nocturna {
 
-SleepLogText decodeSleepLog(QByteArrayView bytes) {
+SleepLogText decodeSleepLog(QByteArrayView bytes, ShiftJisDecoder decodeShiftJis) {
     // Stateless: a sequence cut off at the end is malformed, not pending.
     QStringDecoder utf8(QStringConverter::Utf8,
                         QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
@@ -15,14 +15,10 @@ SleepLogText decodeSleepLog(QByteArrayView bytes) {
     if (!utf8.hasError()) {
         return {std::move(text), false};
     }
-    QStringDecoder shiftJis("Shift_JIS", QStringConverter::Flag::Stateless);
-    if (!shiftJis.isValid()) {
-        throw std::runtime_error("this Qt build has no Shift_JIS decoder");
-    }
-    return {shiftJis.decode(bytes), true};
+    return {decodeShiftJis(bytes), true};
 }
 
-SleepLogText readSleepLogText(const QString& path) {
+SleepLogText readSleepLogText(const QString& path, ShiftJisDecoder decodeShiftJis) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         throw SleepLogError(path, QStringLiteral("cannot be opened: ") + file.errorString());
@@ -31,7 +27,7 @@ SleepLogText readSleepLogText(const QString& path) {
     if (file.error() != QFileDevice::NoError) {
         throw SleepLogError(path, QStringLiteral("cannot be read: ") + file.errorString());
     }
-    return decodeSleepLog(bytes);
+    return decodeSleepLog(bytes, decodeShiftJis);
 }
 
 }  // namespace nocturna
