@@ -50,7 +50,7 @@ TEST_F(CommandLineOptions, TheLocalLogFolderIsPreparedNowAndLoggedOnlyByStartUp)
 
     const QString ownLogs = path(QStringLiteral("own"));
     storeFolderOptions(parseCommandLine({"--state-folder", "/s", "--local-log-folder", ownLogs}));
-    EXPECT_EQ(InitSyncTool::prefs().getString(localLogFolderKey), ownLogs);
+    EXPECT_EQ(InitSyncTool::prefs().getString(localLogFolderKey), QDir::toNativeSeparators(ownLogs));
     const QString dayFile = ownLogs + '/' + clock->now().toString(QStringLiteral("yyyy-MM-dd")) + ".log";
     EXPECT_TRUE(QFile::exists(dayFile));
     EXPECT_EQ(readText(dayFile), QString());

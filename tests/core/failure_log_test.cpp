@@ -16,6 +16,11 @@ namespace {
 
 const QString rule = QString(46, QChar('-'));
 
+// What the failure log hands on to the handler installed before it.
+QStringList handedOn;
+
+void recordHandedOn(QtMsgType, const QMessageLogContext&, const QString& message) { handedOn.append(message); }
+
 // The handler installed, with standard error caught in a temporary file.
 class FailureLog : public TempHome {
 protected:
@@ -26,6 +31,8 @@ protected:
         std::fflush(stderr);
         savedStderr = dup(STDERR_FILENO);
         dup2(fileno(console), STDERR_FILENO);
+        handedOn.clear();
+        qInstallMessageHandler(recordHandedOn);
         installFailureLog();
     }
     void TearDown() override {
@@ -76,8 +83,8 @@ TEST_F(FailureLog, OnlyOurFailuresOnTheLoopThreadWithAKnownFolderReachTheFile) {
     worker->start();
     worker->wait();
     delete worker;
-    EXPECT_EQ(consoleText(),
-              QStringLiteral("before the folder is known\na message of Qt's own\nnot a failure\nfrom a worker\n"));
+    EXPECT_EQ(consoleText(), QStringLiteral("before the folder is known\nnot a failure\nfrom a worker\n"));
+    EXPECT_EQ(handedOn, QStringList{QStringLiteral("a message of Qt's own")});
     EXPECT_EQ(logNames(), QStringList());
 }
 
