@@ -2,6 +2,7 @@
 
 #include "app/tools/init_sync_tool.h"
 #include "app/tools/parameter_store.h"
+#include "app/tools/sent_sleep_log_stamps.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -74,6 +75,7 @@ QCoro::Task<> intiDB() {
     database.exec("CREATE TABLE IF NOT EXISTS SaveFolderName (name TEXT PRIMARY KEY)");
     database.exec("CREATE TABLE IF NOT EXISTS SaveAlarmDate (dateStr TEXT PRIMARY KEY)");
     createParameterTable(database);
+    createSentStampTable(database);
     transaction.commit();
     co_return;
 }

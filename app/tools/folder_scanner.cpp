@@ -12,12 +12,16 @@
 #include "app/tools/record_file.h"
 #include "app/tools/record_write_probe.h"
 #include "app/tools/saved_parameter_models.h"
+#include "app/tools/sent_sleep_log_stamps.h"
 #include "app/tools/sleep_log_folder.h"
 #include "app/tools/state_info_tool.h"
 #include "app/tools/sync_outcome.h"
 
 namespace nocturna {
 namespace {
+
+// A sleep log unchanged for this long is taken as finished by its writer.
+constexpr int sleepLogSettleSeconds = 60;
 
 bool cycleRunning = false;
 
@@ -38,6 +42,37 @@ QStringList keysOf(const QList<SleepLogFile>& files) {
     return keys;
 }
 
+// One log line (ending in a line break) for each sent file that changed
+// since it was read for its upload; it is not sent again, as the cloud
+// already holds its night. The new look is kept, so that each change is told
+// once; files sent before their looks were kept get their first one quietly.
+QString changesAfterSending(const QList<SleepLogFile>& found, const QSet<QString>& sent) {
+    QString lines;
+    try {
+        const QHash<QString, SleepLogFileStamp> kept = sentStamps();
+        QList<std::pair<QString, SleepLogFileStamp>> renewed;
+        for (const SleepLogFile& file : found) {
+            const std::optional<SleepLogFileStamp> stamp =
+                sent.contains(file.key) ? SleepLogFileStamp::of(file.path) : std::nullopt;
+            if (!stamp) {
+                continue;
+            }
+            const auto keptStamp = kept.constFind(file.key);
+            if (keptStamp != kept.constEnd() && *keptStamp == *stamp) {
+                continue;
+            }
+            if (keptStamp != kept.constEnd()) {
+                lines += QStringLiteral("changed after it was sent, not sent again: ") + file.listedPath + '\n';
+            }
+            renewed.append({file.key, *stamp});
+        }
+        keepSentStamps(renewed);
+    } catch (const std::exception& error) {
+        lines += QStringLiteral("cannot check sent files for changes: ") + QString::fromUtf8(error.what()) + '\n';
+    }
+    return lines;
+}
+
 QCoro::Task<bool> checkHasNewLog() {
     QString text = QStringLiteral("LogFolder check new log begin\n");
     const std::optional<QString> folder = InitSyncTool::prefs().getString(logFolderKey);
@@ -47,6 +82,7 @@ QCoro::Task<bool> checkHasNewLog() {
     }
     const QList<SleepLogFile> files = listSleepLogFiles(*folder);
     const QSet<QString> sent = co_await checkFileNames(keysOf(files));
+    text += changesAfterSending(files, sent);
     for (const SleepLogFile& file : files) {
         if (!sent.contains(file.key)) {
             toSaveLogToFile(text + QStringLiteral("New LogsInfo found. ") + loggedName(file.key), category::logsInfo);
@@ -62,8 +98,18 @@ QCoro::Task<std::optional<HttpReply>> submitAnalysisData(std::vector<IotSensor01
     co_return co_await iotSensor01Analysis(officeCode, std::move(records));
 }
 
-// The log-folder pass. Nothing when no log folder is set.
-QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder() {
+// When the files of this pass are ready for their analyses. File times are
+// the file system's, so they are compared with the real clock.
+SleepLogReadiness readinessOfPass(bool parametersMayLackSensors) {
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    return {.settledBefore = now.addSecs(-sleepLogSettleSeconds),
+            .staleBefore = now.addDays(-1),
+            .parametersMayLackSensors = parametersMayLackSensors};
+}
+
+// The log-folder pass. Nothing when no log folder is set. After a failed
+// state step the parameters are those kept from an earlier pass.
+QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder(bool stateStepFailed) {
     QString text = QStringLiteral("LogFolder scanning begin");
     const std::optional<QString> folder = InitSyncTool::prefs().getString(logFolderKey);
     if (!folder) {
@@ -73,22 +119,32 @@ QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder() {
     DeliveryCount count;
     std::vector<IotSensor01AnalysisForm> records;
     QStringList keys;
+    QList<std::pair<QString, SleepLogFileStamp>> stamps;
     const QList<SleepLogFile> found = listSleepLogFiles(*folder);
     const QSet<QString> sent = co_await checkFileNames(keysOf(found));
     // The analyses take what they need from the program as values: the
     // configuration and the parameters once per pass, the clock per file.
     const std::optional<qint64> toSleepThreshold = InitSyncTool::defaultConfig().toSleepThreshold;
     const QHash<QString, IotSensor01ParameterModel> parameterModels = savedIotSensor01ParameterModels();
+    const SleepLogReadiness readiness = readinessOfPass(stateStepFailed);
     for (const SleepLogFile& file : found) {
         if (sent.contains(file.key)) {
             continue;
         }
         // One unreadable file must not hold back the nights of the others.
         try {
-            if (std::optional<IotSensor01AnalysisForm> record =
-                    co_await csvInfo(file.path, parameterModels, toSleepThreshold, Seams::clock().now())) {
-                records.push_back(std::move(*record));
+            SleepLogTurn turn =
+                co_await csvInfo(file.path, parameterModels, toSleepThreshold, Seams::clock().now(), readiness);
+            if (turn.waitReason) {
+                text += QStringLiteral("\nwaiting ") + file.listedPath + QStringLiteral(": ") +
+                        loggedName(*turn.waitReason);
+                ++count.waiting;
+            } else if (turn.record) {
+                records.push_back(std::move(*turn.record));
                 keys.append(file.key);
+                if (turn.stamp) {
+                    stamps.append({file.key, *turn.stamp});
+                }
                 text += QStringLiteral("\nto process ") + file.listedPath;
             }
         } catch (const std::exception& error) {
@@ -108,6 +164,15 @@ QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder() {
     if (co_await submitAnalysisData(std::move(records))) {
         co_await insertFileNames(keys);
         count.sent += files;
+        try {
+            keepSentStamps(stamps);
+        } catch (const std::exception& error) {
+            // The files are recorded as sent; only a later change of them
+            // would go unnoticed.
+            toSaveLogToFile(QStringLiteral("LogsInfo sent, but how the files looked is not kept: ") +
+                                QString::fromUtf8(error.what()),
+                            category::logsInfo);
+        }
     } else {
         count.failed += files;
         toSaveLogToFile(
@@ -162,7 +227,7 @@ QCoro::Task<ScanCycleReport> runCycleSteps() {
         report.failure = syncFailureOf(error);
     }
     try {
-        if (const std::optional<DeliveryCount> count = co_await toScanLogFolder()) {
+        if (const std::optional<DeliveryCount> count = co_await toScanLogFolder(!report.completed)) {
             report.sleepLogs = *count;
         }
     } catch (const RecordNotWritable& error) {

@@ -41,7 +41,13 @@ void appendEntry(const QString& path, const QString& entry) {
             QStringLiteral("cannot open log file %1: %2").arg(path, file.errorString()).toStdString());
     }
     const QByteArray bytes = entry.toUtf8();
-    if (file.write(bytes) != bytes.size()) {
+    // The write only fills Qt's buffer; a full disk shows in the flush, and
+    // a file system that writes on close shows there.
+    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    if (written) {
+        file.close();
+    }
+    if (!written || file.error() != QFileDevice::NoError) {
         throw std::runtime_error(
             QStringLiteral("cannot write log file %1: %2").arg(path, file.errorString()).toStdString());
     }

@@ -56,9 +56,11 @@ QCoro::Task<int> runOnceSteps() {
         status = 1;
     }
     const ScanCycleReport cycle = co_await toScanTargetFolder();
-    std::fprintf(stderr, "alarms: %d sent, %d skipped, %d failed; sleep logs: %d sent, %d skipped, %d failed%s\n",
+    const QByteArray waiting =
+        cycle.sleepLogs.waiting > 0 ? QByteArray(", ") + QByteArray::number(cycle.sleepLogs.waiting) + " waiting" : "";
+    std::fprintf(stderr, "alarms: %d sent, %d skipped, %d failed; sleep logs: %d sent, %d skipped, %d failed%s%s\n",
                  cycle.alarms.sent, cycle.alarms.skipped, cycle.alarms.failed, cycle.sleepLogs.sent,
-                 cycle.sleepLogs.skipped, cycle.sleepLogs.failed, cycleEnding(cycle).constData());
+                 cycle.sleepLogs.skipped, cycle.sleepLogs.failed, waiting.constData(), cycleEnding(cycle).constData());
     const bool allDelivered =
         cycle.completed &&
         cycle.alarms.skipped + cycle.alarms.failed + cycle.sleepLogs.skipped + cycle.sleepLogs.failed == 0;

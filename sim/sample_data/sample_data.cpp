@@ -1,6 +1,8 @@
 #include "sim/sample_data/sample_data.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QSaveFile>
 #include <algorithm>
 #include <stdexcept>
@@ -34,6 +36,19 @@ QString writeFile(const QString& folder, const QString& name, const QByteArray& 
         throw std::runtime_error("cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
     }
     return path;
+}
+
+// The sensor system finishes a sleep log when its period ends and leaves it
+// alone from then on; a period that has not ended yet is still being written.
+void finishedAtPeriodEnd(const QString& path, const SleepLog& log) {
+    const QDateTime periodEnd(log.firstDay.addDays(log.days), QTime(12, 0));
+    if (periodEnd >= QDateTime::currentDateTime()) {
+        return;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite) || !file.setFileTime(periodEnd, QFileDevice::FileModificationTime)) {
+        throw std::runtime_error("cannot date " + path.toStdString() + ": " + file.errorString().toStdString());
+    }
 }
 
 int alarmsOfSensor(int total, int sensors, int index) { return total / sensors + (index < total % sensors ? 1 : 0); }
@@ -80,6 +95,7 @@ SampleTree writeSampleTree(const SampleDataOptions& options) {
             const SleepLog log = generateSleepLog(serial, options.firstDay.addDays(file * options.days), options.days,
                                                   mixSeed(options.seed, 2, index));
             tree.logFiles.append(writeFile(folder, sleepLogFileName(log), sleepLogBytes(log)));
+            finishedAtPeriodEnd(tree.logFiles.last(), log);
         }
     }
     return tree;

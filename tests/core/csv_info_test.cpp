@@ -37,7 +37,8 @@ protected:
         writeFile(file, testing::shiftJis(joinRows(rows)));
     }
     std::optional<IotSensor01AnalysisForm> run(std::optional<qint64> threshold) const {
-        return testing::awaitTask(csvInfo(file, models, threshold, QDateTime(QDate(2024, 3, 5), QTime(9, 5, 3))));
+        return testing::awaitTask(csvInfo(file, models, threshold, QDateTime(QDate(2024, 3, 5), QTime(9, 5, 3))))
+            .record;
     }
 
     const QString file = path(QStringLiteral("AB12_NemuriScan/sensor.csv"));

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include <cstdio>
@@ -106,6 +107,18 @@ TEST_F(FailureLog, LostEntriesStayOnStandardError) {
     EXPECT_EQ(lines[1], QStringLiteral("creating the database tables failed: disk I/O error"));
     EXPECT_TRUE(lines[2].startsWith(QStringLiteral("log entry lost: cannot open log file "))) << lines[2].toStdString();
     EXPECT_FALSE(QDir(path(QStringLiteral("missing"))).exists());
+}
+
+TEST_F(FailureLog, AnEntryCutByAFullDiskIsReportedLost) {
+    if (!QFileInfo(QStringLiteral("/dev/full")).exists()) {
+        GTEST_SKIP() << "no /dev/full to stand for a full disk";
+    }
+    // Opening and the buffered write succeed on a full disk; only the flush
+    // tells.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), dayFile(QStringLiteral(".log"))));
+    toSaveLogToFile(QStringLiteral("scan text"), category::logsInfo);
+    EXPECT_TRUE(consoleText().contains(QStringLiteral("log entry lost: cannot write log file ")))
+        << consoleText().toStdString();
 }
 
 }  // namespace

@@ -1,12 +1,17 @@
 #include "app/http_tools/http_request.h"
+#include "app/platform/shift_jis.h"
 #include "app/tools/db_tool.h"
 #include "app/tools/folder_scanner.h"
 #include "app/tools/init_sync_tool.h"
 #include "app/tools/record_file.h"
+#include "app/tools/saved_parameter_models.h"
+#include "app/tools/sleep_log/sleep_log_analysis.h"
 #include "sim/sample_data/sample_data.h"
 #include "tests/support/cloud_home.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -43,6 +48,31 @@ protected:
         return files;
     }
     ScanCycleReport cycle() { return awaitTask(toScanTargetFolder()); }
+    // A sleep log of a sensor whose analysis kind is `kind`.
+    QString fileOfKind(const std::string& kind) const {
+        const Json params = Json::parse(readText(tree.paramsFile).toStdString());
+        for (const QString& file : tree.logFiles) {
+            const QString folder = QFileInfo(file).dir().dirName();
+            const std::string sensor = folder.left(folder.indexOf('_')).toStdString();
+            if (params.contains(sensor) && params[sensor]["analysis_knd"] == kind) {
+                return file;
+            }
+        }
+        return {};
+    }
+    QString keyOf(const QString& file) const { return QDir(tree.logFolder).relativeFilePath(file); }
+    // The sleep total of the last analysis of `sensor` the stand-in received.
+    std::string lastSleepTotalOf(const QString& sensor) const {
+        std::string total;
+        for (const auto& request : requestsTo("velmoraapi/iot/sensor01/analysis")) {
+            for (const auto& form : request["body"]["statics_param"]) {
+                if (form["sensor_id"] == sensor.toStdString()) {
+                    total = form["analysis_sleeptotaltime"].get<std::string>();
+                }
+            }
+        }
+        return total;
+    }
 
     sim::SampleTree tree;
 };
@@ -107,6 +137,7 @@ TEST_F(ScanCycle, ABrokenFileIsSkippedWithItsReasonAndTheOthersGo) {
     writeFile(broken,
               "\xe6\xb8\xac\xe5\xae\x9a\xe6\x9c\x9f\xe9\x96\x93:2024/04/01 12:00 - nonsense\r\nSerialNumber:ZZ\r\n"
               "\xe6\x97\xa5\xe6\x99\x82,\xe7\x9d\xa1\xe7\x9c\xa0\xe6\x99\x82\xe9\x96\x93[\xe5\x88\x86]\r\n");
+    dateChanged(broken);
     writeFile(tree.logFolder + "/ZZ_NemuriScan/upper.CSV", "ignored");
     writeFile(tree.logFolder + "/loose.csv", "ignored");
     const ScanCycleReport report = cycle();
@@ -114,6 +145,74 @@ TEST_F(ScanCycle, ABrokenFileIsSkippedWithItsReasonAndTheOthersGo) {
     EXPECT_EQ(report.sleepLogs.skipped, 1);
     EXPECT_TRUE(todayLog().contains("\nskipped " + broken + ": "));
     EXPECT_EQ(awaitTask(checkFileName(QStringLiteral("ZZ_NemuriScan/broken.csv"))), 0);
+}
+
+TEST_F(ScanCycle, AFileStillBeingWrittenWaitsAndItsWholeNightGoesOnceItIsFinished) {
+    const QString file = fileOfKind("02");
+    ASSERT_FALSE(file.isEmpty());
+    QFile original(file);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray whole = original.readAll();
+    original.close();
+    writeFile(file, whole.left(whole.size() * 6 / 10));
+    dateChanged(file, 120);
+
+    const ScanCycleReport cut = cycle();
+    EXPECT_EQ(cut.sleepLogs.waiting, 1);
+    EXPECT_EQ(cut.sleepLogs.sent, analysableFiles() - 1);
+    EXPECT_TRUE(todayLog().contains("\nwaiting " + file + ": its per-minute rows end at ")) << todayLog().toStdString();
+    EXPECT_EQ(awaitTask(checkFileName(keyOf(file))), 0);
+
+    writeFile(file, whole);
+    EXPECT_EQ(cycle().sleepLogs.waiting, 1) << "finished just now";
+    dateChanged(file, 120);
+    EXPECT_EQ(cycle().sleepLogs.sent, 1);
+    EXPECT_EQ(awaitTask(checkFileName(keyOf(file))), 1);
+
+    // The night sent is the one of the whole file.
+    const QString twin = path(QStringLiteral("whole.csv"));
+    writeFile(twin, whole);
+    const std::optional<IotSensor01AnalysisForm> expected =
+        analyseSleepLogFile(twin, savedIotSensor01ParameterModels(), InitSyncTool::defaultConfig().toSleepThreshold,
+                            clock->now(), decodeShiftJisReplacingInvalid)
+            .record;
+    ASSERT_TRUE(expected && expected->sensorId && expected->analysisSleeptotaltime);
+    EXPECT_EQ(lastSleepTotalOf(*expected->sensorId), expected->analysisSleeptotaltime->toStdString());
+}
+
+TEST_F(ScanCycle, AfterAFailedStateStepTheFilesOfSensorsWithoutParametersWait) {
+    standin->queueFault("velmoraapi/iot/sensor01/parameter", {{"status", 500}, {"body", "{}"}});
+    const ScanCycleReport failed = cycle();
+    EXPECT_FALSE(failed.completed);
+    EXPECT_EQ(failed.sleepLogs.sent, 0);
+    EXPECT_EQ(failed.sleepLogs.waiting, int(tree.logFiles.size()));
+    EXPECT_TRUE(requestsTo("velmoraapi/iot/sensor01/analysis").empty());
+    EXPECT_TRUE(todayLog().contains(" are not known yet: the state step failed"));
+
+    const ScanCycleReport next = cycle();
+    EXPECT_EQ(next.sleepLogs.sent, analysableFiles());
+    const Json uploads = requestsTo("velmoraapi/iot/sensor01/analysis");
+    ASSERT_EQ(uploads.size(), 1u);
+    int extended = 0;
+    for (const auto& form : uploads[0]["body"]["statics_param"]) {
+        extended += form["analysis_knd"] == "02";
+    }
+    EXPECT_EQ(extended, filesOfKind("02"));
+}
+
+TEST_F(ScanCycle, ASentFileThatChangesIsToldOnceAndNotSentAgain) {
+    cycle();
+    const QString file = fileOfKind("01");
+    ASSERT_FALSE(file.isEmpty());
+    QFile appended(file);
+    ASSERT_TRUE(appended.open(QIODevice::Append));
+    appended.write("2024/4/3 12:00,2,0\r\n");
+    appended.close();
+
+    EXPECT_EQ(cycle().sleepLogs.sent, 0);
+    cycle();
+    EXPECT_EQ(todayLog().count("changed after it was sent, not sent again: " + file + "\n"), 1);
+    EXPECT_EQ(requestsTo("velmoraapi/iot/sensor01/analysis").size(), 1u);
 }
 
 TEST_F(ScanCycle, NothingNewEndsAfterTheAlarmsWithoutAToast) {
@@ -132,7 +231,9 @@ TEST_F(ScanCycle, SameFileNamesInTwoSensorFoldersAreTwoKeys) {
     const QString file = tree.logFiles.value(0);
     for (const char* sensor : {"A", "B"}) {
         QDir().mkpath(tree.logFolder + '/' + QString::fromLatin1(sensor) + "_NemuriScan");
-        ASSERT_TRUE(QFile::copy(file, tree.logFolder + '/' + QString::fromLatin1(sensor) + "_NemuriScan/night.csv"));
+        const QString copy = tree.logFolder + '/' + QString::fromLatin1(sensor) + "_NemuriScan/night.csv";
+        ASSERT_TRUE(QFile::copy(file, copy));
+        dateChanged(copy);
     }
     cycle();
     EXPECT_EQ(awaitTask(checkFileName(QStringLiteral("B_NemuriScan/night.csv"))), 1);

@@ -69,14 +69,15 @@ TEST_F(SyncOutcomeStore, TheLastOutcomeOfEachPassSurvivesARestart) {
 }
 
 TEST_F(SyncOutcomeStore, ItsTableHasAVersionOfItsOwnAndLeavesTheRecordTablesAlone) {
-    // The tables of sent keys and of kept sensor parameters.
+    // The tables of sent keys, of kept sensor parameters and of how sent
+    // sleep logs looked.
     const std::map<std::string, std::string> before = schema();
-    ASSERT_EQ(before.size(), 4u);
+    ASSERT_EQ(before.size(), 5u);
     SyncOutcomes::shared().record(SyncPass::stateInfo, outcomeAt(morning, std::nullopt));
     SyncOutcomes::shared().record(SyncPass::alarmsAndLogs, outcomeAt(morning, std::nullopt));
 
     std::map<std::string, std::string> after = schema();
-    EXPECT_EQ(after.size(), 6u);
+    EXPECT_EQ(after.size(), 7u);
     for (const auto& [table, sql] : before) {
         EXPECT_EQ(after[table], sql) << table;
     }

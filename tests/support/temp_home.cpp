@@ -4,6 +4,7 @@
 #include "app/tools/init_sync_tool.h"
 #include "tests/support/process_state.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 
@@ -38,6 +39,13 @@ void TempHome::writeFile(const QString& relativeOrAbsolute, const QByteArray& co
     QFile out(file);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate)) << file.toStdString();
     out.write(content);
+}
+
+void TempHome::dateChanged(const QString& file, qint64 secondsAgo) const {
+    QFile dated(file);
+    ASSERT_TRUE(dated.open(QIODevice::ReadWrite)) << file.toStdString();
+    ASSERT_TRUE(dated.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo), QFileDevice::FileModificationTime))
+        << file.toStdString();
 }
 
 void TempHome::writeConfig(const QByteArray& json) const {

@@ -24,6 +24,9 @@ protected:
     // Makes the folder (and its parents) and returns its path.
     QString makeFolder(const QString& relative) const;
     void writeFile(const QString& relativeOrAbsolute, const QByteArray& content) const;
+    // Dates a file as changed `secondsAgo` ago. A sleep log written just now
+    // counts as still being written, and a pass leaves it for later.
+    void dateChanged(const QString& file, qint64 secondsAgo = 2 * 24 * 3600) const;
     // Writes a configuration file and points the start-up sequence at it.
     void writeConfig(const QByteArray& json) const;
     // Opens a fresh database in the home and creates its tables.

@@ -2,8 +2,11 @@
 
 #include "app/tools/sleep_log/csv_normal_info.h"
 #include "app/tools/sleep_log/csv_velmora_info.h"
+#include "app/tools/sleep_log/sleep_log_completeness.h"
 #include "app/tools/sleep_log/sleep_log_reader.h"
 #include "app/tools/sleep_log/sleep_log_rules.h"
+
+#include <QFileInfo>
 
 namespace nocturna {
 namespace {
@@ -18,19 +21,53 @@ std::optional<QString> serialNumber(const SleepLog& log) {
     return std::nullopt;
 }
 
+// Why a file that was read is not ready for its analysis; nothing when it is.
+std::optional<QString> notReadyAfterReading(const QString& path, const SleepLog& log,
+                                            const std::optional<SleepLogFileStamp>& before,
+                                            const SleepLogReadiness& readiness) {
+    if (SleepLogFileStamp::of(path) != before) {
+        return QStringLiteral("it changed while it was read");
+    }
+    if (before && before->modified >= readiness.staleBefore) {
+        return missingPartOf(log);
+    }
+    return std::nullopt;
+}
+
 std::optional<IotSensor01AnalysisForm> analyse(const QString& path,
                                                const QHash<QString, IotSensor01ParameterModel>& parameterModels,
                                                std::optional<qint64> toSleepThreshold, const QDateTime& now,
-                                               ShiftJisDecoder decodeShiftJis, QStringList& consoleLines) {
+                                               ShiftJisDecoder decodeShiftJis,
+                                               const std::optional<SleepLogReadiness>& readiness,
+                                               SleepLogAnalysis& analysis) {
+    QStringList& consoleLines = analysis.consoleLines;
+    const std::optional<SleepLogFileStamp> before = readiness ? SleepLogFileStamp::of(path) : std::nullopt;
+    analysis.stamp = before;
+    if (readiness && before && before->modified >= readiness->settledBefore) {
+        analysis.waitReason = QStringLiteral("it changed at %1, too recently to be sure it is finished")
+                                  .arg(before->modified.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        return std::nullopt;
+    }
     SleepLogText decoded = readSleepLogText(path, decodeShiftJis);
     if (decoded.fromShiftJis) {
         consoleLines.append(QStringLiteral("csvInfo Not utf8 decode with ShiftJIS"));
     }
     const SleepLog log = SleepLog::parse(std::move(decoded.text));
+    if (readiness) {
+        analysis.waitReason = notReadyAfterReading(path, log, before, *readiness);
+        if (analysis.waitReason) {
+            return std::nullopt;
+        }
+    }
 
     const std::optional<QString> serial = serialNumber(log);
     const auto found = serial ? parameterModels.constFind(*serial) : parameterModels.constEnd();
     if (found == parameterModels.constEnd()) {
+        if (serial && readiness && readiness->parametersMayLackSensors) {
+            analysis.waitReason =
+                QStringLiteral("the parameters of its sensor %1 are not known yet: the state step failed").arg(*serial);
+            return std::nullopt;
+        }
         return csvNormalInfo(path, log, now);
     }
     const StaticsParam& statics = found->staticsParam;
@@ -51,12 +88,20 @@ std::optional<IotSensor01AnalysisForm> analyse(const QString& path,
 
 }  // namespace
 
+std::optional<SleepLogFileStamp> SleepLogFileStamp::of(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        return std::nullopt;
+    }
+    return SleepLogFileStamp{info.size(), info.lastModified()};
+}
+
 SleepLogAnalysis analyseSleepLogFile(QString path, QHash<QString, IotSensor01ParameterModel> parameterModels,
                                      std::optional<qint64> toSleepThreshold, QDateTime now,
-                                     ShiftJisDecoder decodeShiftJis) {
+                                     ShiftJisDecoder decodeShiftJis, std::optional<SleepLogReadiness> readiness) {
     SleepLogAnalysis analysis;
     try {
-        analysis.record = analyse(path, parameterModels, toSleepThreshold, now, decodeShiftJis, analysis.consoleLines);
+        analysis.record = analyse(path, parameterModels, toSleepThreshold, now, decodeShiftJis, readiness, analysis);
     } catch (const SleepLogError& error) {
         analysis.error = error;
     } catch (const std::exception& error) {

@@ -14,12 +14,43 @@
 
 namespace nocturna {
 
+// When a file is ready for its analysis. A file that is not waits for a
+// later pass: the record of a night is sent only once, so it must be made
+// from the whole night with the sensor's own parameters.
+struct SleepLogReadiness {
+    // A file last changed at or after this may still be being written.
+    QDateTime settledBefore;
+    // A file unchanged since before this is analysed as it stands even when
+    // it lacks part of its period: its sensor has stopped, and nothing must
+    // wait for ever.
+    QDateTime staleBefore;
+    // The parameters are those of an earlier pass, as this pass could not
+    // fetch them: a file of a sensor they do not hold waits for them instead
+    // of getting the analysis of a sensor without parameters.
+    bool parametersMayLackSensors = false;
+};
+
+// What tells whether a file changed: its size and its time of change.
+struct SleepLogFileStamp {
+    qint64 size = 0;
+    QDateTime modified;
+
+    bool operator==(const SleepLogFileStamp&) const = default;
+
+    // Nothing when the file cannot be looked at.
+    static std::optional<SleepLogFileStamp> of(const QString& path);
+};
+
 // What the analysis of one sleep-log file gave: the record or nothing, or the
-// failure, and in either case the console lines written on the way, in the
-// order they were written (those before a failure included).
+// failure, or why the file waits; and in each case the console lines written
+// on the way, in the order they were written (those before a failure
+// included).
 struct SleepLogAnalysis {
     std::optional<IotSensor01AnalysisForm> record;
     std::optional<SleepLogError> error;
+    std::optional<QString> waitReason;
+    // The file as it was read, when it was read with a readiness.
+    std::optional<SleepLogFileStamp> stamp;
     QStringList consoleLines;
 };
 
@@ -29,12 +60,15 @@ struct SleepLogAnalysis {
 // for kind "01", the extended one for kind "02", none for "00" or any other
 // kind. `toSleepThreshold` is the configuration's value, `now` the clock read
 // for the analysis date, `decodeShiftJis` the conversion of a file that is not
-// UTF-8. Everything it needs comes in by value and it touches
-// no state of the process, so that each call can run on any thread. Never
-// throws: a failure is a SleepLogError naming the file, the row and field
-// where that applies, and the reason.
+// UTF-8. With `readiness`, a file that is not ready is not analysed and the
+// result says why; without it, every file is analysed as it stands.
+// Everything it needs comes in by value and it touches no state of the
+// process, so that each call can run on any thread. Never throws: a failure
+// is a SleepLogError naming the file, the row and field where that applies,
+// and the reason.
 SleepLogAnalysis analyseSleepLogFile(QString path, QHash<QString, IotSensor01ParameterModel> parameterModels,
                                      std::optional<qint64> toSleepThreshold, QDateTime now,
-                                     ShiftJisDecoder decodeShiftJis);
+                                     ShiftJisDecoder decodeShiftJis,
+                                     std::optional<SleepLogReadiness> readiness = std::nullopt);
 
 }  // namespace nocturna

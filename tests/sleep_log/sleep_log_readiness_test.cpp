@@ -1,0 +1,124 @@
+#include "app/platform/shift_jis.h"
+#include "app/tools/sleep_log/sleep_log_analysis.h"
+#include "tests/sleep_log/sleep_log_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace nocturna {
+namespace {
+
+using testing::joinRows;
+using testing::minuteRows;
+using testing::periodRow;
+using testing::perMinuteHeader;
+
+// A ten-minute period, so that its per-minute rows end at 12:09.
+const QString period = periodRow(QStringLiteral("2023/10/07 12:00"), QStringLiteral("2023/10/07 12:10"));
+const QString serial = QStringLiteral("SerialNumber:AB12");
+
+QStringList rowsUntil(int minutes) {
+    return QStringList{period, serial, perMinuteHeader} +
+           minuteRows(QDateTime(QDate(2023, 10, 7), QTime(12, 0)), QString(minutes, u'2'));
+}
+
+struct ReadinessCase {
+    const char* name;
+    QStringList rows;
+    qint64 changedSecondsAgo;
+    bool parametersMayLackSensors;
+    bool sensorKnown;
+    // Empty when the file is analysed.
+    QString waitsBecause;
+};
+
+void PrintTo(const ReadinessCase& c, std::ostream* os) { *os << c.name; }
+
+class SleepLogReadiness_ : public ::testing::TestWithParam<ReadinessCase> {};
+
+TEST_P(SleepLogReadiness_, AnalysesOnlyWholeSettledFilesWithTheirSensorsParameters) {
+    const ReadinessCase& c = GetParam();
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("sensor.csv"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(joinRows(c.rows).toUtf8());
+    // Written out first, or the write on closing would date the file anew.
+    ASSERT_TRUE(out.flush());
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    ASSERT_TRUE(out.setFileTime(now.addSecs(-c.changedSecondsAgo), QFileDevice::FileModificationTime));
+    out.close();
+    QHash<QString, IotSensor01ParameterModel> models;
+    if (c.sensorKnown) {
+        IotSensor01ParameterModel model;
+        model.sensorId = QStringLiteral("AB12");
+        models.insert(QStringLiteral("AB12"), model);
+    }
+    const SleepLogReadiness readiness{.settledBefore = now.addSecs(-60),
+                                      .staleBefore = now.addDays(-1),
+                                      .parametersMayLackSensors = c.parametersMayLackSensors};
+
+    const SleepLogAnalysis analysis = analyseSleepLogFile(file, models, 3, QDateTime(QDate(2024, 3, 5), QTime(10, 0)),
+                                                          decodeShiftJisReplacingInvalid, readiness);
+    if (c.waitsBecause.isEmpty()) {
+        EXPECT_FALSE(analysis.waitReason) << analysis.waitReason->toStdString();
+    } else {
+        ASSERT_TRUE(analysis.waitReason);
+        EXPECT_TRUE(analysis.waitReason->contains(c.waitsBecause)) << analysis.waitReason->toStdString();
+        EXPECT_FALSE(analysis.record);
+    }
+    ASSERT_TRUE(analysis.stamp);
+    EXPECT_EQ(analysis.stamp->size, QFileInfo(file).size());
+
+    // Without a readiness every file is analysed as it stands.
+    EXPECT_FALSE(
+        analyseSleepLogFile(file, models, 3, QDateTime(QDate(2024, 3, 5), QTime(10, 0)), decodeShiftJisReplacingInvalid)
+            .waitReason);
+}
+
+const qint64 minutesAgo = 120;
+const qint64 daysAgo = 2 * 24 * 3600;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SleepLogReadiness_,
+    ::testing::Values(
+        ReadinessCase{"WholeAndSettled", rowsUntil(10), minutesAgo, false, false, {}},
+        ReadinessCase{"JustChanged", rowsUntil(10), 10, false, false, QStringLiteral("too recently")},
+        ReadinessCase{
+            "CutInThePerMinuteRows", rowsUntil(6), minutesAgo, false, false,
+            QStringLiteral("its per-minute rows end at \"2023/10/7 12:05\"; its period ends 2023/10/07 12:10")},
+        ReadinessCase{"CutInsideARow", rowsUntil(9) << QStringLiteral("2023/10/7 1"), minutesAgo, false, false,
+                      QStringLiteral("its per-minute rows end at \"2023/10/7 1\"")},
+        ReadinessCase{"CutBeforeThePerMinuteRows",
+                      {period, serial},
+                      minutesAgo,
+                      false,
+                      false,
+                      QStringLiteral("it has no per-minute rows yet")},
+        ReadinessCase{"CutAfterThePerMinuteHeader",
+                      {period, serial, perMinuteHeader},
+                      minutesAgo,
+                      false,
+                      false,
+                      QStringLiteral("its per-minute rows have not begun")},
+        // Its sensor stopped: the night is sent as far as it goes.
+        ReadinessCase{"CutButUnchangedForOverADay", rowsUntil(6), daysAgo, false, false, {}},
+        // The analyses tell what is wrong with such a file.
+        ReadinessCase{"WithoutAPeriodToReach", QStringList{QStringLiteral("x"), serial}, minutesAgo, false, false, {}},
+        ReadinessCase{"UnknownSensorAfterAFailedStateStep", rowsUntil(10), minutesAgo, true, false,
+                      QStringLiteral("the parameters of its sensor AB12 are not known yet")},
+        ReadinessCase{"KnownSensorAfterAFailedStateStep", rowsUntil(10), minutesAgo, true, true, {}},
+        ReadinessCase{"UnknownSensorAfterASuccessfulStateStep", rowsUntil(10), minutesAgo, false, false, {}},
+        ReadinessCase{"NoSerialAfterAFailedStateStep",
+                      QStringList{period, perMinuteHeader} + rowsUntil(10).mid(3),
+                      minutesAgo,
+                      true,
+                      false,
+                      {}}),
+    [](const ::testing::TestParamInfo<ReadinessCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace nocturna
