@@ -68,11 +68,11 @@ def measure(build, work, files, repeat):
 
 
 def table(runs):
-    lines = ["| files | data (MiB) | stand-in | longest stall (ms) | 99th pct gap (ms) | gaps > 50 ms | "
+    lines = ["| files | data (MiB) | stand-in | heartbeats | longest stall (ms) | 99th pct gap (ms) | gaps > 50 ms | "
              "gaps > 100 ms | wall (s) | CPU (s) | loop-thread CPU (s) | RSS before (MiB) | peak RSS (MiB) |",
-             "|---|---|---|---|---|---|---|---|---|---|---|---|"]
+             "|---|---|---|---|---|---|---|---|---|---|---|---|---|"]
     for run in runs:
-        lines.append(f"| {run['sleep_log_files']:,} | {run['sleep_log_mib']:.0f} | {run['standin']} | "
+        lines.append(f"| {run['sleep_log_files']:,} | {run['sleep_log_mib']:.0f} | {run['standin']} | {run['beats']} | "
                      f"{run['longest_stall_ms']:.0f} | {run['p99_gap_ms']:.1f} | {run['gaps_over_50ms']} | "
                      f"{run['gaps_over_100ms']} | {run['wall_s']:.2f} | {run['cpu_process_s']:.2f} | "
                      f"{run['cpu_loop_thread_s']:.2f} | {run['rss_before_mib']:.1f} | {run['peak_rss_mib']:.1f} |")
