@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <stdexcept>
+
+namespace nocturna::bench {
+
+// What pass_stall is asked to measure.
+struct PassOptions {
+    int sensors = 50;
+    int filesPerSensor = 30;
+    int daysPerFile = 30;
+    int alarms = 2000;
+    int heartbeatMs = 5;
+    // A sample tree written before (by nocturna-sample-data or an earlier
+    // run): used as it is, the four sizes above are then not used.
+    std::optional<QString> tree;
+    // The stand-in cloud program to run as a child process; unset: the
+    // stand-in runs on a thread of this process.
+    std::optional<QString> standinProgram;
+};
+
+class PassOptionsError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Parses the arguments after the program name. Throws PassOptionsError.
+PassOptions parsePassOptions(const QStringList& arguments);
+extern const char* const passOptionsUsage;
+
+}  // namespace nocturna::bench

@@ -1,0 +1,145 @@
+// pass_stall: how long one alarm-and-logs cycle over a big backlog of sleep
+// logs keeps the event loop from answering, and what the cycle costs in wall
+// time, CPU time and peak memory.
+//
+// It writes a sample tree in a temporary folder (or uses the one given with
+// --tree), starts the stand-in cloud on loopback with the tree's parameters,
+// brings the program up in a private home as `nocturna --once` does (login
+// and state-info pass included), then runs ONE toScanTargetFolder() cycle on
+// the event loop while a heartbeat timer notes the gaps between its ticks.
+// Prints one JSON line and one line for people last on standard output (the
+// program's own console lines come before them). Exits 1 when the cycle did
+// not deliver every analysis and alarm of the tree, so that a broken set-up
+// cannot pass for a fast cycle, and 2 for a bad command line.
+
+#include "bench/pass_stall/delivery_verdict.h"
+#include "bench/pass_stall/measured_cycle.h"
+#include "bench/pass_stall/pass_options.h"
+#include "bench/pass_stall/program_setup.h"
+#include "bench/pass_stall/standin_cloud.h"
+#include "sim/sample_data/sample_data.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+
+namespace nocturna::bench {
+namespace {
+
+QString writeTree(const PassOptions& options, const QString& folder) {
+    sim::SampleDataOptions sample;
+    sample.outputDir = folder;
+    sample.sensors = options.sensors;
+    sample.filesPerSensor = options.filesPerSensor;
+    sample.days = options.daysPerFile;
+    sample.alarms = options.alarms;
+    sample.seed = 7;
+    sim::writeSampleTree(sample);
+    return folder;
+}
+
+std::unique_ptr<StandinCloud> startStandin(const PassOptions& options, const QString& tree, const QDir& work) {
+    const QString params = QDir(tree).filePath(QStringLiteral("params.json"));
+    const QString record = work.filePath(QStringLiteral("standin-record.jsonl"));
+    if (options.standinProgram) {
+        return startStandinProcess(*options.standinProgram, params, record,
+                                   work.filePath(QStringLiteral("standin-port.txt")));
+    }
+    return startStandinInProcess(params, record);
+}
+
+double mib(double kib) { return kib / 1024.0; }
+
+void printFigures(const PassOptions& options, const SampleTreeContents& tree, const CycleFigures& cycle,
+                  const QStringList& faults) {
+    const StallFigures& stalls = cycle.stalls;
+    nlohmann::ordered_json line = {
+        {"sleep_log_files", tree.sleepLogFiles},
+        {"sleep_log_mib", mib(double(tree.sleepLogBytes) / 1024.0)},
+        {"alarms_in_file", tree.alarms},
+        {"standin", options.standinProgram ? "child process" : "in process"},
+        {"heartbeat_ms", options.heartbeatMs},
+        {"beats", stalls.beats},
+        {"longest_stall_ms", stalls.longestMs},
+        {"p99_gap_ms", stalls.p99Ms},
+        {"gaps_over_50ms", stalls.over50Ms},
+        {"gaps_over_100ms", stalls.over100Ms},
+        {"wall_s", cycle.wallSeconds},
+        {"cpu_process_s", cycle.cpu.process},
+        {"cpu_loop_thread_s", cycle.cpu.thisThread},
+        {"rss_before_mib", mib(double(cycle.residentBeforeKib))},
+        {"peak_rss_mib", mib(double(cycle.peakResidentKib))},
+        {"peak_restarted", cycle.peakRestarted},
+        {"analyses_expected", tree.analysableFiles},
+        {"analyses_sent", cycle.report.sleepLogs.sent},
+        {"alarms_expected", tree.knownAlarms},
+        {"alarms_sent", cycle.report.alarms.sent},
+        {"delivered_all", faults.isEmpty()},
+    };
+    std::printf("%s\n", line.dump().c_str());
+    std::printf(
+        "%d files (%.0f MiB): longest stall %.1f ms, 99th percentile gap %.1f ms, %d gaps over 50 ms, %d over "
+        "100 ms; cycle %.2f s wall, %.2f s CPU (loop thread %.2f s); peak RSS %.1f MiB (%.1f before); "
+        "sent %d of %d analyses and %d of %d alarms\n",
+        tree.sleepLogFiles, mib(double(tree.sleepLogBytes) / 1024.0), stalls.longestMs, stalls.p99Ms, stalls.over50Ms,
+        stalls.over100Ms, cycle.wallSeconds, cycle.cpu.process, cycle.cpu.thisThread,
+        mib(double(cycle.peakResidentKib)), mib(double(cycle.residentBeforeKib)), cycle.report.sleepLogs.sent,
+        tree.analysableFiles, cycle.report.alarms.sent, tree.knownAlarms);
+    std::fflush(stdout);
+    for (const QString& fault : faults) {
+        std::fprintf(stderr, "pass_stall: %s\n", qPrintable(fault));
+    }
+}
+
+QCoro::Task<int> runPassStall(PassOptions options) {
+    QTemporaryDir workDir(QDir::temp().filePath(QStringLiteral("pass-stall-XXXXXX")));
+    if (!workDir.isValid()) {
+        std::fprintf(stderr, "pass_stall: cannot make a temporary folder\n");
+        co_return 1;
+    }
+    const QDir work(workDir.path());
+    const QString tree = options.tree ? *options.tree : writeTree(options, work.filePath(QStringLiteral("tree")));
+    const SampleTreeContents contents = readSampleTreeContents(tree);
+    const std::unique_ptr<StandinCloud> standin = startStandin(options, tree, work);
+    co_await startProgramAsOnce(work.filePath(QStringLiteral("home")), standin->baseUrl(), tree);
+    const CycleFigures cycle = co_await measureOneCycle(options.heartbeatMs);
+    const QStringList faults = deliveryFaults(cycle.report, contents,
+                                              readReceivedItems(work.filePath(QStringLiteral("standin-record.jsonl"))));
+    printFigures(options, contents, cycle, faults);
+    co_return faults.isEmpty() ? 0 : 1;
+}
+
+QCoro::Task<> runAndQuit(PassOptions options) {
+    int code = 1;
+    try {
+        code = co_await runPassStall(std::move(options));
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "pass_stall: %s\n", error.what());
+    }
+    QCoreApplication::exit(code);
+}
+
+}  // namespace
+}  // namespace nocturna::bench
+
+int main(int argc, char** argv) {
+    QCoreApplication::setOrganizationName(QStringLiteral("nocturna"));
+    QCoreApplication::setApplicationName(QStringLiteral("nocturna"));
+    QCoreApplication app(argc, argv);
+    nocturna::bench::PassOptions options;
+    try {
+        options = nocturna::bench::parsePassOptions(app.arguments().mid(1));
+    } catch (const nocturna::bench::PassOptionsError& error) {
+        std::fprintf(stderr, "pass_stall: %s\n%s\n", error.what(), nocturna::bench::passOptionsUsage);
+        return 2;
+    }
+    // Started from the loop, so that every wait of the set-up and the cycle
+    // comes back through the same loop the heartbeat ticks on.
+    QTimer::singleShot(0, [options] { nocturna::bench::runAndQuit(options); });
+    return app.exec();
+}

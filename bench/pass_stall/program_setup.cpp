@@ -1,0 +1,55 @@
+#include "bench/pass_stall/program_setup.h"
+
+#include "app/http_tools/http_manager.h"
+#include "app/http_tools/http_request.h"
+#include "app/tools/command_line.h"
+#include "app/tools/failure_log.h"
+#include "app/tools/init_sync_tool.h"
+#include "app/tools/state_info_tool.h"
+
+#include <QDir>
+
+#include <stdexcept>
+
+namespace nocturna::bench {
+namespace {
+
+void useHome(const QString& home) {
+    QDir().mkpath(home);
+    qputenv("HOME", QFile::encodeName(home));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/.config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/.local/share")));
+}
+
+}  // namespace
+
+QCoro::Task<> startProgramAsOnce(QString home, QString baseUrl, QString tree) {
+    useHome(home);
+    installFailureLog();
+    const QDir data(tree);
+    const CommandLine commandLine = parseCommandLine({
+        QStringLiteral("--once"),
+        QStringLiteral("--base-url"),
+        baseUrl,
+        QStringLiteral("--state-folder"),
+        data.filePath(QStringLiteral("state")),
+        QStringLiteral("--alarm-folder"),
+        data.filePath(QStringLiteral("alarm")),
+        QStringLiteral("--log-folder"),
+        data.filePath(QStringLiteral("logs")),
+        QStringLiteral("--local-log-folder"),
+        QDir(home).filePath(QStringLiteral("own-logs")),
+    });
+    HttpManager::setBaseUrl(resolveBaseUrl(commandLine.baseUrl));
+    InitSyncTool::setPrefs(Preferences::openUserStore());
+    storeFolderOptions(commandLine);
+
+    co_await InitSyncTool::getInstance(InitSyncTool::Scheduling::once);
+    const DefaultConfig& config = InitSyncTool::defaultConfig();
+    if (!co_await getToken(require(config.id, "id"), require(config.pw, "pw"))) {
+        throw std::runtime_error("login failed: the cloud service gave no token");
+    }
+    co_await toProcessStateInfo();
+}
+
+}  // namespace nocturna::bench
