@@ -1,6 +1,7 @@
 // Sleep logs are written by the sensor system and may be cut, damaged or in
 // either encoding. Decoding and splitting them must never fail on their
 // contents, and every row and field must read consistently.
+#include "app/platform/shift_jis.h"
 #include "app/tools/sleep_log/sleep_log.h"
 #include "app/tools/sleep_log/sleep_log_reader.h"
 #include "fuzz/fuzz_check.h"
@@ -52,7 +53,7 @@ void checkSplitWithoutQuotes(const QString& text, const SleepLog& log) {
 QString textOf(const std::uint8_t* data, std::size_t size) {
     const QByteArrayView bytes(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     if (data[0] % 2 == 1) {
-        return nocturna::decodeSleepLog(bytes).text;
+        return nocturna::decodeSleepLog(bytes, nocturna::decodeShiftJisReplacingInvalid).text;
     }
     return QString::fromUtf8(bytes);
 }

@@ -1,16 +1,21 @@
 #include "app/tools/file_handler_alarm_info.h"
 
 #include "app/http_tools/http_request.h"
+#include "app/platform/console.h"
 #include "app/tools/alarm_document.h"
 #include "app/tools/db_tool.h"
+#include "app/tools/file_workers.h"
 #include "app/tools/init_sync_tool.h"
 #include "app/tools/input_file_text.h"
 #include "app/tools/log_output_tool.h"
 #include "app/tools/record_write_probe.h"
+#include "app/tools/worker_result.h"
 
 #include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <limits>
+#include <stdexcept>
 #include <vector>
 
 namespace nocturna {
@@ -24,11 +29,37 @@ QCoro::Task<std::optional<HttpReply>> submitAlarmData(std::vector<IotSensor01Ala
     co_return co_await iotSensor01Alart(officeCode, std::move(forms));
 }
 
+// The alarm file read, decoded and parsed on a worker (ten thousand alarms
+// take a while), with what the loop thread still has to say about it.
+struct AlarmFileReading {
+    std::optional<std::vector<ReadAlarm>> reads;
+    bool fromShiftJis = false;
+    std::optional<std::string> failure;
+};
+
+AlarmFileReading readAlarmFile(QString path) {
+    AlarmFileReading reading;
+    try {
+        const SensorText read = readSensorText(path);
+        reading.fromShiftJis = read.fromShiftJis;
+        reading.reads = readAlarms(read.text);
+    } catch (const std::exception& error) {
+        reading.failure = error.what();
+    }
+    return reading;
+}
+
 }  // namespace
 
 QCoro::Task<std::optional<DeliveryCount>> xmlAlarmInfo(QString path) {
-    std::optional<std::vector<ReadAlarm>> reads =
-        readAlarms(readSensorFile(path, QStringLiteral("AlarmInfo Not utf8 decode with ShiftJIS")));
+    AlarmFileReading reading = co_await workerResult(QtConcurrent::run(&fileWorkers(), readAlarmFile, path));
+    if (reading.fromShiftJis) {
+        printConsoleLine(QStringLiteral("AlarmInfo Not utf8 decode with ShiftJIS"));
+    }
+    if (reading.failure) {
+        throw std::runtime_error(*reading.failure);
+    }
+    std::optional<std::vector<ReadAlarm>>& reads = reading.reads;
     if (!reads) {
         co_return std::nullopt;
     }

@@ -23,6 +23,10 @@ struct SleepLogTurn {
     std::optional<SleepLogFileStamp> stamp;
 };
 
+// What an analysis made on a worker comes to on the loop thread: prints its
+// console lines, then throws its failure or gives the turn.
+SleepLogTurn takeSleepLogTurn(SleepLogAnalysis analysis);
+
 // Analyses one sleep-log file (see analyseSleepLogFile) with the parameter
 // map, threshold, clock reading and readiness its caller took, and prints the
 // analysis' console lines. Throws a SleepLogError naming the file, the row and

@@ -5,7 +5,6 @@
 #include "app/platform/seams.h"
 #include "app/tools/alarm_info_tool.h"
 #include "app/tools/db_tool.h"
-#include "app/tools/file_handler_csv_info.h"
 #include "app/tools/init_sync_tool.h"
 #include "app/tools/log_output_tool.h"
 #include "app/tools/logged_name.h"
@@ -14,6 +13,7 @@
 #include "app/tools/saved_parameter_models.h"
 #include "app/tools/sent_sleep_log_stamps.h"
 #include "app/tools/sleep_log_folder.h"
+#include "app/tools/sleep_log_pass.h"
 #include "app/tools/state_info_tool.h"
 #include "app/tools/sync_outcome.h"
 
@@ -116,56 +116,37 @@ QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder(bool stateStepFailed) 
         toSaveLogToFile(text + QStringLiteral("LogFolder is null, scanning end."), category::logsInfo);
         co_return std::nullopt;
     }
-    DeliveryCount count;
-    std::vector<IotSensor01AnalysisForm> records;
-    QStringList keys;
-    QList<std::pair<QString, SleepLogFileStamp>> stamps;
     const QList<SleepLogFile> found = listSleepLogFiles(*folder);
     const QSet<QString> sent = co_await checkFileNames(keysOf(found));
-    // The analyses take what they need from the program as values: the
-    // configuration and the parameters once per pass, the clock per file.
-    const std::optional<qint64> toSleepThreshold = InitSyncTool::defaultConfig().toSleepThreshold;
-    const QHash<QString, IotSensor01ParameterModel> parameterModels = savedIotSensor01ParameterModels();
-    const SleepLogReadiness readiness = readinessOfPass(stateStepFailed);
+    QList<SleepLogFile> unsent;
     for (const SleepLogFile& file : found) {
-        if (sent.contains(file.key)) {
-            continue;
-        }
-        // One unreadable file must not hold back the nights of the others.
-        try {
-            SleepLogTurn turn =
-                co_await csvInfo(file.path, parameterModels, toSleepThreshold, Seams::clock().now(), readiness);
-            if (turn.waitReason) {
-                text += QStringLiteral("\nwaiting ") + file.listedPath + QStringLiteral(": ") +
-                        loggedName(*turn.waitReason);
-                ++count.waiting;
-            } else if (turn.record) {
-                records.push_back(std::move(*turn.record));
-                keys.append(file.key);
-                if (turn.stamp) {
-                    stamps.append({file.key, *turn.stamp});
-                }
-                text += QStringLiteral("\nto process ") + file.listedPath;
-            }
-        } catch (const std::exception& error) {
-            text += QStringLiteral("\nskipped ") + file.listedPath + QStringLiteral(": ") +
-                    loggedName(QString::fromUtf8(error.what()));
-            ++count.skipped;
+        if (!sent.contains(file.key)) {
+            unsent.append(file);
         }
     }
+    // The analyses take what they need from the program as values, once per
+    // pass; the clock is read per file. Named, not a braced temporary in the
+    // awaited call: GCC 12 destroys such a temporary twice.
+    SleepLogPassInputs inputs{.parameterModels = savedIotSensor01ParameterModels(),
+                              .toSleepThreshold = InitSyncTool::defaultConfig().toSleepThreshold,
+                              .readiness = readinessOfPass(stateStepFailed)};
+    AnalysedSleepLogs analysed = co_await analyseSleepLogs(std::move(unsent), std::move(inputs));
+    DeliveryCount count = analysed.count;
+    const QStringList& keys = analysed.keys;
+    text += analysed.logLines;
     toSaveLogToFile(text, category::logsInfo);
-    if (records.empty()) {
+    if (analysed.records.empty()) {
         co_return count;
     }
-    const int files = int(records.size());
+    const int files = int(analysed.records.size());
     co_await proveFileNamesWritable(keys);
     // The files count as sent only once the upload got a reply; otherwise they
     // stay new and go again next cycle.
-    if (co_await submitAnalysisData(std::move(records))) {
+    if (co_await submitAnalysisData(std::move(analysed.records))) {
         co_await insertFileNames(keys);
         count.sent += files;
         try {
-            keepSentStamps(stamps);
+            keepSentStamps(analysed.stamps);
         } catch (const std::exception& error) {
             // The files are recorded as sent; only a later change of them
             // would go unnoticed.

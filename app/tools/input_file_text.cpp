@@ -10,24 +10,33 @@
 
 namespace nocturna {
 
-QString decodeSensorText(const QByteArray& bytes, const QString& fallbackNotice) {
+namespace {
+
+SensorText decodedSensorText(const QByteArray& bytes) {
     SleepLogText decoded = decodeSleepLog(bytes, decodeShiftJisReplacingInvalid);
-    if (decoded.fromShiftJis) {
-        printConsoleLine(fallbackNotice);
-    }
     // A byte-order mark is no part of an XML document's content.
     if (decoded.text.startsWith(QChar(0xFEFF))) {
         decoded.text.remove(0, 1);
     }
-    return std::move(decoded.text);
+    return {std::move(decoded.text), decoded.fromShiftJis};
 }
 
-QString readSensorFile(const QString& path, const QString& fallbackNotice) {
+}  // namespace
+
+SensorText readSensorText(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         throw std::runtime_error(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()).toStdString());
     }
-    return decodeSensorText(file.readAll(), fallbackNotice);
+    return decodedSensorText(file.readAll());
+}
+
+QString readSensorFile(const QString& path, const QString& fallbackNotice) {
+    SensorText read = readSensorText(path);
+    if (read.fromShiftJis) {
+        printConsoleLine(fallbackNotice);
+    }
+    return std::move(read.text);
 }
 
 }  // namespace nocturna

@@ -9,7 +9,6 @@
 // into rows and fields, which shows how much of a cycle the CSV reading takes.
 
 #include "app/platform/shift_jis.h"
-#include "app/tools/input_file_text.h"
 #include "app/tools/sleep_log/sleep_log.h"
 #include "app/tools/sleep_log/sleep_log_reader.h"
 
@@ -78,8 +77,7 @@ int main(int argc, char** argv) {
         }
         const QByteArray alarms = readAll(QString::fromLocal8Bit(argv[2]));
         bytes += alarms.size();
-        characters +=
-            nocturna::decodeSensorText(alarms, QStringLiteral("AlarmInfo Not utf8 decode with ShiftJIS")).size();
+        characters += nocturna::decodeSleepLog(alarms, nocturna::decodeShiftJisReplacingInvalid).text.size();
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
 
         rusage usage{};

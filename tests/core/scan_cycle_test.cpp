@@ -1,6 +1,7 @@
 #include "app/http_tools/http_request.h"
 #include "app/platform/shift_jis.h"
 #include "app/tools/db_tool.h"
+#include "app/tools/file_workers.h"
 #include "app/tools/folder_scanner.h"
 #include "app/tools/init_sync_tool.h"
 #include "app/tools/record_file.h"
@@ -19,6 +20,11 @@ namespace nocturna::testing {
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+// A sleep log whose period end is no date: its analysis fails.
+const QByteArray brokenPeriodLog =
+    "\xe6\xb8\xac\xe5\xae\x9a\xe6\x9c\x9f\xe9\x96\x93:2024/04/01 12:00 - nonsense\r\nSerialNumber:ZZ\r\n"
+    "\xe6\x97\xa5\xe6\x99\x82,\xe7\x9d\xa1\xe7\x9c\xa0\xe6\x99\x82\xe9\x96\x93[\xe5\x88\x86]\r\n";
 
 class ScanCycle : public CloudHome {
 protected:
@@ -134,9 +140,7 @@ TEST_F(ScanCycle, AnUploadWithoutAReplyKeepsTheFilesNewUntilOneGetsThrough) {
 
 TEST_F(ScanCycle, ABrokenFileIsSkippedWithItsReasonAndTheOthersGo) {
     const QString broken = tree.logFolder + "/ZZ_NemuriScan/broken.csv";
-    writeFile(broken,
-              "\xe6\xb8\xac\xe5\xae\x9a\xe6\x9c\x9f\xe9\x96\x93:2024/04/01 12:00 - nonsense\r\nSerialNumber:ZZ\r\n"
-              "\xe6\x97\xa5\xe6\x99\x82,\xe7\x9d\xa1\xe7\x9c\xa0\xe6\x99\x82\xe9\x96\x93[\xe5\x88\x86]\r\n");
+    writeFile(broken, brokenPeriodLog);
     dateChanged(broken);
     writeFile(tree.logFolder + "/ZZ_NemuriScan/upper.CSV", "ignored");
     writeFile(tree.logFolder + "/loose.csv", "ignored");
@@ -213,6 +217,44 @@ TEST_F(ScanCycle, ASentFileThatChangesIsToldOnceAndNotSentAgain) {
     cycle();
     EXPECT_EQ(todayLog().count("changed after it was sent, not sent again: " + file + "\n"), 1);
     EXPECT_EQ(requestsTo("velmoraapi/iot/sensor01/analysis").size(), 1u);
+}
+
+TEST_F(ScanCycle, OneWorkerAndSeveralSendTheSameBodiesAndWriteTheSameLines) {
+    // Every kind of file line: sent, skipped, waiting.
+    writeFile(tree.logFolder + "/ZZ_NemuriScan/broken.csv", brokenPeriodLog);
+    dateChanged(tree.logFolder + "/ZZ_NemuriScan/broken.csv");
+    writeFile(tree.logFolder + "/ZZ_NemuriScan/fresh.csv", "just written");
+    struct Pass {
+        std::string console;
+        QString log;
+        Json uploads;
+    };
+    const auto passWith = [&](int workers) {
+        setFileWorkerCount(workers);
+        SQLite::Database& record = InitSyncTool::database();
+        record.exec("DELETE FROM SaveFileName");
+        record.exec("DELETE FROM SaveAlarmDate");
+        record.exec("DELETE FROM SentSleepLogStamp");
+        QFile::remove(logFolder() + '/' + clock->now().toString(QStringLiteral("yyyy-MM-dd")) + ".log");
+        const std::size_t uploadsBefore = requestsTo("velmoraapi/iot/sensor01/analysis").size();
+        ::testing::internal::CaptureStdout();
+        cycle();
+        Pass pass{::testing::internal::GetCapturedStdout(), todayLog(), Json::array()};
+        // Each login gives new tokens.
+        Json uploads = requestsTo("velmoraapi/iot/sensor01/analysis");
+        for (std::size_t at = uploadsBefore; at < uploads.size(); ++at) {
+            uploads[at]["body"].erase("accesstoken");
+            pass.uploads.push_back(uploads[at]["body"]);
+        }
+        return pass;
+    };
+    const Pass one = passWith(1);
+    const Pass several = passWith(4);
+    EXPECT_EQ(one.console, several.console);
+    EXPECT_EQ(one.log, several.log);
+    EXPECT_EQ(one.uploads.dump(), several.uploads.dump());
+    EXPECT_TRUE(one.log.contains("\nskipped ") && one.log.contains("\nwaiting ")) << one.log.toStdString();
+    EXPECT_EQ(requestsTo("velmoraapi/iot/sensor01/analysis").size(), 2u);
 }
 
 TEST_F(ScanCycle, NothingNewEndsAfterTheAlarmsWithoutAToast) {

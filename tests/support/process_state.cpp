@@ -2,6 +2,7 @@
 
 #include "app/http_tools/http_manager.h"
 #include "app/platform/seams.h"
+#include "app/tools/file_workers.h"
 #include "app/tools/init_sync_tool.h"
 #include "app/tools/saved_parameter_models.h"
 #include "app/tools/sync_outcome.h"
@@ -16,6 +17,7 @@ void resetProcessState() {
     resetWindowsCMDLogoForTests();
     savedIotSensor01ParameterModels().clear();
     SyncOutcomes::shared().resetForTests();
+    setFileWorkerCount(0);
 }
 
 }  // namespace nocturna::testing

@@ -1,0 +1,73 @@
+#include "app/tools/sleep_log_pass.h"
+
+#include "app/platform/seams.h"
+#include "app/platform/shift_jis.h"
+#include "app/tools/file_handler_csv_info.h"
+#include "app/tools/file_workers.h"
+#include "app/tools/logged_name.h"
+#include "app/tools/worker_result.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <deque>
+
+namespace nocturna {
+namespace {
+
+struct FileInWork {
+    SleepLogFile file;
+    QFuture<SleepLogAnalysis> analysis;
+};
+
+FileInWork startWork(const SleepLogFile& file, const SleepLogPassInputs& inputs) {
+    return {file, QtConcurrent::run(&fileWorkers(), analyseSleepLogFile, file.path, inputs.parameterModels,
+                                    inputs.toSleepThreshold, Seams::clock().now(), decodeShiftJisReplacingInvalid,
+                                    std::optional(inputs.readiness))};
+}
+
+void take(const SleepLogFile& file, SleepLogAnalysis analysis, AnalysedSleepLogs& analysed) {
+    // One unreadable file must not hold back the nights of the others.
+    try {
+        SleepLogTurn turn = takeSleepLogTurn(std::move(analysis));
+        if (turn.waitReason) {
+            analysed.logLines +=
+                QStringLiteral("\nwaiting ") + file.listedPath + QStringLiteral(": ") + loggedName(*turn.waitReason);
+            ++analysed.count.waiting;
+        } else if (turn.record) {
+            analysed.records.push_back(std::move(*turn.record));
+            analysed.keys.append(file.key);
+            if (turn.stamp) {
+                analysed.stamps.append({file.key, *turn.stamp});
+            }
+            analysed.logLines += QStringLiteral("\nto process ") + file.listedPath;
+        }
+    } catch (const std::exception& error) {
+        analysed.logLines += QStringLiteral("\nskipped ") + file.listedPath + QStringLiteral(": ") +
+                             loggedName(QString::fromUtf8(error.what()));
+        ++analysed.count.skipped;
+    }
+}
+
+}  // namespace
+
+QCoro::Task<AnalysedSleepLogs> analyseSleepLogs(QList<SleepLogFile> files, SleepLogPassInputs inputs) {
+    AnalysedSleepLogs analysed;
+    std::deque<FileInWork> inWork;
+    auto next = files.cbegin();
+    const auto fillWork = [&] {
+        while (next != files.cend() && qsizetype(inWork.size()) < filesInWork()) {
+            inWork.push_back(startWork(*next++, inputs));
+        }
+    };
+    fillWork();
+    while (!inWork.empty()) {
+        SleepLogAnalysis analysis = co_await workerResult(inWork.front().analysis);
+        const SleepLogFile file = std::move(inWork.front().file);
+        inWork.pop_front();
+        fillWork();
+        take(file, std::move(analysis), analysed);
+    }
+    co_return analysed;
+}
+
+}  // namespace nocturna

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "app/http_tools/form/iot_sensor01_analysis_form.h"
+#include "app/http_tools/model/iot_sensor01_parameter_model.h"
+#include "app/tools/delivery_count.h"
+#include "app/tools/sleep_log/sleep_log_analysis.h"
+#include "app/tools/sleep_log_folder.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace nocturna {
+
+// What the analyses of one pass take from the program, once per pass.
+struct SleepLogPassInputs {
+    QHash<QString, IotSensor01ParameterModel> parameterModels;
+    std::optional<qint64> toSleepThreshold;
+    SleepLogReadiness readiness;
+};
+
+// What the analyses of a pass gave, in file order.
+struct AnalysedSleepLogs {
+    std::vector<IotSensor01AnalysisForm> records;
+    // The keys of the files the records were made from, and how each file
+    // looked when it was read.
+    QStringList keys;
+    QList<std::pair<QString, SleepLogFileStamp>> stamps;
+    // One log line per file ("to process", "waiting" or "skipped"), each
+    // after a line break.
+    QString logLines;
+    DeliveryCount count;
+};
+
+// Reads and analyses the files on the sleep-log workers, a few at a time, and
+// takes their results on the loop thread in file order: console lines, log
+// lines and records come out exactly as a pass on one thread gives them, and
+// the loop stays free for the window while the files are worked on. The clock
+// is read for each file as its work starts.
+QCoro::Task<AnalysedSleepLogs> analyseSleepLogs(QList<SleepLogFile> files, SleepLogPassInputs inputs);
+
+}  // namespace nocturna
