@@ -5,9 +5,11 @@
 #include <nlohmann/json.hpp>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -288,6 +290,55 @@ TEST_F(OnceRun, ADamagedRecordStopsTheRunsUntilItIsRepaired) {
     ASSERT_EQ(runOnce(), 0) << lastError.toStdString();
     EXPECT_EQ(arrivals(analysisPath), analyses);
     EXPECT_EQ(arrivals(alartPath), alarms);
+}
+
+TEST_F(OnceRun, ARunEndedDuringItsPassRecordsAllOrNothingAndTheNextSendsTheRest) {
+    if (windowsProgram()) {
+        GTEST_SKIP() << "a Windows program under wine cannot be stopped from a Linux test";
+    }
+    // A backlog whose pass takes a while: the run is ended once its alarms
+    // have gone, while its sleep logs are being read and analysed.
+    QDir(tree.logFolder).removeRecursively();
+    sim::SampleDataOptions options;
+    options.outputDir = dir.filePath("backlog");
+    options.sensors = 6;
+    options.days = 30;
+    options.filesPerSensor = 20;
+    options.seed = 11;
+    tree = sim::writeSampleTree(options);
+    QProcess program;
+    QProcessEnvironment environment = privateHome(dir.filePath("home"));
+    environment.remove("NOCTURNA_BASE_URL");
+    program.setProcessEnvironment(environment);
+    startProgram(program, {"--once", "--base-url", "http://127.0.0.1:" + port + "/", "--state-folder",
+                           dir.filePath("backlog/state"), "--alarm-folder", dir.filePath("backlog/alarm"),
+                           "--log-folder", tree.logFolder, "--local-log-folder", dir.filePath("logs")});
+    ASSERT_TRUE(program.waitForStarted());
+    QElapsedTimer waited;
+    waited.start();
+    while (arrivals(alartPath).empty() && waited.elapsed() < 60000) {
+        QThread::msleep(2);
+    }
+    program.kill();
+    program.waitForFinished();
+
+    SQLite::Database database(record().toStdString(), SQLite::OPEN_READONLY);
+    const int recorded = database.execAndGet("SELECT COUNT(*) FROM SaveFileName").getInt();
+    const int analysed = total(arrivals(analysisPath));
+    EXPECT_TRUE(recorded == 0 || recorded == analysed) << recorded << " of " << analysed << " recorded";
+
+    EXPECT_EQ(runOnce(), 0) << lastError.toStdString();
+    // Every file of a sensor whose kind is not "00" is recorded, and arrived
+    // twice only if the run was ended between the cloud's reply and the record.
+    QFile paramsFile(tree.paramsFile);
+    ASSERT_TRUE(paramsFile.open(QIODevice::ReadOnly));
+    const Json params = Json::parse(paramsFile.readAll().toStdString());
+    int files = 0;
+    for (const auto& [sensor, statics] : params.items()) {
+        files += statics["analysis_knd"] == "00" ? 0 : options.filesPerSensor;
+    }
+    EXPECT_EQ(database.execAndGet("SELECT COUNT(*) FROM SaveFileName").getInt(), files);
+    EXPECT_EQ(total(arrivals(analysisPath)), files + (recorded == 0 ? analysed : 0));
 }
 
 TEST_F(OnceRun, ABadCommandLineExitsTwo) {
