@@ -1,14 +1,9 @@
 #pragma once
 
 #include "app/http_tools/form/iot_sensor01_analysis_form.h"
-#include "app/http_tools/model/iot_sensor01_parameter_model.h"
 #include "app/tools/sleep_log/sleep_log_analysis.h"
 
-#include <QDateTime>
-#include <QHash>
 #include <QString>
-
-#include <qcoro/qcorotask.h>
 
 #include <optional>
 
@@ -23,17 +18,10 @@ struct SleepLogTurn {
     std::optional<SleepLogFileStamp> stamp;
 };
 
-// What an analysis made on a worker comes to on the loop thread: prints its
-// console lines, then throws its failure or gives the turn.
+// What the analysis of one file (see analyseSleepLogFile), made on a worker,
+// comes to on the loop thread: prints its console lines in the order they
+// were written, then throws its failure (a SleepLogError naming the file, the
+// row and field where that applies, and the reason) or gives the turn.
 SleepLogTurn takeSleepLogTurn(SleepLogAnalysis analysis);
-
-// Analyses one sleep-log file (see analyseSleepLogFile) with the parameter
-// map, threshold, clock reading and readiness its caller took, and prints the
-// analysis' console lines. Throws a SleepLogError naming the file, the row and
-// field where that applies, and the reason, after the lines written before
-// the failure.
-QCoro::Task<SleepLogTurn> csvInfo(QString path, QHash<QString, IotSensor01ParameterModel> parameterModels,
-                                  std::optional<qint64> toSleepThreshold, QDateTime now,
-                                  std::optional<SleepLogReadiness> readiness = std::nullopt);
 
 }  // namespace nocturna

@@ -1,3 +1,4 @@
+#include "app/platform/shift_jis.h"
 #include "app/tools/file_handler_csv_info.h"
 #include "app/tools/sleep_log/sleep_log_error.h"
 
@@ -18,7 +19,7 @@ using testing::perMinuteHeader;
 
 // A Shift_JIS log of sensor AB12 with the extended analysis' parameters: it
 // writes the fallback notice and the windows to the console.
-class CsvInfo : public testing::TempHome {
+class SleepLogTurnTaken : public testing::TempHome {
 protected:
     void SetUp() override {
         TempHome::SetUp();
@@ -37,7 +38,9 @@ protected:
         writeFile(file, testing::shiftJis(joinRows(rows)));
     }
     std::optional<IotSensor01AnalysisForm> run(std::optional<qint64> threshold) const {
-        return testing::awaitTask(csvInfo(file, models, threshold, QDateTime(QDate(2024, 3, 5), QTime(9, 5, 3))))
+        return takeSleepLogTurn(analyseSleepLogFile(file, models, threshold,
+                                                    QDateTime(QDate(2024, 3, 5), QTime(9, 5, 3)),
+                                                    decodeShiftJisReplacingInvalid))
             .record;
     }
 
@@ -50,7 +53,7 @@ const std::string expectedConsole =
     "\n_startHour -> 2023-10-07 19:59:00.000\n_endHour -> 2023-10-08 06:00:00.000"
     "\n_dayTimeStartHour -> 2023-10-07 05:59:00.000\n_dayTimeEndHour-> 2023-10-07 20:00:00.000\n";
 
-TEST_F(CsvInfo, PrintsTheAnalysisConsoleLinesInOrderAndCompletesWithTheRecord) {
+TEST_F(SleepLogTurnTaken, PrintsTheAnalysisConsoleLinesInOrderAndCompletesWithTheRecord) {
     ::testing::internal::CaptureStdout();
     const std::optional<IotSensor01AnalysisForm> record = run(3);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), expectedConsole);
@@ -58,7 +61,7 @@ TEST_F(CsvInfo, PrintsTheAnalysisConsoleLinesInOrderAndCompletesWithTheRecord) {
     EXPECT_EQ(record->analysisDate, QStringLiteral("2024/03/05 9:05:03"));
 }
 
-TEST_F(CsvInfo, PrintsTheLinesWrittenBeforeAFailureThenThrowsIt) {
+TEST_F(SleepLogTurnTaken, PrintsTheLinesWrittenBeforeAFailureThenThrowsIt) {
     ::testing::internal::CaptureStdout();
     try {
         run(std::nullopt);
