@@ -4,14 +4,13 @@
 
 namespace nocturna {
 
-SleepLogTurn takeSleepLogTurn(SleepLogAnalysis analysis) {
+void takeSleepLogOutput(const SleepLogAnalysis& analysis) {
     for (const QString& line : analysis.consoleLines) {
         printConsoleLine(line);
     }
     if (analysis.error) {
         throw *analysis.error;
     }
-    return SleepLogTurn{std::move(analysis.record), std::move(analysis.waitReason), std::move(analysis.stamp)};
 }
 
 }  // namespace nocturna

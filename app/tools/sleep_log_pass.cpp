@@ -28,16 +28,16 @@ FileInWork startWork(const SleepLogFile& file, const SleepLogPassInputs& inputs)
 void take(const SleepLogFile& file, SleepLogAnalysis analysis, AnalysedSleepLogs& analysed) {
     // One unreadable file must not hold back the nights of the others.
     try {
-        SleepLogTurn turn = takeSleepLogTurn(std::move(analysis));
-        if (turn.waitReason) {
-            analysed.logLines +=
-                QStringLiteral("\nwaiting ") + file.listedPath + QStringLiteral(": ") + loggedName(*turn.waitReason);
+        takeSleepLogOutput(analysis);
+        if (analysis.waitReason) {
+            analysed.logLines += QStringLiteral("\nwaiting ") + file.listedPath + QStringLiteral(": ") +
+                                 loggedName(*analysis.waitReason);
             ++analysed.count.waiting;
-        } else if (turn.record) {
-            analysed.records.push_back(std::move(*turn.record));
+        } else if (analysis.record) {
+            analysed.records.push_back(std::move(*analysis.record));
             analysed.keys.append(file.key);
-            if (turn.stamp) {
-                analysed.stamps.append({file.key, *turn.stamp});
+            if (analysis.stamp) {
+                analysed.stamps.append({file.key, *analysis.stamp});
             }
             analysed.logLines += QStringLiteral("\nto process ") + file.listedPath;
         }

@@ -1,20 +1,14 @@
 #include "bench/pass_stall/pass_options.h"
 
+#include "sim/sample_data/command_line.h"
+
 #include <string>
 
 namespace nocturna::bench {
 namespace {
 
-struct Limits {
-    int least;
-    int most;
-};
+using sim::Limits;
 
-// The sample generator's own limits: at most 120 files per sensor.
-constexpr Limits sensorLimits{1, 10000};
-constexpr Limits fileLimits{1, 120};
-constexpr Limits dayLimits{1, 366};
-constexpr Limits alarmLimits{0, 1000000};
 constexpr Limits heartbeatLimits{1, 1000};
 
 int wholeNumber(const QString& option, const QString& text, Limits limits) {
@@ -47,13 +41,13 @@ PassOptions parsePassOptions(const QStringList& arguments) {
         }
         const QString& value = arguments[++i];
         if (option == QStringLiteral("--sensors")) {
-            options.sensors = wholeNumber(option, value, sensorLimits);
+            options.sensors = wholeNumber(option, value, sim::kSensorLimits);
         } else if (option == QStringLiteral("--files-per-sensor")) {
-            options.filesPerSensor = wholeNumber(option, value, fileLimits);
+            options.filesPerSensor = wholeNumber(option, value, sim::kFileLimits);
         } else if (option == QStringLiteral("--days")) {
-            options.daysPerFile = wholeNumber(option, value, dayLimits);
+            options.daysPerFile = wholeNumber(option, value, sim::kDayLimits);
         } else if (option == QStringLiteral("--alarms")) {
-            options.alarms = wholeNumber(option, value, alarmLimits);
+            options.alarms = wholeNumber(option, value, sim::kAlarmLimits);
         } else if (option == QStringLiteral("--heartbeat-ms")) {
             options.heartbeatMs = wholeNumber(option, value, heartbeatLimits);
         } else if (option == QStringLiteral("--tree")) {

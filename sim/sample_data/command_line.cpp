@@ -8,17 +8,6 @@ namespace nocturna::sim {
 
 namespace {
 
-struct Limits {
-    int least;
-    int most;
-};
-
-// The upper limits are far above what a demo or a benchmark needs and catch a slipped digit.
-constexpr Limits kSensorLimits{1, 10000};
-constexpr Limits kDayLimits{1, 366};
-constexpr Limits kFileLimits{1, 120};
-constexpr Limits kAlarmLimits{0, 1000000};
-
 [[noreturn]] void fail(const QString& message) { throw std::invalid_argument(message.toStdString()); }
 
 int wholeNumber(const QCommandLineParser& parser, const QString& name, Limits limits) {

@@ -6,6 +6,17 @@
 
 namespace nocturna::sim {
 
+// What the generator accepts for each whole number. The upper limits are far
+// above what a demo or a benchmark needs and catch a slipped digit.
+struct Limits {
+    int least;
+    int most;
+};
+inline constexpr Limits kSensorLimits{1, 10000};
+inline constexpr Limits kDayLimits{1, 366};
+inline constexpr Limits kFileLimits{1, 120};
+inline constexpr Limits kAlarmLimits{0, 1000000};
+
 inline constexpr char kUsage[] =
     "usage: nocturna-sample-data OUT --sensors N --days D --seed S "
     "[--files-per-sensor F] [--alarms A]";

@@ -19,7 +19,7 @@ using testing::perMinuteHeader;
 
 // A Shift_JIS log of sensor AB12 with the extended analysis' parameters: it
 // writes the fallback notice and the windows to the console.
-class SleepLogTurnTaken : public testing::TempHome {
+class SleepLogOutputTaken : public testing::TempHome {
 protected:
     void SetUp() override {
         TempHome::SetUp();
@@ -38,10 +38,10 @@ protected:
         writeFile(file, testing::shiftJis(joinRows(rows)));
     }
     std::optional<IotSensor01AnalysisForm> run(std::optional<qint64> threshold) const {
-        return takeSleepLogTurn(analyseSleepLogFile(file, models, threshold,
-                                                    QDateTime(QDate(2024, 3, 5), QTime(9, 5, 3)),
-                                                    decodeShiftJisReplacingInvalid))
-            .record;
+        SleepLogAnalysis analysis = analyseSleepLogFile(
+            file, models, threshold, QDateTime(QDate(2024, 3, 5), QTime(9, 5, 3)), decodeShiftJisReplacingInvalid);
+        takeSleepLogOutput(analysis);
+        return std::move(analysis.record);
     }
 
     const QString file = path(QStringLiteral("AB12_NemuriScan/sensor.csv"));
@@ -53,7 +53,7 @@ const std::string expectedConsole =
     "\n_startHour -> 2023-10-07 19:59:00.000\n_endHour -> 2023-10-08 06:00:00.000"
     "\n_dayTimeStartHour -> 2023-10-07 05:59:00.000\n_dayTimeEndHour-> 2023-10-07 20:00:00.000\n";
 
-TEST_F(SleepLogTurnTaken, PrintsTheAnalysisConsoleLinesInOrderAndCompletesWithTheRecord) {
+TEST_F(SleepLogOutputTaken, PrintsTheAnalysisConsoleLinesInOrderAndCompletesWithTheRecord) {
     ::testing::internal::CaptureStdout();
     const std::optional<IotSensor01AnalysisForm> record = run(3);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), expectedConsole);
@@ -61,7 +61,7 @@ TEST_F(SleepLogTurnTaken, PrintsTheAnalysisConsoleLinesInOrderAndCompletesWithTh
     EXPECT_EQ(record->analysisDate, QStringLiteral("2024/03/05 9:05:03"));
 }
 
-TEST_F(SleepLogTurnTaken, PrintsTheLinesWrittenBeforeAFailureThenThrowsIt) {
+TEST_F(SleepLogOutputTaken, PrintsTheLinesWrittenBeforeAFailureThenThrowsIt) {
     ::testing::internal::CaptureStdout();
     try {
         run(std::nullopt);
