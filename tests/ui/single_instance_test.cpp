@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -35,17 +36,22 @@ qint64 numberOfAnEndedProcess() {
 
 TEST(InstanceLock, ALockLeftByAProgramThatNoLongerRunsNeverBlocksAStart) {
     QTemporaryDir folder;
+    const QByteArray thisProgram = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8();
     const struct {
         const char* name;
         qint64 pid;
+        QByteArray program;
     } cases[] = {
-        {"its process ended (killed or crashed)", numberOfAnEndedProcess()},
-        {"its process number now belongs to another program", QCoreApplication::applicationPid()},
+        {"its process ended (killed or crashed)", numberOfAnEndedProcess(), "nocturna"},
+        {"its process number now belongs to another program", QCoreApplication::applicationPid(), "nocturna"},
+        // Wine, and a Windows start after a power cut, can give the new start
+        // the very number the dead holder had.
+        {"its process number is now this start's own", QCoreApplication::applicationPid(), thisProgram},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = folder.filePath(QString::number(c.pid) + QStringLiteral(".lock"));
-        writeLockFile(path, c.pid, "nocturna");
+        writeLockFile(path, c.pid, c.program);
         InstanceLock lock(path);
         EXPECT_TRUE(lock.tryClaim());
         InstanceLock second(path);
