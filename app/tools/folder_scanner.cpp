@@ -170,6 +170,7 @@ ScanCycleReport stoppedByRecord(ScanCycleReport report, const QString& logText, 
     toSaveLogToFile(logText, category::logsInfo);
     Seams::toast().showText(notice);
     report.completed = false;
+    report.failure = SyncFailure{SyncFailure::Kind::recordUnusable};
     report.recordProblem = reason;
     return report;
 }

@@ -44,6 +44,8 @@ QString syncFailureReason(const SyncFailure& failure) {
             return QStringLiteral("フォルダが見つかりません");
         case SyncFailure::Kind::folderNotSet:
             return QStringLiteral("フォルダ未設定");
+        case SyncFailure::Kind::recordUnusable:
+            return QStringLiteral("送信記録を使えません");
         case SyncFailure::Kind::other:
             break;
     }

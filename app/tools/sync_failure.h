@@ -13,7 +13,16 @@ struct HttpFailure;
 // on. It holds only a kind and a status, never a text from the server or an
 // error message, so nothing shown from it can carry a secret.
 struct SyncFailure {
-    enum class Kind { noConnection, noReply, serverError, loginFailed, folderMissing, folderNotSet, other };
+    enum class Kind {
+        noConnection,
+        noReply,
+        serverError,
+        loginFailed,
+        folderMissing,
+        folderNotSet,
+        recordUnusable,
+        other
+    };
 
     Kind kind = Kind::other;
     // The reply's status, for a server error.

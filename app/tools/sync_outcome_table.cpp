@@ -12,13 +12,10 @@ using Kind = SyncFailure::Kind;
 // The names stored for the failure kinds; the names, not the enumeration's
 // numbers, so that a later program can reorder its kinds.
 const std::pair<Kind, const char*> kindNames[] = {
-    {Kind::noConnection, "noConnection"},
-    {Kind::noReply, "noReply"},
-    {Kind::serverError, "serverError"},
-    {Kind::loginFailed, "loginFailed"},
-    {Kind::folderMissing, "folderMissing"},
-    {Kind::folderNotSet, "folderNotSet"},
-    {Kind::other, "other"},
+    {Kind::noConnection, "noConnection"},     {Kind::noReply, "noReply"},
+    {Kind::serverError, "serverError"},       {Kind::loginFailed, "loginFailed"},
+    {Kind::folderMissing, "folderMissing"},   {Kind::folderNotSet, "folderNotSet"},
+    {Kind::recordUnusable, "recordUnusable"}, {Kind::other, "other"},
 };
 
 const char* kindName(Kind kind) {

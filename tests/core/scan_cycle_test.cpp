@@ -320,6 +320,7 @@ TEST_F(ScanCycle, ARecordThatCannotBeWrittenStopsTheCycleBeforeItsUpload) {
         const QString reason = "the record " + record + " cannot be written: database or disk is full";
         EXPECT_FALSE(report.completed) << c.fault;
         EXPECT_EQ(report.recordProblem, reason) << c.fault;
+        EXPECT_EQ(report.failure, SyncFailure{SyncFailure::Kind::recordUnusable}) << c.fault;
         EXPECT_EQ(requestsTo("velmoraapi/iot/sensor01/alart").size() > alarmUploads, c.alarmsGo) << c.fault;
         EXPECT_TRUE(requestsTo("velmoraapi/iot/sensor01/analysis").empty()) << c.fault;
         EXPECT_EQ(toast->textList(), QStringList{unwritableRecordNotice(record)}) << c.fault;
@@ -340,6 +341,7 @@ TEST_F(ScanCycle, ADamagedRecordRefusesEveryCycleWithoutARequest) {
         const ScanCycleReport report = cycle();
         EXPECT_FALSE(report.completed);
         EXPECT_EQ(report.recordProblem, QStringLiteral("the record /x/nocturna.db is damaged (test)"));
+        EXPECT_EQ(report.failure, SyncFailure{SyncFailure::Kind::recordUnusable});
     }
     EXPECT_EQ(standin->requests().size(), requests);
     EXPECT_EQ(todayLog().count("Alarm And Logs scanning refused: the record /x/nocturna.db is damaged (test)"), 2);

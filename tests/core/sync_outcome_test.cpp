@@ -68,6 +68,14 @@ TEST_F(SyncOutcomeStore, TheLastOutcomeOfEachPassSurvivesARestart) {
     EXPECT_EQ(outcomes.last(SyncPass::stateInfo), statePass);
 }
 
+TEST_F(SyncOutcomeStore, EveryKindOfFailureIsReadBackAsItWasKept) {
+    for (int kind = int(Kind::noConnection); kind <= int(Kind::other); ++kind) {
+        const SyncOutcome kept = outcomeAt(morning, SyncFailure{Kind(kind), 500});
+        ASSERT_TRUE(storeSyncOutcome(InitSyncTool::database(), SyncPass::stateInfo, kept));
+        EXPECT_EQ(storedSyncOutcome(InitSyncTool::database(), SyncPass::stateInfo), kept);
+    }
+}
+
 TEST_F(SyncOutcomeStore, ItsTableHasAVersionOfItsOwnAndLeavesTheRecordTablesAlone) {
     // The tables of sent keys, of kept sensor parameters and of how sent
     // sleep logs looked.
@@ -174,6 +182,8 @@ TEST(SyncStatusText, ShowsWhenHowAndHowManyForBothPasses) {
          "アラーム・日誌 3/5 09:05 失敗: サーバーエラー 500（アラーム 2件・日誌 0件を送信）\nセンサー状態 未実行"},
         {outcomeAt(at, SyncFailure{Kind::noConnection}), outcomeAt(at, SyncFailure{Kind::loginFailed}),
          "アラーム・日誌 3/5 09:05 失敗: 接続できません\nセンサー状態 3/5 09:05 失敗: ログイン失敗"},
+        {outcomeAt(at, SyncFailure{Kind::recordUnusable}), std::nullopt,
+         "アラーム・日誌 3/5 09:05 失敗: 送信記録を使えません\nセンサー状態 未実行"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(syncStatusText(c.cycle, c.statePass), c.text);
