@@ -19,9 +19,26 @@ SyncStatusLine::SyncStatusLine(QWidget* parent) : QLabel(parent) {
     refresh();
 }
 
+void SyncStatusLine::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    fit();
+}
+
 void SyncStatusLine::refresh() {
     const SyncOutcomes& outcomes = SyncOutcomes::shared();
-    setText(syncStatusText(outcomes.last(SyncPass::alarmsAndLogs), outcomes.last(SyncPass::stateInfo)));
+    status_ = syncStatusText(outcomes.last(SyncPass::alarmsAndLogs), outcomes.last(SyncPass::stateInfo));
+    fit();
+}
+
+void SyncStatusLine::fit() {
+    const int room = contentsRect().width();
+    QStringList lines = status_.split(QChar('\n'));
+    for (QString& line : lines) {
+        if (fontMetrics().horizontalAdvance(line) > room) {
+            line.replace(QStringLiteral("（"), QStringLiteral("\n（"));
+        }
+    }
+    setText(lines.join(QChar('\n')));
 }
 
 }  // namespace nocturna

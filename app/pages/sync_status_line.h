@@ -13,8 +13,18 @@ class SyncStatusLine : public QLabel {
 public:
     explicit SyncStatusLine(QWidget* parent = nullptr);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void refresh();
+    // Shows the status at the label's width. A line too long for it breaks
+    // before its counts: left to the label, it would break wherever the width
+    // ends, and the page's layout, which gives a label the height of its
+    // hinted lines, would cut off the last.
+    void fit();
+
+    QString status_;
 };
 
 }  // namespace nocturna

@@ -49,6 +49,27 @@ TEST_F(SyncStatusLineTest, UnderTheSyncButtonItFollowsEachOutcome) {
                              "センサー状態 3/5 09:51 失敗: 接続できません"));
     EXPECT_GE(line->height(), line->heightForWidth(line->width()));
     saveShot(*window, QStringLiteral("main_page_status_failed"));
+
+    // A December failure after a big backlog wraps; every line is still drawn
+    // whole, under the button and inside the page.
+    outcomes.record(SyncPass::alarmsAndLogs, outcomeAt(QDateTime(QDate(2024, 12, 16), QTime(19, 50)),
+                                                       SyncFailure{Kind::serverError, 503}, 12000, 15000));
+    outcomes.record(SyncPass::stateInfo,
+                    outcomeAt(QDateTime(QDate(2024, 12, 16), QTime(19, 55)), SyncFailure{Kind::recordUnusable}));
+    QCoreApplication::processEvents();
+    const QString shown = line->text();
+    EXPECT_TRUE(shown.contains(QStringLiteral("503\n（アラーム 12000件"))) << shown.toStdString();
+    EXPECT_EQ(
+        QString(shown).remove(QChar('\n')),
+        QStringLiteral("アラーム・日誌 12/16 19:50 失敗: サーバーエラー 503（アラーム 12000件・日誌 15000件を送信）"
+                       "センサー状態 12/16 19:55 失敗: 送信記録を使えません"));
+    for (const QString& shownLine : shown.split(QChar('\n'))) {
+        EXPECT_LE(line->fontMetrics().horizontalAdvance(shownLine), line->contentsRect().width());
+    }
+    EXPECT_GE(line->height(), line->heightForWidth(line->width()));
+    EXPECT_GE(line->mapTo(page, QPoint()).y(), button->mapTo(page, QPoint(0, button->height())).y());
+    EXPECT_TRUE(page->rect().contains(QRect(line->mapTo(page, QPoint()), line->size())));
+    saveShot(*window, QStringLiteral("main_page_status_wrapped"));
 }
 
 TEST_F(SyncStatusLineTest, AfterARestartTheStoredOutcomesAreShown) {
