@@ -25,4 +25,10 @@ void HttpFailureWatch::notify(const HttpFailure& failure) {
     }
 }
 
+void HttpFailureWatch::notifyRetry() {
+    for (HttpFailureWatch* watch : liveWatches()) {
+        watch->sawRetries_ = true;
+    }
+}
+
 }  // namespace nocturna

@@ -20,18 +20,23 @@ public:
     HttpFailureWatch& operator=(const HttpFailureWatch&) = delete;
 
     const std::optional<SyncFailure>& firstFailure() const { return first_; }
+    // Whether a request had to be tried again, whatever came of it.
+    bool sawRetries() const { return sawRetries_; }
 
 private:
     friend class FailureWatchInterceptor;
     static void notify(const HttpFailure& failure);
+    static void notifyRetry();
 
     std::optional<SyncFailure> first_;
+    bool sawRetries_ = false;
 };
 
 // The link of the client's chain that tells the live watches of each failure.
 class FailureWatchInterceptor final : public Interceptor {
 public:
     void onError(const HttpFailure& failure) override { HttpFailureWatch::notify(failure); }
+    void onRetry(const HttpFailure&, int, std::chrono::milliseconds) override { HttpFailureWatch::notifyRetry(); }
 };
 
 }  // namespace nocturna

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 namespace nocturna {
@@ -28,7 +29,12 @@ struct HttpFailure {
     QString message;                 // the underlying error's text
     bool socketError = false;        // no connection could be made or kept
     bool unexpected = false;         // an exception inside the request path; nothing came back
+    // No reply for a reason that is likely short: the connection was refused
+    // or dropped, or the time-out ended the request.
+    bool transient = false;
     std::optional<QString> osErrorMessage;
+    // How long the server asked to be left alone (its "Retry-After").
+    std::optional<std::chrono::seconds> retryAfter;
 };
 
 // One link of the client's chain. Every hook hands the item on unchanged.
@@ -38,6 +44,10 @@ public:
     virtual void onRequest(const HttpRequestInfo&) {}
     virtual void onResponse(const HttpRequestInfo&, const HttpReply&) {}
     virtual void onError(const HttpFailure&) {}
+    // The try numbered by the int failed for a reason that is likely short;
+    // the next one follows after the delay. The failure is reported through
+    // onError only if the last try fails too.
+    virtual void onRetry(const HttpFailure&, int, std::chrono::milliseconds) {}
 };
 
 }  // namespace nocturna

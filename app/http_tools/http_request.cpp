@@ -4,7 +4,10 @@
 #include "app/http_tools/http_manager.h"
 #include "app/http_tools/json_fields.h"
 #include "app/http_tools/masked_json.h"
+#include "app/platform/seams.h"
 #include "app/tools/log_output_tool.h"
+
+#include <qcoro/qcorosignal.h>
 
 namespace nocturna {
 namespace {
@@ -46,15 +49,34 @@ Json formList(const std::vector<Form>& forms) {
 }
 
 // The shared procedure of the sensor endpoints: log the request, post it as
-// JSON without an overlay, log the reply.
+// JSON without an overlay, log the reply. An access token the cloud refuses
+// is renewed, and the request made once more with the new one.
 QCoro::Task<std::optional<HttpReply>> postSensorRequest(QString path, Json body) {
     const QString paramsText = maskedJsonTextInPlace(body);
     QString text = QStringLiteral("API Request: ") + path + '\n' + QStringLiteral("Params:\n") + paramsText + '\n';
     // Built apart from the co_await: this compiler mishandles a braced
     // temporary with a QString inside an awaited call.
-    RequestOptions options{jsonContentType, paramsText};
-    std::optional<HttpReply> reply =
-        co_await HttpManager::shared().post(path, std::move(body), false, std::move(options));
+    RequestOptions options{jsonContentType, paramsText, true};
+    PostOutcome outcome =
+        co_await HttpManager::shared().postForOutcome(path, std::move(body), false, std::move(options));
+    if (outcome.refusal) {
+        // The refusal carries the request, so the body is not copied for a case this rare.
+        body = std::move(outcome.refusal->request.params);
+        const Json refusedToken = body["accesstoken"];
+        co_await accesstoken();
+        body["accesstoken"] = currentAccessToken();
+        if (body["accesstoken"].is_null() || body["accesstoken"] == refusedToken) {
+            outcome.refusal->request.params = std::move(body);
+            HttpManager::shared().reportFailure(*outcome.refusal);
+            co_return std::nullopt;
+        }
+        toSaveLogToFile(QStringLiteral("API Request: ") + path + '\n' +
+                            QStringLiteral("The access token was refused (401); sent again with a renewed one."),
+                        category::apiInfo);
+        RequestOptions again{jsonContentType, paramsText};
+        outcome.reply = co_await HttpManager::shared().post(path, std::move(body), false, std::move(again));
+    }
+    std::optional<HttpReply>& reply = outcome.reply;
     if (!reply) {
         co_return std::nullopt;
     }
@@ -96,24 +118,83 @@ QCoro::Task<std::optional<GetTokenModel>> getToken(QString id, QString pw) {
     }
 }
 
-QCoro::Task<> accesstoken() {
+namespace {
+
+// One exchange of the login token for an access token; a 401 comes back
+// unreported, since a new login may mend it.
+QCoro::Task<PostOutcome> refreshAccessToken() {
     QString text = QStringLiteral("API Request: ") + accessTokenPath + '\n';
     const auto& tokenModel = HttpManager::shared().tokenModel;
     Json fields = Json::object();
     fields["token"] = tokenModel ? Json(tokenModel->token().toStdString()) : Json(nullptr);
-    const std::optional<HttpReply> reply =
-        co_await HttpManager::shared().post(accessTokenPath, std::move(fields), false);
-    if (!reply) {
-        co_return;
+    RequestOptions options;
+    options.returnsRefusal = true;
+    PostOutcome outcome =
+        co_await HttpManager::shared().postForOutcome(accessTokenPath, std::move(fields), false, std::move(options));
+    if (!outcome.reply) {
+        co_return outcome;
     }
-    toSaveLogToFile(text + responseLines(accessTokenPath, *reply), category::apiInfo);
-    if (reply->statusCode != 200) {
-        co_return;
+    toSaveLogToFile(text + responseLines(accessTokenPath, *outcome.reply), category::apiInfo);
+    if (outcome.reply->statusCode != 200) {
+        co_return outcome;
     }
     try {
-        HttpManager::shared().accessTokenModel = AccessTokenModel::fromJson(reply->body);
+        HttpManager::shared().accessTokenModel = AccessTokenModel::fromJson(outcome.reply->body);
     } catch (const std::exception& error) {
         logUnusableReply(accessTokenPath, error);
+    }
+    co_return outcome;
+}
+
+std::optional<QString> heldLoginToken() {
+    const auto& tokenModel = HttpManager::shared().tokenModel;
+    return tokenModel ? std::optional(tokenModel->token()) : std::nullopt;
+}
+
+// Logs in afresh after the login token `refused` was refused. Yields whether
+// a login token other than the refused one is now held: made here, by a
+// renewal that was running, or by one made within the last minute.
+QCoro::Task<bool> renewLogin(std::optional<QString> refused) {
+    LoginRenewal& renewal = HttpManager::shared().loginRenewal;
+    if (renewal.running()) {
+        co_await qCoro(&renewal, &LoginRenewal::finished);
+        co_return heldLoginToken() != refused;
+    }
+    if (!renewal.mayBegin(Seams::clock().now())) {
+        co_return heldLoginToken() != refused;
+    }
+    renewal.begin(Seams::clock().now());
+    QString text = QStringLiteral("API Request: ") + accessTokenPath + '\n' +
+                   QStringLiteral("The login token is no longer accepted (401); logging in again.\n");
+    bool renewed = false;
+    try {
+        const LoginCredentials credentials = renewal.credentials();
+        renewed = co_await getToken(credentials.id, credentials.pw) && heldLoginToken() != refused;
+        text += renewed ? QStringLiteral("Logged in again.")
+                        : QStringLiteral("The new login failed too (see the error log).");
+    } catch (const std::exception& error) {
+        text += QStringLiteral("The new login could not be made: ") + QString::fromUtf8(error.what());
+    }
+    toSaveLogToFile(text, category::apiInfo);
+    renewal.finish(renewed);
+    co_return renewed;
+}
+
+}  // namespace
+
+QCoro::Task<> accesstoken() {
+    const std::optional<QString> usedToken = heldLoginToken();
+    PostOutcome outcome = co_await refreshAccessToken();
+    if (!outcome.refusal) {
+        co_return;
+    }
+    if (!co_await renewLogin(usedToken)) {
+        HttpManager::shared().reportFailure(*outcome.refusal);
+        co_return;
+    }
+    outcome = co_await refreshAccessToken();
+    if (outcome.refusal) {
+        HttpManager::shared().reportFailure(*outcome.refusal);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "app/http_tools/logs_interceptor.h"
 
+#include "app/http_tools/failed_try.h"
 #include "app/http_tools/masked_json.h"
 #include "app/platform/console.h"
 
@@ -26,6 +27,10 @@ void LogsInterceptor::onError(const HttpFailure& failure) {
         printConsoleLine(failure.reply->finalUrl);
         printConsoleLine(maskedReplyText(failure.request.path, failure.reply->body));
     }
+}
+
+void LogsInterceptor::onRetry(const HttpFailure& failure, int triesMade, std::chrono::milliseconds delay) {
+    printConsoleLine(QStringLiteral("Retry -> ") + failedTryLine(failure, triesMade, delay));
 }
 
 }  // namespace nocturna

@@ -10,6 +10,7 @@ public:
     void onRequest(const HttpRequestInfo& request) override;
     void onResponse(const HttpRequestInfo& request, const HttpReply& reply) override;
     void onError(const HttpFailure& failure) override;
+    void onRetry(const HttpFailure& failure, int triesMade, std::chrono::milliseconds delay) override;
 };
 
 }  // namespace nocturna

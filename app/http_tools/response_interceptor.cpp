@@ -1,5 +1,6 @@
 #include "app/http_tools/response_interceptor.h"
 
+#include "app/http_tools/failed_try.h"
 #include "app/http_tools/masked_json.h"
 #include "app/platform/seams.h"
 #include "app/tools/log_output_tool.h"
@@ -34,6 +35,14 @@ void ResponseInterceptor::onError(const HttpFailure& failure) {
                                 true);
     }
     toSaveLogToFile(text, category::apiError);
+}
+
+// A try is logged as a try: the error entry, its diagnostics and the toast
+// come once, when the last try failed too.
+void ResponseInterceptor::onRetry(const HttpFailure& failure, int triesMade, std::chrono::milliseconds delay) {
+    toSaveLogToFile(
+        QStringLiteral("API Request: ") + failure.request.path + '\n' + failedTryLine(failure, triesMade, delay),
+        category::apiInfo);
 }
 
 }  // namespace nocturna

@@ -10,6 +10,7 @@ class ResponseInterceptor final : public Interceptor {
 public:
     void onResponse(const HttpRequestInfo& request, const HttpReply& reply) override;
     void onError(const HttpFailure& failure) override;
+    void onRetry(const HttpFailure& failure, int triesMade, std::chrono::milliseconds delay) override;
 };
 
 }  // namespace nocturna

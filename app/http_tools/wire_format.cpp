@@ -1,8 +1,10 @@
 #include "app/http_tools/wire_format.h"
 
+#include <QDateTime>
 #include <QNetworkReply>
 #include <QUrl>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -62,6 +64,37 @@ std::optional<QString> osErrorMessage(QNetworkReply::NetworkError error) {
     return QString::fromLocal8Bit(std::strerror(code)) + QStringLiteral(", errno = ") + QString::number(code);
 }
 
+// The failures that another try may well mend.
+bool isTransient(QNetworkReply::NetworkError error) {
+    switch (error) {
+        case QNetworkReply::ConnectionRefusedError:
+        case QNetworkReply::RemoteHostClosedError:
+        case QNetworkReply::TimeoutError:
+        case QNetworkReply::OperationCanceledError:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// "Retry-After" as seconds or as an HTTP date; nothing when absent or unreadable.
+std::optional<std::chrono::seconds> retryAfterOf(const QNetworkReply& reply) {
+    const QByteArray value = reply.rawHeader("Retry-After").trimmed();
+    if (value.isEmpty()) {
+        return std::nullopt;
+    }
+    bool isNumber = false;
+    const qlonglong seconds = value.toLongLong(&isNumber);
+    if (isNumber) {
+        return seconds >= 0 ? std::optional(std::chrono::seconds(seconds)) : std::nullopt;
+    }
+    const QDateTime at = QDateTime::fromString(QString::fromLatin1(value), Qt::RFC2822Date);
+    if (!at.isValid()) {
+        return std::nullopt;
+    }
+    return std::chrono::seconds(std::max<qint64>(0, QDateTime::currentDateTimeUtc().secsTo(at)));
+}
+
 }  // namespace
 
 QByteArray encodeBody(const nlohmann::ordered_json& params, const QString& contentType) {
@@ -92,6 +125,7 @@ ReplyOutcome readOutcome(QNetworkReply& reply, std::chrono::milliseconds transfe
         const QNetworkReply::NetworkError error = reply.error();
         failure.socketError = isSocketError(error);
         failure.osErrorMessage = osErrorMessage(error);
+        failure.transient = isTransient(error);
         failure.message = error == QNetworkReply::OperationCanceledError
                               ? QStringLiteral("no reply within %1 ms").arg(transferTimeout.count())
                               : reply.errorString();
@@ -119,6 +153,7 @@ ReplyOutcome readOutcome(QNetworkReply& reply, std::chrono::milliseconds transfe
         outcome.reply = std::move(answered);
     } else {
         failure.message = reply.errorString();
+        failure.retryAfter = retryAfterOf(reply);
         failure.reply = std::move(answered);
     }
     return outcome;

@@ -57,7 +57,14 @@ SensorPage::SensorPage(QWidget* parent, SensorPageActions actions)
 }
 
 void SensorPage::initState() {
-    _login();
+    // A login made afresh by a pass, after the cloud stopped accepting the
+    // old one, failed too: the user is asked as after a failed first login.
+    connect(&HttpManager::shared().loginRenewal, &LoginRenewal::failed, this, [this] {
+        if (!noTokenDialogShown()) {
+            _showNoTokenView();
+        }
+    });
+    _login(false);
     actions_.startWindowsCMD();
     clock_.setInterval(1000);
     clock_.setTimerType(Qt::PreciseTimer);
@@ -71,14 +78,13 @@ void SensorPage::clockTick() {
     }
 }
 
-QCoro::Task<> SensorPage::_login() {
+QCoro::Task<> SensorPage::_login(bool askedByUser) {
     QPointer<SensorPage> self(this);
     const auto getToken = actions_.getToken;
+    bool loggedIn = false;
     try {
-        const DefaultConfig& config = InitSyncTool::defaultConfig();
-        const QString id = require(config.id, "id");
-        const QString pw = require(config.pw, "pw");
-        co_await getToken(id, pw);
+        const LoginCredentials credentials = InitSyncTool::loginCredentials();
+        loggedIn = (co_await getToken(credentials.id, credentials.pw)).has_value();
     } catch (const std::exception& error) {
         // Without credentials no request is made; the page then holds no
         // token and offers the retry like any failed login.
@@ -87,13 +93,22 @@ QCoro::Task<> SensorPage::_login() {
     if (!self) {
         co_return;
     }
+    // A token from an earlier login is kept, but one the user asked to
+    // replace (the cloud refused it) is no reason to hide the failure.
+    if (!loggedIn && (askedByUser || !HttpManager::shared().tokenModel)) {
+        if (!self->noTokenDialogShown()) {
+            self->_showNoTokenView();
+        }
+        co_return;
+    }
     if (!HttpManager::shared().tokenModel) {
-        self->_showNoTokenView();
         co_return;
     }
     self->update();
     self->actions_.startStateInfoPass();
 }
+
+bool SensorPage::noTokenDialogShown() const { return noTokenDialog_ && noTokenDialog_->isVisible(); }
 
 void SensorPage::_showNoTokenView() {
     auto* dialog = new PageDialog(texts::noTokenTitle, QString(), this);
@@ -102,7 +117,7 @@ void SensorPage::_showNoTokenView() {
     connect(dialog->addButton(texts::noTokenExit), &QPushButton::clicked, this, [this] { actions_.exitProgram(0); });
     connect(dialog->addButton(texts::noTokenRetry), &QPushButton::clicked, this, [this, dialog] {
         dialog->accept();
-        _login();
+        _login(true);
     });
     noTokenDialog_ = dialog;
     dialog->open();

@@ -42,8 +42,11 @@ Q_SIGNALS:
 
 private:
     void initState();
-    QCoro::Task<> _login();
+    // `askedByUser`: the retry of the no-token dialog.
+    QCoro::Task<> _login(bool askedByUser);
     void _showNoTokenView();
+    // One dialog at a time: a refused renewal of every pass asks only once.
+    bool noTokenDialogShown() const;
     void showMenu();
     void onMenuChosen(const QString& value);
     void showVersionDialog();

@@ -232,7 +232,8 @@ QCoro::Task<ScanCycleReport> runCycleSteps() {
 QCoro::Task<ScanCycleReport> runCycle() {
     const HttpFailureWatch watch;
     ScanCycleReport report = co_await runCycleSteps();
-    SyncOutcomes::shared().record(SyncPass::alarmsAndLogs, cycleOutcome(report, watch.firstFailure()));
+    SyncOutcomes::shared().record(SyncPass::alarmsAndLogs,
+                                  cycleOutcome(report, watch.firstFailure(), watch.sawRetries()));
     co_return report;
 }
 

@@ -167,6 +167,25 @@ QString InitSyncTool::configPath() {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/assets/config/config.json");
 }
 
+LoginCredentials InitSyncTool::loginCredentials() {
+    const QString path = configPath();
+    QFile file(path);
+    try {
+        if (!file.open(QIODevice::ReadOnly)) {
+            throw std::runtime_error(file.errorString().toStdString());
+        }
+        const DefaultConfig config = readConfiguration(file.readAll());
+        return {require(config.id, "id"), require(config.pw, "pw")};
+    } catch (const std::exception& error) {
+        // The reason never quotes the file, which holds the password.
+        toSaveLogToFile(QStringLiteral("The login uses the configuration read at start: ") + path +
+                            QStringLiteral(" cannot be used now: ") + QString::fromUtf8(error.what()),
+                        category::configurationInfo);
+    }
+    const DefaultConfig& config = defaultConfig();
+    return {require(config.id, "id"), require(config.pw, "pw")};
+}
+
 QTimer* InitSyncTool::alarmAndLogsTimer() { return state().alarmAndLogsTimer.get(); }
 QTimer* InitSyncTool::stateInfoTimer() { return state().stateInfoTimer.get(); }
 QTimer* InitSyncTool::diskSpaceTimer() { return state().diskSpaceTimer.get(); }
@@ -183,6 +202,7 @@ QCoro::Task<> InitSyncTool::getInstance(Scheduling scheduling) {
     }
     co_await intiLocalLosFolder();
     setDefaultConfig(loadConfiguration());
+    HttpManager::shared().loginRenewal.setCredentialSource(&InitSyncTool::loginCredentials);
     try {
         toSyncConfigFile();
     } catch (const std::exception& error) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/http_tools/login_renewal.h"
 #include "app/tools/default_config.h"
 #include "app/tools/preferences.h"
 #include "app/tools/startup_error.h"
@@ -44,6 +45,11 @@ public:
     // The packaged configuration file read by the start-up sequence.
     static void setConfigPath(QString path);
     static QString configPath();
+    // The id and password for a login, read afresh from the configuration
+    // file so that a password the integrator corrected is used without a
+    // restart; the values read at start when the file cannot be used now
+    // (said in the log). Throws when neither holds them.
+    static LoginCredentials loginCredentials();
 
     // Whether the start-up arms the periodic timers. A single run (--once)
     // arms none: a timer's cycle could otherwise take the run's place and

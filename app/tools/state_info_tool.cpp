@@ -80,7 +80,9 @@ QCoro::Task<bool> toProcessStateInfo() {
     }
     const std::optional<SyncFailure> notSet =
         ran ? std::nullopt : std::optional(SyncFailure{SyncFailure::Kind::folderNotSet});
-    SyncOutcomes::shared().record(SyncPass::stateInfo, outcomeNow(notSet));
+    SyncOutcome outcome = outcomeNow(notSet);
+    outcome.afterRetries = !notSet && watch.sawRetries();
+    SyncOutcomes::shared().record(SyncPass::stateInfo, outcome);
     if (ran) {
         keepParametersOfThisPass();
     }

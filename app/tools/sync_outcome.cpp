@@ -15,7 +15,8 @@ std::size_t slot(SyncPass pass) { return pass == SyncPass::alarmsAndLogs ? 0 : 1
 
 SyncOutcome outcomeNow(std::optional<SyncFailure> failure) { return {Seams::clock().now(), failure}; }
 
-SyncOutcome cycleOutcome(const ScanCycleReport& report, const std::optional<SyncFailure>& firstRequestFailure) {
+SyncOutcome cycleOutcome(const ScanCycleReport& report, const std::optional<SyncFailure>& firstRequestFailure,
+                         bool sawRetries) {
     const bool delivered = report.completed && report.alarms.failed == 0 && report.sleepLogs.failed == 0;
     std::optional<SyncFailure> failure;
     if (!delivered) {
@@ -27,6 +28,7 @@ SyncOutcome cycleOutcome(const ScanCycleReport& report, const std::optional<Sync
     SyncOutcome outcome = outcomeNow(failure);
     outcome.alarmsSent = report.alarms.sent;
     outcome.nightsSent = report.sleepLogs.sent;
+    outcome.afterRetries = delivered && sawRetries;
     return outcome;
 }
 

@@ -22,6 +22,9 @@ struct SyncOutcome {
     std::optional<SyncFailure> failure;
     int alarmsSent = 0;
     int nightsSent = 0;
+    // A request of the pass succeeded only when tried again. Shown for this
+    // run only; the record keeps the outcome without it.
+    bool afterRetries = false;
 
     bool operator==(const SyncOutcome&) const = default;
 };
@@ -32,7 +35,9 @@ SyncOutcome outcomeNow(std::optional<SyncFailure> failure);
 // The outcome of an alarm-and-logs cycle: it failed when a step stopped it or
 // an upload got no reply. Its reason is what stopped it when that names a
 // cause the user can act on, else the first request of the cycle that failed.
-SyncOutcome cycleOutcome(const ScanCycleReport& report, const std::optional<SyncFailure>& firstRequestFailure);
+// `sawRetries`: a request of the cycle had to be tried again.
+SyncOutcome cycleOutcome(const ScanCycleReport& report, const std::optional<SyncFailure>& firstRequestFailure,
+                         bool sawRetries = false);
 
 // Keeps the last outcome of each pass for this run and in the database, so
 // that the window shows it again after a restart. Lives on the event-loop

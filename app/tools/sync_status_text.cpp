@@ -9,6 +9,9 @@ QString whenAndResult(const SyncOutcome& outcome) {
         text += QStringLiteral("失敗: ") + syncFailureReason(*outcome.failure);
     } else {
         text += QStringLiteral("成功");
+        if (outcome.afterRetries) {
+            text += QStringLiteral("（再試行あり）");
+        }
     }
     return text;
 }

@@ -29,6 +29,7 @@ public:
     ApiReply answer(const ReceivedRequest& request);
 
     std::vector<std::string> issuedTokens() const { return tokens_.issued(); }
+    void forgetTokens() { tokens_.forgetAll(); }
 
 private:
     ApiReply login(const nlohmann::ordered_json& fields);

@@ -130,6 +130,7 @@ void CloudStandin::handle(const httplib::Request& request, httplib::Response& re
                 break;
             }
             case FaultAction::Kind::Status:
+                for (const auto& [name, value] : fault.headers) response.set_header(name, value);
                 sendFaultBody(response, fault.status, fault.body);
                 break;
             case FaultAction::Kind::Hang:

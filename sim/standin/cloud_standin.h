@@ -51,6 +51,9 @@ public:
     void queueFault(const std::string& path, const nlohmann::ordered_json& action);
     // Every login token and access token handed out, in the order of issue.
     std::vector<std::string> issuedTokens() const { return api_.issuedTokens(); }
+    // Refuses every token issued so far from now on, as after a restart of the
+    // real service or a rotation of its keys.
+    void forgetTokens() { api_.forgetTokens(); }
 
 private:
     void handle(const httplib::Request& request, httplib::Response& response);

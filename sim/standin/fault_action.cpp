@@ -33,6 +33,12 @@ FaultAction FaultAction::fromJson(const nlohmann::ordered_json& action) {
             ++kinds;
         } else if (key == "body") {
             fault.body = value;
+        } else if (key == "headers") {
+            if (!value.is_object()) reject(action, "\"headers\" must be an object of texts");
+            for (const auto& [name, text] : value.items()) {
+                if (!text.is_string()) reject(action, "the header \"" + name + "\" must be a text");
+                fault.headers.emplace_back(name, text.get<std::string>());
+            }
         } else if (const auto flagKind = flagKinds.find(key); flagKind != flagKinds.end()) {
             if (value != true) reject(action, "\"" + key + "\" must be true");
             fault.kind = flagKind->second;
@@ -42,7 +48,10 @@ FaultAction FaultAction::fromJson(const nlohmann::ordered_json& action) {
         }
     }
     if (kinds > 1) reject(action, "holds more than one of status, hang, drop and non_json");
-    if (action.contains("body") && fault.kind != Kind::Status) reject(action, "\"body\" goes only with \"status\"");
+    for (const char* key : {"body", "headers"}) {
+        if (action.contains(key) && fault.kind != Kind::Status)
+            reject(action, "\"" + std::string(key) + "\" goes only with \"status\"");
+    }
     return fault;
 }
 

@@ -3,11 +3,16 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace nocturna::sim {
 
 // One injected misbehaviour, written as JSON:
 //   {"status":500,"body":...}  answer with that status and body (a JSON value, or a text)
+//   {"status":307,"headers":{"Location":"..."}}
+//                              with these reply headers too (a redirect, "Retry-After")
 //   {"delay_ms":N}             wait, then answer normally (combines with the others)
 //   {"hang":true}              never answer until the service stops
 //   {"drop":true}              close the connection without a reply
@@ -20,6 +25,7 @@ struct FaultAction {
     std::chrono::milliseconds delay{0};
     int status = 0;
     nlohmann::ordered_json body;
+    std::vector<std::pair<std::string, std::string>> headers;
 
     // Throws std::invalid_argument naming what is wrong with the action.
     static FaultAction fromJson(const nlohmann::ordered_json& action);

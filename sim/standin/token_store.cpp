@@ -20,6 +20,12 @@ bool TokenStore::isAccessToken(const std::string& token) const {
     return accessTokens_.contains(token);
 }
 
+void TokenStore::forgetAll() {
+    const std::lock_guard lock(mutex_);
+    loginTokens_.clear();
+    accessTokens_.clear();
+}
+
 std::vector<std::string> TokenStore::issued() const {
     const std::lock_guard lock(mutex_);
     return issued_;

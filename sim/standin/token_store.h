@@ -19,6 +19,8 @@ public:
     std::string issueAccessToken();
     bool isLoginToken(const std::string& token) const;
     bool isAccessToken(const std::string& token) const;
+    // Takes back every token issued so far, as a restarted service would.
+    void forgetAll();
     // Every token of either kind, in the order they were issued.
     std::vector<std::string> issued() const;
 

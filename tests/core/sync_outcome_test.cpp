@@ -166,6 +166,11 @@ TEST(SyncFailureReason, SaysWhatFailedInShortJapaneseWithoutTheServersWords) {
     EXPECT_EQ(syncFailureOf(std::runtime_error("the sensor registration got no reply")), std::nullopt);
 }
 
+SyncOutcome afterRetries(SyncOutcome outcome) {
+    outcome.afterRetries = true;
+    return outcome;
+}
+
 TEST(SyncStatusText, ShowsWhenHowAndHowManyForBothPasses) {
     const QDateTime at(QDate(2024, 3, 5), QTime(9, 5, 30));
     const struct {
@@ -184,6 +189,9 @@ TEST(SyncStatusText, ShowsWhenHowAndHowManyForBothPasses) {
          "アラーム・日誌 3/5 09:05 失敗: 接続できません\nセンサー状態 3/5 09:05 失敗: ログイン失敗"},
         {outcomeAt(at, SyncFailure{Kind::recordUnusable}), std::nullopt,
          "アラーム・日誌 3/5 09:05 失敗: 送信記録を使えません\nセンサー状態 未実行"},
+        {afterRetries(outcomeAt(at, std::nullopt, 1, 2)), afterRetries(outcomeAt(at, std::nullopt)),
+         "アラーム・日誌 3/5 09:05 成功（再試行あり）（アラーム 1件・日誌 2件を送信）\nセンサー状態 3/5 09:05 "
+         "成功（再試行あり）"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(syncStatusText(c.cycle, c.statePass), c.text);

@@ -193,9 +193,8 @@ TEST_F(OnceRun, FailedUploadsExitOneAndGoOnceOnTheNextHealthyRun) {
         {{analysisPath, {{{"status", 500}, {"body", "down"}}}}, {alartPath, {{{"drop", true}}, {{"drop", true}}}}});
     EXPECT_EQ(runOnce(), 1);
     EXPECT_TRUE(lastError.contains(" failed"));
+    // A dropped connection is likely short: the run tries again and delivers.
     writeFaults({{analysisPath, {{{"drop", true}}, {{"drop", true}}}}});
-    EXPECT_EQ(runOnce(), 1);
-
     ASSERT_EQ(runOnce(), 0) << lastError.toStdString();
     ASSERT_EQ(runOnce(), 0);
     // Every failed attempt reached the stand-in; each item was accepted once.
@@ -205,7 +204,7 @@ TEST_F(OnceRun, FailedUploadsExitOneAndGoOnceOnTheNextHealthyRun) {
         EXPECT_EQ(count, 4) << sensor;  // refused, dropped twice, delivered
     }
     for (const auto& [alarm, count] : alarms) {
-        EXPECT_EQ(count, 3) << alarm;  // dropped twice, delivered
+        EXPECT_EQ(count, 3) << alarm;  // dropped twice, delivered on a later try of the first run
     }
 }
 

@@ -1,5 +1,6 @@
 #include "tests/support/temp_home.h"
 
+#include "app/http_tools/http_manager.h"
 #include "app/tools/db_tool.h"
 #include "app/tools/init_sync_tool.h"
 #include "tests/support/process_state.h"
@@ -21,6 +22,9 @@ void TempHome::SetUp() {
     Seams::setToast(toast);
     InitSyncTool::setPrefs(Preferences::openFile(path(QStringLiteral("prefs.ini"))));
     InitSyncTool::setLocalLogsFolderPath(makeFolder(QStringLiteral("logs")));
+    // One try per request unless the test is about trying again: the real
+    // waits between tries would hold every failure test for tens of seconds.
+    HttpManager::setRetryPolicy(RetryPolicy{.backoff = {}});
 }
 
 void TempHome::TearDown() { resetProcessState(); }

@@ -4,6 +4,7 @@
 #include <QStackedWidget>
 #include <QTest>
 
+#include "app/http_tools/http_manager.h"
 #include "app/pages/page_dialog.h"
 #include "app/pages/sensor_page_setting.h"
 #include "app/tools/init_sync_tool.h"
@@ -127,6 +128,43 @@ TEST_F(SensorPageTest, FailedLoginAfterAnEarlierTokenStillStartsThePass) {
     EXPECT_EQ(recorded->logins, 1);
     EXPECT_EQ(recorded->stateInfoPasses, 1);
     EXPECT_EQ(page->noTokenDialog(), nullptr);
+}
+
+// A pass found the login token refused and logging in afresh failed too:
+// the user is asked once, however many passes fail so, and a retry that
+// fails asks again although the refused token is still held.
+TEST_F(SensorPageTest, AFailedLoginRenewalAsksTheUserOnceAndAFailedRetryAsksAgain) {
+    recorded->loginOutcomes = {true, false, true};
+    openMainPage();
+    ASSERT_EQ(page->noTokenDialog(), nullptr);
+
+    Q_EMIT HttpManager::shared().loginRenewal.failed();
+    Q_EMIT HttpManager::shared().loginRenewal.failed();
+    EXPECT_EQ(visibleNoTokenDialogs(), 1);
+    EXPECT_EQ(recorded->logins, 1);
+
+    QTest::mouseClick(buttonNamed(*page->noTokenDialog(), QStringLiteral("トークン再取得")), Qt::LeftButton);
+    EXPECT_EQ(recorded->logins, 2);
+    EXPECT_EQ(visibleNoTokenDialogs(), 1);
+    EXPECT_EQ(recorded->stateInfoPasses, 1);
+
+    QTest::mouseClick(buttonNamed(*page->noTokenDialog(), QStringLiteral("トークン再取得")), Qt::LeftButton);
+    EXPECT_EQ(recorded->logins, 3);
+    EXPECT_EQ(visibleNoTokenDialogs(), 0);
+    EXPECT_EQ(recorded->stateInfoPasses, 2);
+}
+
+// The password the integrator corrected in the configuration file is the one
+// the next login sends, without a restart.
+TEST_F(SensorPageTest, EachLoginReadsTheCredentialsFromTheConfigurationFileAfresh) {
+    writeConfig(fullConfigJson());
+    openMainPage();
+    QByteArray corrected = fullConfigJson();
+    corrected.replace("s3cret-pass", "corrected-pass");
+    writeConfig(corrected);
+    QTest::mouseClick(buttonNamed(*page->noTokenDialog(), QStringLiteral("トークン再取得")), Qt::LeftButton);
+    EXPECT_EQ(recorded->credentials,
+              (QStringList{QStringLiteral("office-user s3cret-pass"), QStringLiteral("office-user corrected-pass")}));
 }
 
 TEST_F(SensorPageTest, MissingCredentialsMakeNoRequestAndOfferTheRetry) {
