@@ -37,6 +37,10 @@ QString lengthOnly(const nlohmann::ordered_json& body) {
 
 constexpr const char* mask = "******";
 
+// Whatever the program logs or prints keeps residents' names and notes out
+// along with the secrets.
+constexpr MaskedFields maskedFields = MaskedFields::secretsAndPersonalData;
+
 void maskSecretsWithin(QString& text, const nlohmann::ordered_json& value) {
     if (value.is_array()) {
         for (const nlohmann::ordered_json& element : value) {
@@ -48,7 +52,7 @@ void maskSecretsWithin(QString& text, const nlohmann::ordered_json& value) {
         return;
     }
     for (const auto& [key, member] : value.items()) {
-        if (SecretsMasked::isSecretKey(key) && member.is_string()) {
+        if (SecretsMasked::isMaskedKey(key, maskedFields) && member.is_string()) {
             const QString secret = QString::fromStdString(member.get<std::string>());
             if (!secret.isEmpty()) {
                 text.replace(secret, QLatin1String(mask));
@@ -67,7 +71,7 @@ QString maskedJsonText(const nlohmann::ordered_json& value) {
 }
 
 QString maskedJsonTextInPlace(nlohmann::ordered_json& value) {
-    const SecretsMasked masked(value, mask);
+    const SecretsMasked masked(value, mask, maskedFields);
     return QString::fromStdString(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 

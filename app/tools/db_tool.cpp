@@ -1,5 +1,6 @@
 #include "app/tools/db_tool.h"
 
+#include "app/tools/ahead_of_clock_looks.h"
 #include "app/tools/init_sync_tool.h"
 #include "app/tools/parameter_store.h"
 #include "app/tools/sent_sleep_log_stamps.h"
@@ -76,6 +77,7 @@ QCoro::Task<> intiDB() {
     database.exec("CREATE TABLE IF NOT EXISTS SaveAlarmDate (dateStr TEXT PRIMARY KEY)");
     createParameterTable(database);
     createSentStampTable(database);
+    createAheadOfClockLookTable(database);
     transaction.commit();
     co_return;
 }

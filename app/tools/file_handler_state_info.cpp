@@ -2,6 +2,7 @@
 
 #include "app/http_tools/form/iot_sensor01_parameter_form.h"
 #include "app/http_tools/http_request.h"
+#include "app/http_tools/masked_json.h"
 #include "app/tools/init_sync_tool.h"
 #include "app/tools/input_file_text.h"
 #include "app/tools/saved_parameter_models.h"
@@ -9,6 +10,7 @@
 
 #include <optional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace nocturna {
@@ -27,6 +29,23 @@ IotSensor01ParameterForm sensorForm(const SensorFields& sensor) {
     return form;
 }
 
+// One entry of the registration reply as its sensor id and parameters. The
+// reason an entry is refused quotes the entry, which may hold residents'
+// names: they are masked as everywhere else a body is logged.
+std::pair<QString, IotSensor01ParameterModel> registeredSensor(const nlohmann::ordered_json& entry,
+                                                               const nlohmann::ordered_json& body) {
+    try {
+        IotSensor01ParameterModel model = IotSensor01ParameterModel::fromJson(entry);
+        if (!model.sensorId) {
+            throw std::runtime_error("a sensor registration reply entry has no \"sensor_id\"");
+        }
+        QString id = *model.sensorId;
+        return {std::move(id), std::move(model)};
+    } catch (const std::exception& error) {
+        throw std::runtime_error(maskSecretsIn(QString::fromUtf8(error.what()), body).toStdString());
+    }
+}
+
 QCoro::Task<> submitStateData(std::vector<IotSensor01ParameterForm> forms) {
     const std::optional<HttpReply> reply = co_await iotSensor01Parameter(std::move(forms));
     if (!reply) {
@@ -37,11 +56,7 @@ QCoro::Task<> submitStateData(std::vector<IotSensor01ParameterForm> forms) {
     }
     auto& saved = savedIotSensor01ParameterModels();
     for (const auto& entry : reply->body) {
-        IotSensor01ParameterModel model = IotSensor01ParameterModel::fromJson(entry);
-        if (!model.sensorId) {
-            throw std::runtime_error("a sensor registration reply entry has no \"sensor_id\"");
-        }
-        const QString id = *model.sensorId;
+        auto [id, model] = registeredSensor(entry, reply->body);
         saved.insert(id, std::move(model));
     }
 }

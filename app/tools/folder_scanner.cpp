@@ -3,6 +3,7 @@
 #include "app/http_tools/failure_watch.h"
 #include "app/http_tools/http_request.h"
 #include "app/platform/seams.h"
+#include "app/tools/ahead_of_clock_looks.h"
 #include "app/tools/alarm_info_tool.h"
 #include "app/tools/db_tool.h"
 #include "app/tools/init_sync_tool.h"
@@ -103,6 +104,7 @@ QCoro::Task<std::optional<HttpReply>> submitAnalysisData(std::vector<IotSensor01
 SleepLogReadiness readinessOfPass(bool parametersMayLackSensors) {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     return {.settledBefore = now.addSecs(-sleepLogSettleSeconds),
+            .aheadAfter = now,
             .staleBefore = now.addDays(-1),
             .parametersMayLackSensors = parametersMayLackSensors};
 }
@@ -124,16 +126,19 @@ QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder(bool stateStepFailed) 
             unsent.append(file);
         }
     }
+    const QHash<QString, SleepLogFileStamp> looksAheadOfClock = keptLooksAheadOfClock();
     // The analyses take what they need from the program as values, once per
     // pass; the clock is read per file. Named, not a braced temporary in the
     // awaited call: GCC 12 destroys such a temporary twice.
     SleepLogPassInputs inputs{.parameterModels = savedIotSensor01ParameterModels(),
                               .toSleepThreshold = InitSyncTool::defaultConfig().toSleepThreshold,
-                              .readiness = readinessOfPass(stateStepFailed)};
+                              .readiness = readinessOfPass(stateStepFailed),
+                              .looksAheadOfClock = looksAheadOfClock};
     AnalysedSleepLogs analysed = co_await analyseSleepLogs(std::move(unsent), std::move(inputs));
     DeliveryCount count = analysed.count;
     const QStringList& keys = analysed.keys;
     text += analysed.logLines;
+    text += keepLooksOfPass(looksAheadOfClock, analysed.looksAheadOfClock);
     toSaveLogToFile(text, category::logsInfo);
     if (analysed.records.empty()) {
         co_return count;

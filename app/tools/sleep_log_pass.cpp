@@ -20,12 +20,34 @@ struct FileInWork {
 };
 
 FileInWork startWork(const SleepLogFile& file, const SleepLogPassInputs& inputs) {
+    SleepLogReadiness readiness = inputs.readiness;
+    const auto look = inputs.looksAheadOfClock.constFind(file.key);
+    if (look != inputs.looksAheadOfClock.constEnd()) {
+        readiness.lookAtPreviousPass = *look;
+    }
     return {file, QtConcurrent::run(&fileWorkers(), analyseSleepLogFile, file.path, inputs.parameterModels,
                                     inputs.toSleepThreshold, Seams::clock().now(), decodeShiftJisReplacingInvalid,
-                                    std::optional(inputs.readiness))};
+                                    std::optional(std::move(readiness)))};
 }
 
-void take(const SleepLogFile& file, SleepLogAnalysis analysis, AnalysedSleepLogs& analysed) {
+// A file dated ahead of the clock is told of once, when it is first seen so,
+// and its look is kept for the next pass.
+void noteAheadOfClock(const SleepLogFile& file, const SleepLogAnalysis& analysis, const SleepLogPassInputs& inputs,
+                      AnalysedSleepLogs& analysed) {
+    if (!analysis.aheadOfClock || !analysis.stamp) {
+        return;
+    }
+    analysed.looksAheadOfClock.append({file.key, *analysis.stamp});
+    if (!inputs.looksAheadOfClock.contains(file.key)) {
+        analysed.logLines += QStringLiteral("\ndated ahead of the clock ") + file.listedPath +
+                             QStringLiteral(": changed at %1, so it waits until it looks the same at two passes")
+                                 .arg(analysis.stamp->modified.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    }
+}
+
+void take(const SleepLogFile& file, SleepLogAnalysis analysis, const SleepLogPassInputs& inputs,
+          AnalysedSleepLogs& analysed) {
+    noteAheadOfClock(file, analysis, inputs, analysed);
     // One unreadable file must not hold back the nights of the others.
     try {
         takeSleepLogOutput(analysis);
@@ -65,7 +87,7 @@ QCoro::Task<AnalysedSleepLogs> analyseSleepLogs(QList<SleepLogFile> files, Sleep
         const SleepLogFile file = std::move(inWork.front().file);
         inWork.pop_front();
         fillWork();
-        take(file, std::move(analysis), analysed);
+        take(file, std::move(analysis), inputs, analysed);
     }
     co_return analysed;
 }

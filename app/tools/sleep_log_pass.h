@@ -24,6 +24,9 @@ struct SleepLogPassInputs {
     QHash<QString, IotSensor01ParameterModel> parameterModels;
     std::optional<qint64> toSleepThreshold;
     SleepLogReadiness readiness;
+    // How the files dated ahead of the clock at the previous pass looked
+    // then, by key: such a file is settled once it looks the same again.
+    QHash<QString, SleepLogFileStamp> looksAheadOfClock;
 };
 
 // What the analyses of a pass gave, in file order.
@@ -33,8 +36,12 @@ struct AnalysedSleepLogs {
     // looked when it was read.
     QStringList keys;
     QList<std::pair<QString, SleepLogFileStamp>> stamps;
+    // How each file dated ahead of the clock looks at this pass, by key, for
+    // the next pass to compare with.
+    QList<std::pair<QString, SleepLogFileStamp>> looksAheadOfClock;
     // One log line per file ("to process", "waiting" or "skipped"), each
-    // after a line break.
+    // after a line break; before it, once for a file newly seen dated ahead
+    // of the clock, a line that says so.
     QString logLines;
     DeliveryCount count;
 };

@@ -17,7 +17,7 @@ void RequestRecorder::record(const ReceivedRequest& request) {
     auto line = request.toJson();
     const std::lock_guard lock(mutex_);
     if (out_.is_open()) {
-        const SecretsMasked masked(line["body"], mask);
+        const SecretsMasked masked(line["body"], mask, MaskedFields::secrets);
         out_ << line.dump() << '\n' << std::flush;
     }
     requests_.push_back(std::move(line));

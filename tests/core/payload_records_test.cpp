@@ -75,6 +75,11 @@ TEST(MaskedJson, MasksSecretsAtAnyDepthAndLeavesNullsAndOtherKeys) {
     Json secretObject = Json::parse(R"({"token":{"pw":"p"},"n":[1,"pw"]})");
     EXPECT_EQ(maskedJsonTextInPlace(secretObject), R"({"token":"******","n":[1,"pw"]})");
     EXPECT_EQ(secretObject["token"]["pw"], "p");
+
+    // Residents' names and notes are masked the same way; the sensor id stays.
+    const Json sensors = Json::parse(R"({"statics_param":[{"sensor_id":"S1","sensor_uname":"n","Sensor_Rname":"r"}]})");
+    EXPECT_EQ(maskedJsonText(sensors),
+              R"({"statics_param":[{"sensor_id":"S1","sensor_uname":"******","Sensor_Rname":"******"}]})");
 }
 
 // A failure message may quote what it failed on; the secrets of the request
@@ -85,6 +90,9 @@ TEST(MaskedJson, SecretsQuotedInAMessageAreMasked) {
     EXPECT_EQ(maskSecretsIn(QStringLiteral("bad p4ss near tok and acc, p4ss again; office stays"), body),
               QStringLiteral("bad ****** near ****** and ******, ****** again; office stays"));
     EXPECT_EQ(maskSecretsIn(QStringLiteral("nothing secret"), Json()), QStringLiteral("nothing secret"));
+    EXPECT_EQ(maskSecretsIn(QStringLiteral("found [\"表 能子\",\"東棟\",\"S1\"]"),
+                            Json::parse(R"([{"sensor_id":"S1","sensor_uname":"表 能子","sensor_rname":"東棟"}])")),
+              QStringLiteral("found [\"******\",\"******\",\"S1\"]"));
 }
 
 TEST(WireFormat, FormFieldsAreFullyPercentEncodedAndJsonIsSentAsIs) {

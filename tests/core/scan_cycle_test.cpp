@@ -219,6 +219,38 @@ TEST_F(ScanCycle, ASentFileThatChangesIsToldOnceAndNotSentAgain) {
     EXPECT_EQ(requestsTo("velmoraapi/iot/sensor01/analysis").size(), 1u);
 }
 
+// Written while the clock ran three days ahead: the file's time cannot tell
+// when it was last written, so it goes once two passes see it alike, and it
+// is told of once.
+TEST_F(ScanCycle, AFileDatedAheadOfTheClockGoesOnceTwoPassesSeeItAlike) {
+    const qint64 threeDaysAhead = -3 * 24 * 3600;
+    const QString file = fileOfKind("01");
+    ASSERT_FALSE(file.isEmpty());
+    dateChanged(file, threeDaysAhead);
+
+    const ScanCycleReport first = cycle();
+    EXPECT_EQ(first.sleepLogs.waiting, 1);
+    EXPECT_EQ(first.sleepLogs.sent, analysableFiles() - 1);
+    EXPECT_TRUE(todayLog().contains("\nwaiting " + file + ": it must look the same at the next pass"));
+
+    dateChanged(file, threeDaysAhead - 60);
+    const ScanCycleReport changed = cycle();
+    EXPECT_EQ(changed.sleepLogs.waiting, 1);
+    EXPECT_EQ(changed.sleepLogs.sent, 0);
+    EXPECT_TRUE(todayLog().contains("\nwaiting " + file + ": it changed since the previous pass"));
+    EXPECT_EQ(awaitTask(checkFileName(keyOf(file))), 0);
+
+    const ScanCycleReport alike = cycle();
+    EXPECT_EQ(alike.sleepLogs.waiting, 0);
+    EXPECT_EQ(alike.sleepLogs.sent, 1);
+    EXPECT_EQ(awaitTask(checkFileName(keyOf(file))), 1);
+
+    const QString log = todayLog();
+    EXPECT_EQ(log.count("\ndated ahead of the clock " + file + ": changed at "), 1) << log.toStdString();
+    EXPECT_EQ(log.count("ahead of the clock"), 1);
+    EXPECT_FALSE(log.contains("too recently"));
+}
+
 TEST_F(ScanCycle, OneWorkerAndSeveralSendTheSameBodiesAndWriteTheSameLines) {
     // Every kind of file line: sent, skipped, waiting.
     writeFile(tree.logFolder + "/ZZ_NemuriScan/broken.csv", brokenPeriodLog);

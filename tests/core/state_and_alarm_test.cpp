@@ -162,6 +162,50 @@ TEST_F(StateInfo, FailuresEndThePassWithALoggedReason) {
     EXPECT_TRUE(todayLog().contains("StateFolder scanning failed: cannot list the folder " + path("missing")));
 }
 
+// Residents' names and room notes reach the cloud whole, and nothing else:
+// no log file, console line, error entry or toast, whether the registration
+// succeeds, is refused, or gets a reply that cannot be used and is quoted.
+TEST_F(StateInfo, ResidentsNamesAndNotesReachOnlyTheCloud) {
+    const std::string name = "鷹司 紫苑";
+    const std::string note = "105号室 車椅子使用";
+    writeFile("state/NemuriScanStateInfo.xml",
+              QByteArray::fromStdString("<NemuriScanStateInfo><Sensor><SerialNumber>S1</SerialNumber><Name>" + name +
+                                        "</Name><Memo>" + note + "</Memo></Sensor></NemuriScanStateInfo>"));
+    const Json quoted = Json::array({{{"sensor_uname", name}, {"sensor_rname", note}}});
+    const std::string parameterPath = "velmoraapi/iot/sensor01/parameter";
+
+    ::testing::internal::CaptureStdout();
+    EXPECT_TRUE(awaitTask(toProcessStateInfo()));
+    standin->queueFault(parameterPath, {{"status", 500}, {"body", {{"refused", quoted}}}});
+    EXPECT_THROW(awaitTask(toProcessStateInfo()), std::runtime_error);
+    const Json unusableEntry = {{"sensor_id", "S1"}, {"statics_param", quoted}};
+    standin->queueFault(parameterPath, {{"status", 200}, {"body", Json::array({unusableEntry})}});
+    EXPECT_THROW(awaitTask(toProcessStateInfo()), std::runtime_error);
+    const QString console = QString::fromStdString(::testing::internal::GetCapturedStdout());
+
+    const Json bodies = bodiesTo(parameterPath);
+    ASSERT_EQ(bodies.size(), 3u);
+    for (const Json& body : bodies) {
+        EXPECT_EQ(body["statics_param"][0]["sensor_id"], "S1");
+        EXPECT_EQ(body["statics_param"][0]["sensor_uname"], name);
+        EXPECT_EQ(body["statics_param"][0]["sensor_rname"], note);
+    }
+    const QString maskedForm = QStringLiteral(R"("sensor_id":"S1","sensor_knd":"001",)"
+                                              R"("sensor_uname":"******","sensor_rname":"******")");
+    EXPECT_TRUE(console.contains(QStringLiteral("Params   -> ")) && console.contains(maskedForm))
+        << console.toStdString();
+    EXPECT_TRUE(todayLog().contains(maskedForm));
+    const QString errors = todayLog(QStringLiteral("-error"));
+    EXPECT_TRUE(errors.contains(QStringLiteral("API Request: velmoraapi/iot/sensor01/parameter\nParams:\n")));
+    EXPECT_TRUE(errors.contains(maskedForm));
+    EXPECT_TRUE(todayLog().contains(QStringLiteral("StateFolder scanning failed: \"statics_param\" must be")));
+
+    const QString everything = console + allLogs() + toast->textList().join('\n');
+    for (const std::string& secret : {name, note, std::string("鷹司"), std::string("車椅子")}) {
+        EXPECT_FALSE(everything.contains(QString::fromStdString(secret))) << secret;
+    }
+}
+
 TEST_F(CloudFiles, NoStateFolderYieldsFalseAndSaysSo) {
     EXPECT_FALSE(awaitTask(toProcessStateInfo()));
     EXPECT_TRUE(todayLog().contains("STATE_INFO\n" + QString(46, '-') +

@@ -77,15 +77,15 @@ TEST_F(SyncOutcomeStore, EveryKindOfFailureIsReadBackAsItWasKept) {
 }
 
 TEST_F(SyncOutcomeStore, ItsTableHasAVersionOfItsOwnAndLeavesTheRecordTablesAlone) {
-    // The tables of sent keys, of kept sensor parameters and of how sent
-    // sleep logs looked.
+    // The tables of sent keys, of kept sensor parameters, of how sent sleep
+    // logs looked and of how those dated ahead of the clock looked.
     const std::map<std::string, std::string> before = schema();
-    ASSERT_EQ(before.size(), 5u);
+    ASSERT_EQ(before.size(), 6u);
     SyncOutcomes::shared().record(SyncPass::stateInfo, outcomeAt(morning, std::nullopt));
     SyncOutcomes::shared().record(SyncPass::alarmsAndLogs, outcomeAt(morning, std::nullopt));
 
     std::map<std::string, std::string> after = schema();
-    EXPECT_EQ(after.size(), 7u);
+    EXPECT_EQ(after.size(), 8u);
     for (const auto& [table, sql] : before) {
         EXPECT_EQ(after[table], sql) << table;
     }

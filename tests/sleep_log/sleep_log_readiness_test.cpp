@@ -25,14 +25,18 @@ QStringList rowsUntil(int minutes) {
            minuteRows(QDateTime(QDate(2023, 10, 7), QTime(12, 0)), QString(minutes, u'2'));
 }
 
+// How the file looked at the previous pass, as the pass hands it on.
+enum class PreviousLook { notSeen, same, otherSize };
+
 struct ReadinessCase {
     const char* name;
     QStringList rows;
-    qint64 changedSecondsAgo;
+    qint64 changedSecondsAgo;  // negative: dated ahead of the clock
     bool parametersMayLackSensors;
     bool sensorKnown;
     // Empty when the file is analysed.
     QString waitsBecause;
+    PreviousLook previousLook = PreviousLook::notSeen;
 };
 
 void PrintTo(const ReadinessCase& c, std::ostream* os) { *os << c.name; }
@@ -57,9 +61,15 @@ TEST_P(SleepLogReadiness_, AnalysesOnlyWholeSettledFilesWithTheirSensorsParamete
         model.sensorId = QStringLiteral("AB12");
         models.insert(QStringLiteral("AB12"), model);
     }
-    const SleepLogReadiness readiness{.settledBefore = now.addSecs(-60),
-                                      .staleBefore = now.addDays(-1),
-                                      .parametersMayLackSensors = c.parametersMayLackSensors};
+    SleepLogReadiness readiness{.settledBefore = now.addSecs(-60),
+                                .aheadAfter = now,
+                                .staleBefore = now.addDays(-1),
+                                .parametersMayLackSensors = c.parametersMayLackSensors};
+    if (c.previousLook != PreviousLook::notSeen) {
+        readiness.lookAtPreviousPass = SleepLogFileStamp::of(file);
+        ASSERT_TRUE(readiness.lookAtPreviousPass);
+        readiness.lookAtPreviousPass->size += c.previousLook == PreviousLook::otherSize ? 1 : 0;
+    }
 
     const SleepLogAnalysis analysis = analyseSleepLogFile(file, models, 3, QDateTime(QDate(2024, 3, 5), QTime(10, 0)),
                                                           decodeShiftJisReplacingInvalid, readiness);
@@ -72,6 +82,7 @@ TEST_P(SleepLogReadiness_, AnalysesOnlyWholeSettledFilesWithTheirSensorsParamete
     }
     ASSERT_TRUE(analysis.stamp);
     EXPECT_EQ(analysis.stamp->size, QFileInfo(file).size());
+    EXPECT_EQ(analysis.aheadOfClock, c.changedSecondsAgo < 0);
 
     // Without a readiness every file is analysed as it stands.
     EXPECT_FALSE(
@@ -81,12 +92,30 @@ TEST_P(SleepLogReadiness_, AnalysesOnlyWholeSettledFilesWithTheirSensorsParamete
 
 const qint64 minutesAgo = 120;
 const qint64 daysAgo = 2 * 24 * 3600;
+const qint64 threeDaysAhead = -3 * 24 * 3600;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SleepLogReadiness_,
     ::testing::Values(
         ReadinessCase{"WholeAndSettled", rowsUntil(10), minutesAgo, false, false, {}},
         ReadinessCase{"JustChanged", rowsUntil(10), 10, false, false, QStringLiteral("too recently")},
+        // A look kept from the previous pass is no reason to skip the settling time.
+        ReadinessCase{"JustChangedThoughSeenAlike", rowsUntil(10), 10, false, false, QStringLiteral("too recently"),
+                      PreviousLook::same},
+        // A file dated ahead of the clock settles once two passes see it alike.
+        ReadinessCase{"AheadOfTheClockFirstSeen", rowsUntil(10), threeDaysAhead, false, false,
+                      QStringLiteral("it must look the same at the next pass")},
+        ReadinessCase{"AheadOfTheClockAndAlikeAtThePreviousPass",
+                      rowsUntil(10),
+                      threeDaysAhead,
+                      false,
+                      false,
+                      {},
+                      PreviousLook::same},
+        ReadinessCase{"AheadOfTheClockAndChangedSinceThePreviousPass", rowsUntil(10), threeDaysAhead, false, false,
+                      QStringLiteral("it changed since the previous pass"), PreviousLook::otherSize},
+        ReadinessCase{"AheadOfTheClockAlikeButCut", rowsUntil(6), threeDaysAhead, false, false,
+                      QStringLiteral("its per-minute rows end at \"2023/10/7 12:05\""), PreviousLook::same},
         ReadinessCase{
             "CutInThePerMinuteRows", rowsUntil(6), minutesAgo, false, false,
             QStringLiteral("its per-minute rows end at \"2023/10/7 12:05\"; its period ends 2023/10/07 12:10")},

@@ -24,7 +24,12 @@ TEST_F(RequestRecordTest, EveryRequestIsAppendedAsAJsonLineWithItsSecretsMasked)
     start(options);
 
     const auto accessToken = login()["accesstoken"];
-    const Json parameterBody{{"statics_param", {{{"office_code", "OF0001"}, {"sensor_id", "S1"}}}},
+    // Residents' names and notes are the cloud's to know: the record keeps them.
+    const Json parameterBody{{"statics_param",
+                              {{{"office_code", "OF0001"},
+                                {"sensor_id", "S1"},
+                                {"sensor_uname", "表 能子"},
+                                {"sensor_rname", "105号室 車椅子使用"}}}},
                              {"accesstoken", accessToken}};
     postJson(parameterPath, parameterBody);
     postJson(alartPath, sensorBody(Json::array(), nullptr));

@@ -21,6 +21,28 @@ std::optional<QString> serialNumber(const SleepLog& log) {
     return std::nullopt;
 }
 
+bool isAheadOfClock(const SleepLogFileStamp& look, const SleepLogReadiness& readiness) {
+    return readiness.aheadAfter.isValid() && look.modified > readiness.aheadAfter;
+}
+
+// Why a file is not settled yet; nothing when it is.
+std::optional<QString> notSettled(const SleepLogFileStamp& look, const SleepLogReadiness& readiness) {
+    if (isAheadOfClock(look, readiness)) {
+        if (!readiness.lookAtPreviousPass) {
+            return QStringLiteral("it must look the same at the next pass to be sure it is finished");
+        }
+        if (*readiness.lookAtPreviousPass != look) {
+            return QStringLiteral("it changed since the previous pass, so it may not be finished");
+        }
+        return std::nullopt;
+    }
+    if (look.modified >= readiness.settledBefore) {
+        return QStringLiteral("it changed at %1, too recently to be sure it is finished")
+            .arg(look.modified.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    }
+    return std::nullopt;
+}
+
 // Why a file that was read is not ready for its analysis; nothing when it is.
 std::optional<QString> notReadyAfterReading(const QString& path, const SleepLog& log,
                                             const std::optional<SleepLogFileStamp>& before,
@@ -43,10 +65,12 @@ std::optional<IotSensor01AnalysisForm> analyse(const QString& path,
     QStringList& consoleLines = analysis.consoleLines;
     const std::optional<SleepLogFileStamp> before = readiness ? SleepLogFileStamp::of(path) : std::nullopt;
     analysis.stamp = before;
-    if (readiness && before && before->modified >= readiness->settledBefore) {
-        analysis.waitReason = QStringLiteral("it changed at %1, too recently to be sure it is finished")
-                                  .arg(before->modified.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-        return std::nullopt;
+    if (readiness && before) {
+        analysis.aheadOfClock = isAheadOfClock(*before, *readiness);
+        analysis.waitReason = notSettled(*before, *readiness);
+        if (analysis.waitReason) {
+            return std::nullopt;
+        }
     }
     SleepLogText decoded = readSleepLogText(path, decodeShiftJis);
     if (decoded.fromShiftJis) {

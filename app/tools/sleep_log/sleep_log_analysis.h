@@ -14,22 +14,6 @@
 
 namespace nocturna {
 
-// When a file is ready for its analysis. A file that is not waits for a
-// later pass: the record of a night is sent only once, so it must be made
-// from the whole night with the sensor's own parameters.
-struct SleepLogReadiness {
-    // A file last changed at or after this may still be being written.
-    QDateTime settledBefore;
-    // A file unchanged since before this is analysed as it stands even when
-    // it lacks part of its period: its sensor has stopped, and nothing must
-    // wait for ever.
-    QDateTime staleBefore;
-    // The parameters are those of an earlier pass, as this pass could not
-    // fetch them: a file of a sensor they do not hold waits for them instead
-    // of getting the analysis of a sensor without parameters.
-    bool parametersMayLackSensors = false;
-};
-
 // What tells whether a file changed: its size and its time of change.
 struct SleepLogFileStamp {
     qint64 size = 0;
@@ -39,6 +23,30 @@ struct SleepLogFileStamp {
 
     // Nothing when the file cannot be looked at.
     static std::optional<SleepLogFileStamp> of(const QString& path);
+};
+
+// When a file is ready for its analysis. A file that is not waits for a
+// later pass: the record of a night is sent only once, so it must be made
+// from the whole night with the sensor's own parameters.
+struct SleepLogReadiness {
+    // A file last changed at or after this may still be being written.
+    QDateTime settledBefore;
+    // A file dated after this is ahead of the clock: written while the
+    // clock ran ahead, or on a file server whose clock does. Its time tells
+    // nothing of when it was last written, so it counts as settled only when
+    // it looks as it did at the previous pass. Unset, no file counts as ahead.
+    QDateTime aheadAfter;
+    // How the file looked at the previous pass, when it was dated ahead of
+    // the clock then; nothing when it was not seen so.
+    std::optional<SleepLogFileStamp> lookAtPreviousPass;
+    // A file unchanged since before this is analysed as it stands even when
+    // it lacks part of its period: its sensor has stopped, and nothing must
+    // wait for ever.
+    QDateTime staleBefore;
+    // The parameters are those of an earlier pass, as this pass could not
+    // fetch them: a file of a sensor they do not hold waits for them instead
+    // of getting the analysis of a sensor without parameters.
+    bool parametersMayLackSensors = false;
 };
 
 // What the analysis of one sleep-log file gave: the record or nothing, or the
@@ -51,6 +59,9 @@ struct SleepLogAnalysis {
     std::optional<QString> waitReason;
     // The file as it was read, when it was read with a readiness.
     std::optional<SleepLogFileStamp> stamp;
+    // The file was dated ahead of the clock: its stamp is the look the next
+    // pass compares with.
+    bool aheadOfClock = false;
     QStringList consoleLines;
 };
 
