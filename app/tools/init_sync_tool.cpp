@@ -94,8 +94,7 @@ OpenedRecord openRecord(const QString& path) {
                 damagedRecordReason(path, QStringLiteral("the file is gone, though it held its tables before"))};
     }
     try {
-        auto database =
-            std::make_unique<SQLite::Database>(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        std::unique_ptr<SQLite::Database> database = openRecordConnection(path);
         // Opening is lazy in SQLite; touching the schema shows a locked or
         // corrupt file now rather than at the first scan.
         database->exec("PRAGMA schema_version");
