@@ -139,6 +139,7 @@ SQLite::Database& InitSyncTool::database() {
 void InitSyncTool::setPrefs(std::unique_ptr<Preferences> prefs) { state().prefs = std::move(prefs); }
 bool InitSyncTool::hasLocalLogsFolderPath() { return state().localLogsFolderPath.has_value(); }
 bool InitSyncTool::hasDefaultConfig() { return state().defaultConfig.has_value(); }
+bool InitSyncTool::hasDatabase() { return state().database != nullptr; }
 
 void InitSyncTool::setLocalLogsFolderPath(std::optional<QString> path) {
     state().localLogsFolderPath = std::move(path);
