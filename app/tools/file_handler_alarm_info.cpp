@@ -2,6 +2,7 @@
 
 #include "app/http_tools/http_request.h"
 #include "app/platform/console.h"
+#include "app/tools/accepted_keys.h"
 #include "app/tools/alarm_document.h"
 #include "app/tools/db_tool.h"
 #include "app/tools/file_workers.h"
@@ -93,7 +94,7 @@ QCoro::Task<std::optional<DeliveryCount>> xmlAlarmInfo(QString path) {
             continue;
         }
         if (!storedKeys) {
-            storedKeys = co_await checkAlarmDates(candidateKeys);
+            storedKeys = co_await sentKeysAmong(KeyTable::alarmDates, candidateKeys);
         }
         // The complete key is looked up, whatever order the elements come in.
         const QString key = alarmKey(read.form);
@@ -114,7 +115,7 @@ QCoro::Task<std::optional<DeliveryCount>> xmlAlarmInfo(QString path) {
     // Only alarms whose upload got a reply count as sent; the others stay
     // unrecorded and go again on the next scan.
     if (co_await submitAlarmData(std::move(forms))) {
-        co_await insertAlarmDates(keys);
+        co_await recordAcceptedKeys(KeyTable::alarmDates, keys);
         count.sent += alarms;
     } else {
         count.failed += alarms;

@@ -3,6 +3,7 @@
 #include "app/http_tools/failure_watch.h"
 #include "app/http_tools/http_request.h"
 #include "app/platform/seams.h"
+#include "app/tools/accepted_keys.h"
 #include "app/tools/ahead_of_clock_looks.h"
 #include "app/tools/alarm_info_tool.h"
 #include "app/tools/db_tool.h"
@@ -82,7 +83,7 @@ QCoro::Task<bool> checkHasNewLog() {
         co_return false;
     }
     const QList<SleepLogFile> files = listSleepLogFiles(*folder);
-    const QSet<QString> sent = co_await checkFileNames(keysOf(files));
+    const QSet<QString> sent = co_await sentKeysAmong(KeyTable::fileNames, keysOf(files));
     text += changesAfterSending(files, sent);
     for (const SleepLogFile& file : files) {
         if (!sent.contains(file.key)) {
@@ -119,7 +120,7 @@ QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder(bool stateStepFailed) 
         co_return std::nullopt;
     }
     const QList<SleepLogFile> found = listSleepLogFiles(*folder);
-    const QSet<QString> sent = co_await checkFileNames(keysOf(found));
+    const QSet<QString> sent = co_await sentKeysAmong(KeyTable::fileNames, keysOf(found));
     QList<SleepLogFile> unsent;
     for (const SleepLogFile& file : found) {
         if (!sent.contains(file.key)) {
@@ -148,8 +149,14 @@ QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder(bool stateStepFailed) 
     // The files count as sent only once the upload got a reply; otherwise they
     // stay new and go again next cycle.
     if (co_await submitAnalysisData(std::move(analysed.records))) {
-        co_await insertFileNames(keys);
+        const KeysKept kept = co_await recordAcceptedKeys(KeyTable::fileNames, keys);
         count.sent += files;
+        // The record just refused the keys; writing the looks now would only
+        // wait for the same lock again. A later pass keeps the look of each
+        // sent file it finds without one.
+        if (kept == KeysKept::aside) {
+            co_return count;
+        }
         try {
             keepSentStamps(analysed.stamps);
         } catch (const std::exception& error) {
@@ -187,6 +194,7 @@ QCoro::Task<ScanCycleReport> runCycleSteps() {
                                   damagedRecordNotice(recordFilePath()), *damage);
     }
     try {
+        moveKeptKeysIntoRecord();
         report.alarms = co_await toProcessAlarmFolder();
         if (!co_await checkHasNewLog()) {
             report.completed = true;

@@ -94,8 +94,7 @@ OpenedRecord openRecord(const QString& path) {
                 damagedRecordReason(path, QStringLiteral("the file is gone, though it held its tables before"))};
     }
     try {
-        auto database =
-            std::make_unique<SQLite::Database>(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        std::unique_ptr<SQLite::Database> database = openRecordConnection(path);
         // Opening is lazy in SQLite; touching the schema shows a locked or
         // corrupt file now rather than at the first scan.
         database->exec("PRAGMA schema_version");
@@ -140,6 +139,7 @@ SQLite::Database& InitSyncTool::database() {
 void InitSyncTool::setPrefs(std::unique_ptr<Preferences> prefs) { state().prefs = std::move(prefs); }
 bool InitSyncTool::hasLocalLogsFolderPath() { return state().localLogsFolderPath.has_value(); }
 bool InitSyncTool::hasDefaultConfig() { return state().defaultConfig.has_value(); }
+bool InitSyncTool::hasDatabase() { return state().database != nullptr; }
 
 void InitSyncTool::setLocalLogsFolderPath(std::optional<QString> path) {
     state().localLogsFolderPath = std::move(path);

@@ -32,6 +32,8 @@ public:
     // Whether the local log folder is named yet, and the configuration loaded.
     static bool hasLocalLogsFolderPath();
     static bool hasDefaultConfig();
+    // Whether a connection to the record is held.
+    static bool hasDatabase();
 
     static void setPrefs(std::unique_ptr<Preferences> prefs);
     // Nothing: no folder receives log files (yet).

@@ -11,6 +11,14 @@
 namespace nocturna {
 namespace {
 
+// How long a statement waits for a lock another program holds on the
+// record. A backup copying the file or a browser running a query holds its
+// read lock for well under a second; a reader left open outlasts any wait,
+// and every moment waited is a moment the window does not answer, since the
+// record is written on the event loop's thread. Two seconds covers the first
+// kind with room to spare and keeps the second kind a short stall.
+constexpr int recordBusyTimeoutMs = 2000;
+
 // The preference that names the record file once its tables exist.
 const QString recordTablesKey = QStringLiteral("recordTablesKey");
 
@@ -36,6 +44,13 @@ QString recordBaseFolder() {
 }
 
 QString recordFilePath() { return QDir(recordBaseFolder()).filePath(QStringLiteral("nocturna.db")); }
+
+std::unique_ptr<SQLite::Database> openRecordConnection(const QString& path) {
+    auto database =
+        std::make_unique<SQLite::Database>(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    database->setBusyTimeout(recordBusyTimeoutMs);
+    return database;
+}
 
 bool recordTablesExpected(const QString& path) { return InitSyncTool::prefs().getString(recordTablesKey) == path; }
 

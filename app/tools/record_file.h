@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace SQLite {
@@ -17,6 +18,14 @@ namespace nocturna {
 // support folder.
 QString recordBaseFolder();
 QString recordFilePath();
+
+// A connection to the record at this path, created when missing. It stays
+// in SQLite's default rollback-journal mode, so the record is one file that
+// integrators can copy and that the damage check and the repair read as it
+// is. A
+// statement that meets another program's lock (a database browser or a
+// backup reading the file) waits a moment for it instead of failing at once.
+std::unique_ptr<SQLite::Database> openRecordConnection(const QString& path);
 
 // Whether a record at this path held its tables before. The answer is kept
 // in the preferences, outside the file, so an emptied file (0 bytes, tables

@@ -128,8 +128,7 @@ QCoro::Task<RecordRepair> repairRecord(QString path) {
             }
         }
     }
-    InitSyncTool::setDatabase(
-        std::make_unique<SQLite::Database>(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE));
+    InitSyncTool::setDatabase(openRecordConnection(path));
     co_await intiDB();
     // A damaged table may hold a key twice; the fresh one keeps it once.
     const auto keep = [](KeyTable table, const QStringList& keys) {

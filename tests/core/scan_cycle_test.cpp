@@ -9,6 +9,7 @@
 #include "app/tools/sleep_log/sleep_log_analysis.h"
 #include "sim/sample_data/sample_data.h"
 #include "tests/support/cloud_home.h"
+#include "tests/support/record_readers.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,6 +79,23 @@ protected:
             }
         }
         return total;
+    }
+
+    // What the record holds, read through a connection of its own.
+    int recordedKeys(const char* table) const {
+        SQLite::Database record(path("test.db").toStdString(), SQLite::OPEN_READONLY);
+        return record.execAndGet(std::string("SELECT COUNT(*) FROM ") + table).getInt();
+    }
+    // A log entry of this category whose text begins so.
+    bool logged(const QString& category, const QString& textStart) const {
+        return allLogs().contains(category + '\n' + QString(46, '-') + '\n' + textStart);
+    }
+    QString keptKeysFile() const { return path("test.db-pending"); }
+    // A new run over the same home, as the next --once makes: a connection
+    // of its own, nothing remembered but what lies in the files.
+    void startAfresh() const {
+        InitSyncTool::setDatabase(nullptr);
+        openDatabase();
     }
 
     sim::SampleTree tree;
@@ -379,6 +397,97 @@ TEST_F(ScanCycle, ADamagedRecordRefusesEveryCycleWithoutARequest) {
     EXPECT_EQ(todayLog().count("Alarm And Logs scanning refused: the record /x/nocturna.db is damaged (test)"), 2);
     EXPECT_EQ(toast->textList(), QStringList(2, damagedRecordNotice(platform->support + "/nocturna.db")));
     EXPECT_EQ(toast->overlaysOpen, 0);
+}
+
+TEST_F(ScanCycle, WhatTheCloudAcceptedWhileAReaderHeldTheRecordIsKeptAsideAndNeverSentAgain) {
+    ScanCycleReport first;
+    {
+        const HeldRead browser(path("test.db"));
+        first = cycle();
+    }
+    EXPECT_TRUE(first.completed);
+    EXPECT_GT(first.alarms.sent, 0);
+    EXPECT_EQ(first.sleepLogs.sent, analysableFiles());
+    EXPECT_TRUE(QFile::exists(keptKeysFile()));
+    EXPECT_TRUE(logged("ALARM_INFO", "AlarmInfo sent, but the record could not take its "));
+    EXPECT_TRUE(logged("LOGS_INFO", "LogsInfo sent, but the record could not take its "));
+
+    const ScanCycleReport second = cycle();
+    EXPECT_EQ(second.alarms.sent + second.sleepLogs.sent, 0);
+    EXPECT_EQ(requestsTo("velmoraapi/iot/sensor01/alart").size(), 1u);
+    EXPECT_EQ(requestsTo("velmoraapi/iot/sensor01/analysis").size(), 1u);
+    EXPECT_FALSE(QFile::exists(keptKeysFile()));
+    EXPECT_EQ(recordedKeys("SaveAlarmDate"), first.alarms.sent);
+    EXPECT_EQ(recordedKeys("SaveFileName"), first.sleepLogs.sent);
+    EXPECT_TRUE(logged("ALARM_INFO", QStringLiteral("AlarmInfo %1 key(s) kept in %2 moved into the record.")
+                                         .arg(first.alarms.sent)
+                                         .arg(keptKeysFile())));
+    EXPECT_TRUE(logged("LOGS_INFO", QStringLiteral("LogsInfo %1 key(s) kept in %2 moved into the record.")
+                                        .arg(first.sleepLogs.sent)
+                                        .arg(keptKeysFile())));
+}
+
+TEST_F(ScanCycle, ACommitWaitsForAReaderThatLeavesSoonAndKeepsNothingAside) {
+    ScanCycleReport first;
+    {
+        const YieldingRead backup(path("test.db"));
+        first = cycle();
+        ASSERT_GT(backup.yields(), 0) << "no commit met the reader";
+    }
+    EXPECT_TRUE(first.completed);
+    EXPECT_EQ(first.sleepLogs.sent, analysableFiles());
+    EXPECT_FALSE(QFile::exists(keptKeysFile()));
+    EXPECT_FALSE(allLogs().contains("could not take its"));
+    EXPECT_EQ(recordedKeys("SaveAlarmDate"), first.alarms.sent);
+    EXPECT_EQ(recordedKeys("SaveFileName"), first.sleepLogs.sent);
+    EXPECT_EQ(cycle().alarms.sent + cycle().sleepLogs.sent, 0);
+    EXPECT_EQ(analysedSensors().size(), analysableFiles());
+}
+
+TEST_F(ScanCycle, TheNextRunTakesTheKeptKeysIntoTheRecordAndSendsNothingAgain) {
+    HeldRead browser(path("test.db"));
+    const ScanCycleReport first = cycle();
+    ASSERT_TRUE(QFile::exists(keptKeysFile()));
+
+    // The reader is still there: the keys stay aside, and still count as sent.
+    startAfresh();
+    const ScanCycleReport second = cycle();
+    EXPECT_EQ(second.alarms.sent + second.sleepLogs.sent, 0);
+    EXPECT_TRUE(QFile::exists(keptKeysFile()));
+    EXPECT_TRUE(logged("ALARM_INFO", "AlarmInfo " + QString::number(first.alarms.sent) + " key(s) kept in " +
+                                         keptKeysFile() + " not yet moved into the record ("));
+
+    browser.release();
+    startAfresh();
+    const ScanCycleReport third = cycle();
+    EXPECT_EQ(third.alarms.sent + third.sleepLogs.sent, 0);
+    EXPECT_FALSE(QFile::exists(keptKeysFile()));
+    EXPECT_EQ(recordedKeys("SaveAlarmDate"), first.alarms.sent);
+    EXPECT_EQ(recordedKeys("SaveFileName"), first.sleepLogs.sent);
+    EXPECT_EQ(requestsTo("velmoraapi/iot/sensor01/alart").size(), 1u);
+    EXPECT_EQ(analysedSensors().size(), analysableFiles());
+}
+
+TEST_F(ScanCycle, KeptKeysThatCannotBeReadStopTheCycleBeforeAnyUpload) {
+    const struct {
+        const char* fault;
+        QByteArray content;
+        const char* reason;
+    } cases[] = {
+        {"cut short", R"({"SaveAlarmDate": ["2024/03/05 07:0)", "it is not a JSON object"},
+        {"a key that is no text", R"({"SaveFileName": [7]})", "\"SaveFileName\" holds a key that is no text"},
+        {"no list", R"({"SaveAlarmDate": "x"})", "\"SaveAlarmDate\" is not a list"},
+    };
+    for (const auto& c : cases) {
+        writeFile(keptKeysFile(), c.content);
+        const ScanCycleReport report = cycle();
+        EXPECT_FALSE(report.completed) << c.fault;
+        EXPECT_TRUE(todayLog().contains("Alarm And Logs scanning stopped: the kept keys file " + keptKeysFile() +
+                                        " cannot be read: " + c.reason))
+            << c.fault;
+    }
+    EXPECT_TRUE(requestsTo("velmoraapi/iot/sensor01/alart").empty());
+    EXPECT_TRUE(requestsTo("velmoraapi/iot/sensor01/analysis").empty());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "app/http_tools/http_manager.h"
 #include "app/tools/db_tool.h"
 #include "app/tools/init_sync_tool.h"
+#include "app/tools/record_file.h"
 #include "tests/support/process_state.h"
 
 #include <QDateTime>
@@ -58,8 +59,7 @@ void TempHome::writeConfig(const QByteArray& json) const {
 }
 
 void TempHome::openDatabase() const {
-    InitSyncTool::setDatabase(std::make_unique<SQLite::Database>(path(QStringLiteral("test.db")).toStdString(),
-                                                                 SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE));
+    InitSyncTool::setDatabase(openRecordConnection(path(QStringLiteral("test.db"))));
     awaitTask(intiDB());
 }
 
