@@ -21,6 +21,9 @@ void HttpFailureWatch::notify(const HttpFailure& failure) {
     for (HttpFailureWatch* watch : liveWatches()) {
         if (!watch->first_) {
             watch->first_ = seen;
+            if (failure.reply) {
+                watch->firstStatus_ = failure.reply->statusCode;
+            }
         }
     }
 }

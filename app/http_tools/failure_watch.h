@@ -20,6 +20,9 @@ public:
     HttpFailureWatch& operator=(const HttpFailureWatch&) = delete;
 
     const std::optional<SyncFailure>& firstFailure() const { return first_; }
+    // The status of the reply to that first failed request; nothing when no
+    // reply came.
+    const std::optional<int>& firstFailureStatus() const { return firstStatus_; }
     // Whether a request had to be tried again, whatever came of it.
     bool sawRetries() const { return sawRetries_; }
 
@@ -29,6 +32,7 @@ private:
     static void notifyRetry();
 
     std::optional<SyncFailure> first_;
+    std::optional<int> firstStatus_;
     bool sawRetries_ = false;
 };
 

@@ -5,6 +5,8 @@
 #include <QLocalSocket>
 
 #include "app/pages/instance_lock.h"
+#include "app/tools/init_sync_tool.h"
+#include "app/tools/log_output_tool.h"
 
 namespace nocturna {
 namespace {
@@ -40,6 +42,11 @@ void InstanceBeacon::answer(QLocalSocket* caller) {
         return;
     }
     if (caller->readLine() == request) {
+        if (InitSyncTool::hasLocalLogsFolderPath()) {
+            toSaveLogToFile(QStringLiteral("Another start of the program handed over to this one; its window is "
+                                           "brought forward"),
+                            category::configurationInfo);
+        }
         bringForward();
         caller->write(reply);
         caller->flush();

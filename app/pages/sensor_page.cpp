@@ -16,6 +16,7 @@
 #include "app/platform/seams.h"
 #include "app/tools/failure_log.h"
 #include "app/tools/init_sync_tool.h"
+#include "app/tools/log_output_tool.h"
 
 namespace nocturna {
 namespace {
@@ -114,7 +115,11 @@ void SensorPage::_showNoTokenView() {
     auto* dialog = new PageDialog(texts::noTokenTitle, QString(), this);
     dialog->setObjectName(QStringLiteral("noTokenDialog"));
     dialog->setDismissable(false);
-    connect(dialog->addButton(texts::noTokenExit), &QPushButton::clicked, this, [this] { actions_.exitProgram(0); });
+    connect(dialog->addButton(texts::noTokenExit), &QPushButton::clicked, this, [this] {
+        toSaveLogToFile(QStringLiteral("Application exit: ツール終了 chosen in the login dialog"),
+                        category::manualProcessInfo);
+        actions_.exitProgram(0);
+    });
     connect(dialog->addButton(texts::noTokenRetry), &QPushButton::clicked, this, [this, dialog] {
         dialog->accept();
         _login(true);
@@ -138,6 +143,7 @@ void SensorPage::onMenuChosen(const QString& value) {
     if (value == texts::menuFolderSettings) {
         Q_EMIT folderSettingsRequested();
     } else if (value == texts::menuExit) {
+        toSaveLogToFile(QStringLiteral("Application exit: 終了 chosen from the menu"), category::manualProcessInfo);
         actions_.exitProgram(0);
     } else if (value == texts::menuVersion) {
         showVersionDialog();

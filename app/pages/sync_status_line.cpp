@@ -26,7 +26,9 @@ void SyncStatusLine::resizeEvent(QResizeEvent* event) {
 
 void SyncStatusLine::refresh() {
     const SyncOutcomes& outcomes = SyncOutcomes::shared();
-    status_ = syncStatusText(outcomes.last(SyncPass::alarmsAndLogs), outcomes.last(SyncPass::stateInfo));
+    status_ = syncStatusText(outcomes.last(SyncPass::alarmsAndLogs), outcomes.last(SyncPass::stateInfo),
+                             {.cycle = outcomes.fromEarlierRun(SyncPass::alarmsAndLogs),
+                              .statePass = outcomes.fromEarlierRun(SyncPass::stateInfo)});
     fit();
 }
 

@@ -42,6 +42,7 @@ ReadAlarm readAlarm(const std::vector<AlarmField>& fields) {
         } else if (name == QLatin1String("SerialNumber")) {
             read.form.sensorId = value;
         } else if (name == QLatin1String("Message")) {
+            read.unsentMessage = value;
             for (const AlarmKind& kind : alarmKinds) {
                 if (value == QStringView(kind.message)) {
                     read.form.alertKnd = QString::fromUtf16(kind.kind);
@@ -49,6 +50,9 @@ ReadAlarm readAlarm(const std::vector<AlarmField>& fields) {
                 }
             }
         }
+    }
+    if (read.form.alertKnd) {
+        read.unsentMessage.clear();
     }
     if (read.form.alertKnd && !read.form.alertDate) {
         read.skipReason = QStringLiteral("it has no Date");

@@ -14,6 +14,9 @@ struct ReadAlarm {
     IotSensor01AlartForm form;
     // Empty when the alarm can be sent.
     QString skipReason;
+    // The "Message" text of an alarm whose kind is not sent, so that the
+    // log can tell what was passed over; empty when it has no "Message".
+    QString unsentMessage;
 };
 
 // The alarms of an alarm-info document in document order; nothing when it is

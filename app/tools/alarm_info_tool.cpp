@@ -7,20 +7,26 @@
 
 namespace nocturna {
 
-QCoro::Task<DeliveryCount> toProcessAlarmFolder() {
+QCoro::Task<AlarmFolderPass> toProcessAlarmFolder() {
     QString text = QStringLiteral("AlarmFolder scanning begin\n");
     const std::optional<QString> folder = InitSyncTool::prefs().getString(alarmFolderKey);
     if (!folder) {
         toSaveLogToFile(text + QStringLiteral("AlarmFolder is null, scanning end."), category::alarmInfo);
-        co_return DeliveryCount{};
+        co_return AlarmFolderPass{.folderProblem = SyncFailure{.kind = SyncFailure::Kind::folderNotSet,
+                                                               .folder = SyncFailure::Folder::alarm}};
     }
     text += QStringLiteral("-> ") + *folder;
     const QList<FoundFile> files = filesEndingWith(*folder, QStringLiteral("NemuriScanAlarmInfo.xml"));
     for (const FoundFile& file : files) {
         text += QStringLiteral("\nProcess file ") + file.listedPath;
     }
+    AlarmFolderPass pass;
+    if (files.isEmpty()) {
+        text += QStringLiteral("\nNo file named NemuriScanAlarmInfo.xml in the folder: no alarm can be sent.");
+        pass.folderProblem = SyncFailure{.kind = SyncFailure::Kind::fileMissing, .folder = SyncFailure::Folder::alarm};
+    }
     toSaveLogToFile(text, category::alarmInfo);
-    DeliveryCount count;
+    DeliveryCount& count = pass.count;
     for (const FoundFile& file : files) {
         if (const std::optional<DeliveryCount> fileCount = co_await xmlAlarmInfo(file.path)) {
             count += *fileCount;
@@ -30,7 +36,7 @@ QCoro::Task<DeliveryCount> toProcessAlarmFolder() {
                             category::alarmInfo);
         }
     }
-    co_return count;
+    co_return pass;
 }
 
 }  // namespace nocturna

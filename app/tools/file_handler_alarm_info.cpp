@@ -1,5 +1,6 @@
 #include "app/tools/file_handler_alarm_info.h"
 
+#include "app/http_tools/failure_watch.h"
 #include "app/http_tools/http_request.h"
 #include "app/platform/console.h"
 #include "app/tools/accepted_keys.h"
@@ -12,6 +13,7 @@
 #include "app/tools/record_write_probe.h"
 #include "app/tools/worker_result.h"
 
+#include <QHash>
 #include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -48,6 +50,34 @@ AlarmFileReading readAlarmFile(QString path) {
         reading.failure = error.what();
     }
     return reading;
+}
+
+// One line naming how many alarms of each kind that is not sent were passed
+// over, in the order their kinds first came; empty when there were none.
+QString passedOverLine(const std::vector<ReadAlarm>& reads) {
+    QStringList kinds;
+    QHash<QString, int> counts;
+    int passedOver = 0;
+    for (const ReadAlarm& read : reads) {
+        if (!read.skipReason.isEmpty() || read.form.alertKnd) {
+            continue;
+        }
+        const QString kind = read.unsentMessage.isEmpty() ? QStringLiteral("(no Message)") : read.unsentMessage;
+        if (!counts.contains(kind)) {
+            kinds.append(kind);
+        }
+        ++counts[kind];
+        ++passedOver;
+    }
+    if (passedOver == 0) {
+        return QString();
+    }
+    QStringList tally;
+    for (const QString& kind : kinds) {
+        tally.append(kind + QChar(' ') + QString::number(counts.value(kind)));
+    }
+    return QStringLiteral("AlarmInfo passed over %1 alarm(s) of kinds that are not sent: ").arg(passedOver) +
+           tally.join(QStringLiteral(", "));
 }
 
 }  // namespace
@@ -106,6 +136,9 @@ QCoro::Task<std::optional<DeliveryCount>> xmlAlarmInfo(QString path) {
         forms.push_back(std::move(read.form));
     }
 
+    if (const QString passedOver = passedOverLine(*reads); !passedOver.isEmpty()) {
+        toSaveLogToFile(passedOver, category::alarmInfo);
+    }
     if (forms.empty()) {
         toSaveLogToFile(QStringLiteral("New AlarmInfo not found."), category::alarmInfo);
         co_return count;
@@ -114,11 +147,18 @@ QCoro::Task<std::optional<DeliveryCount>> xmlAlarmInfo(QString path) {
     co_await proveAlarmDatesWritable(keys);
     // Only alarms whose upload got a reply count as sent; the others stay
     // unrecorded and go again on the next scan.
+    const HttpFailureWatch uploadWatch;
     if (co_await submitAlarmData(std::move(forms))) {
         co_await recordAcceptedKeys(KeyTable::alarmDates, keys);
         count.sent += alarms;
     } else {
         count.failed += alarms;
+        const std::optional<int> status = uploadWatch.firstFailureStatus();
+        const QString outcome =
+            status ? QStringLiteral("failed with status %1").arg(*status) : QStringLiteral("got no reply");
+        toSaveLogToFile(
+            QStringLiteral("AlarmInfo upload %1; %2 alarm(s) stay new for the next scan.").arg(outcome).arg(alarms),
+            category::alarmInfo);
     }
     co_return count;
 }

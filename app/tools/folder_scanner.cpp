@@ -7,6 +7,7 @@
 #include "app/tools/ahead_of_clock_looks.h"
 #include "app/tools/alarm_info_tool.h"
 #include "app/tools/db_tool.h"
+#include "app/tools/failure_log.h"
 #include "app/tools/init_sync_tool.h"
 #include "app/tools/log_output_tool.h"
 #include "app/tools/logged_name.h"
@@ -75,12 +76,14 @@ QString changesAfterSending(const QList<SleepLogFile>& found, const QSet<QString
     return lines;
 }
 
-QCoro::Task<bool> checkHasNewLog() {
+enum class NewSleepLogs { folderNotSet, none, found };
+
+QCoro::Task<NewSleepLogs> checkHasNewLog() {
     QString text = QStringLiteral("LogFolder check new log begin\n");
     const std::optional<QString> folder = InitSyncTool::prefs().getString(logFolderKey);
     if (!folder) {
         toSaveLogToFile(text + QStringLiteral("LogFolder is null, scanning end."), category::logsInfo);
-        co_return false;
+        co_return NewSleepLogs::folderNotSet;
     }
     const QList<SleepLogFile> files = listSleepLogFiles(*folder);
     const QSet<QString> sent = co_await sentKeysAmong(KeyTable::fileNames, keysOf(files));
@@ -88,11 +91,11 @@ QCoro::Task<bool> checkHasNewLog() {
     for (const SleepLogFile& file : files) {
         if (!sent.contains(file.key)) {
             toSaveLogToFile(text + QStringLiteral("New LogsInfo found. ") + loggedName(file.key), category::logsInfo);
-            co_return true;
+            co_return NewSleepLogs::found;
         }
     }
     toSaveLogToFile(text + QStringLiteral("New LogsInfo not found."), category::logsInfo);
-    co_return false;
+    co_return NewSleepLogs::none;
 }
 
 QCoro::Task<std::optional<HttpReply>> submitAnalysisData(std::vector<IotSensor01AnalysisForm> records) {
@@ -148,6 +151,7 @@ QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder(bool stateStepFailed) 
     co_await proveFileNamesWritable(keys);
     // The files count as sent only once the upload got a reply; otherwise they
     // stay new and go again next cycle.
+    const HttpFailureWatch uploadWatch;
     if (co_await submitAnalysisData(std::move(analysed.records))) {
         const KeysKept kept = co_await recordAcceptedKeys(KeyTable::fileNames, keys);
         count.sent += files;
@@ -168,9 +172,17 @@ QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder(bool stateStepFailed) 
         }
     } else {
         count.failed += files;
-        toSaveLogToFile(
-            QStringLiteral("LogsInfo upload got no reply; %1 file(s) stay new for the next cycle.").arg(files),
-            category::logsInfo);
+        if (const std::optional<int> status = uploadWatch.firstFailureStatus()) {
+            toSaveLogToFile(QStringLiteral("LogsInfo upload failed with status %1; %2 file(s) stay new for the next "
+                                           "cycle.")
+                                .arg(*status)
+                                .arg(files),
+                            category::logsInfo);
+        } else {
+            toSaveLogToFile(
+                QStringLiteral("LogsInfo upload got no reply; %1 file(s) stay new for the next cycle.").arg(files),
+                category::logsInfo);
+        }
     }
     co_return count;
 }
@@ -187,19 +199,38 @@ ScanCycleReport stoppedByRecord(ScanCycleReport report, const QString& logText, 
     return report;
 }
 
+// A step that stopped the cycle, named for the error log too: an integrator
+// looks there first, whether a timer or the button started the cycle.
+void logStop(const QString& text, const std::exception& error) {
+    toSaveLogToFile(text + QString::fromUtf8(error.what()), category::logsInfo);
+    qCWarning(lcSync, "%s%s", qUtf8Printable(text), error.what());
+}
+
 QCoro::Task<ScanCycleReport> runCycleSteps() {
     ScanCycleReport report;
     if (const std::optional<QString> damage = InitSyncTool::databaseDamage()) {
         co_return stoppedByRecord(report, QStringLiteral("Alarm And Logs scanning refused: ") + *damage,
                                   damagedRecordNotice(recordFilePath()), *damage);
     }
+    // The input folder the running step reads, to name it when it is gone.
+    SyncFailure::Folder folderOfStep = SyncFailure::Folder::alarm;
     try {
         moveKeptKeysIntoRecord();
-        report.alarms = co_await toProcessAlarmFolder();
-        if (!co_await checkHasNewLog()) {
+        AlarmFolderPass alarms = co_await toProcessAlarmFolder();
+        report.alarms = alarms.count;
+        report.folderProblem = alarms.folderProblem;
+        folderOfStep = SyncFailure::Folder::sleepLog;
+        const NewSleepLogs newLogs = co_await checkHasNewLog();
+        if (newLogs == NewSleepLogs::folderNotSet && !report.folderProblem) {
+            report.folderProblem =
+                SyncFailure{.kind = SyncFailure::Kind::folderNotSet, .folder = SyncFailure::Folder::sleepLog};
+        }
+        if (newLogs != NewSleepLogs::found) {
             report.completed = true;
             co_return report;
         }
+        report.foundNewSleepLogs = true;
+        folderOfStep = SyncFailure::Folder::unnamed;
         toSaveLogToFile(QStringLiteral("Get StateInfo and Upload LogsInfo"), category::logsInfo);
         co_await accesstoken();
     } catch (const RecordNotWritable& error) {
@@ -208,9 +239,8 @@ QCoro::Task<ScanCycleReport> runCycleSteps() {
                                   QStringLiteral("Alarm And Logs scanning stopped before the upload: ") + reason,
                                   unwritableRecordNotice(error.path()), reason);
     } catch (const std::exception& error) {
-        report.failure = syncFailureOf(error);
-        toSaveLogToFile(QStringLiteral("Alarm And Logs scanning stopped: ") + QString::fromUtf8(error.what()),
-                        category::logsInfo);
+        report.failure = syncFailureOf(error, folderOfStep);
+        logStop(QStringLiteral("Alarm And Logs scanning stopped: "), error);
         co_return report;
     }
     // The pass goes on with the parameters known so far when the state step fails.
@@ -219,7 +249,8 @@ QCoro::Task<ScanCycleReport> runCycleSteps() {
         co_await toProcessStateInfo();
     } catch (const std::exception& error) {
         report.completed = false;
-        report.failure = syncFailureOf(error);
+        report.failure = syncFailureOf(error, SyncFailure::Folder::state);
+        qCWarning(lcSync, "the state step of the alarm-and-logs cycle failed: %s", error.what());
     }
     try {
         if (const std::optional<DeliveryCount> count = co_await toScanLogFolder(!report.completed)) {
@@ -232,21 +263,23 @@ QCoro::Task<ScanCycleReport> runCycleSteps() {
     } catch (const std::exception& error) {
         report.completed = false;
         if (!report.failure) {
-            report.failure = syncFailureOf(error);
+            report.failure = syncFailureOf(error, SyncFailure::Folder::sleepLog);
         }
-        toSaveLogToFile(QStringLiteral("LogFolder scanning stopped: ") + QString::fromUtf8(error.what()),
-                        category::logsInfo);
+        logStop(QStringLiteral("LogFolder scanning stopped: "), error);
     }
-    Seams::toast().showText(QStringLiteral("登録しました。"));
     co_return report;
 }
 
-// The cycle's steps, with its outcome kept for the window.
+// The cycle's steps, with its outcome kept for the window and, when it
+// delivered the new sleep logs it found, the toast that says so.
 QCoro::Task<ScanCycleReport> runCycle() {
     const HttpFailureWatch watch;
     ScanCycleReport report = co_await runCycleSteps();
-    SyncOutcomes::shared().record(SyncPass::alarmsAndLogs,
-                                  cycleOutcome(report, watch.firstFailure(), watch.sawRetries()));
+    const SyncOutcome outcome = cycleOutcome(report, watch.firstFailure(), watch.sawRetries());
+    SyncOutcomes::shared().record(SyncPass::alarmsAndLogs, outcome);
+    if (announcesRegistration(report, outcome)) {
+        Seams::toast().showText(QStringLiteral("登録しました。"));
+    }
     co_return report;
 }
 

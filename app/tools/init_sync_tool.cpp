@@ -255,7 +255,9 @@ DefaultConfig InitSyncTool::loadConfiguration() {
     const QString text = QStringLiteral("Application lunched\n") + QStringLiteral("to loading configuration...\n");
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        toSaveLogToFile(text, category::configurationInfo);
+        const QString why = file.exists() ? file.errorString() : QStringLiteral("there is no such file");
+        toSaveLogToFile(text + QStringLiteral("configuration file cannot be read: %1: %2").arg(path, why),
+                        category::configurationInfo);
         throw StartupError::configUnreadable(path, file.errorString(), file.exists());
     }
     const QByteArray bytes = file.readAll();

@@ -3,6 +3,7 @@
 #include "app/http_tools/http_request.h"
 #include "app/tools/folder_scanner.h"
 #include "app/tools/init_sync_tool.h"
+#include "app/tools/log_output_tool.h"
 #include "app/tools/state_info_tool.h"
 
 #include <cstdio>
@@ -70,12 +71,19 @@ QCoro::Task<int> runOnceSteps() {
 }  // namespace
 
 QCoro::Task<int> runOnce() {
+    int exitCode = 1;
     try {
-        co_return co_await runOnceSteps();
+        exitCode = co_await runOnceSteps();
     } catch (...) {
         std::fprintf(stderr, "the run ended with an unexpected error\n");
-        co_return 1;
     }
+    // Only once the log folder is known: a start-up that failed before has
+    // nowhere to write.
+    if (InitSyncTool::hasLocalLogsFolderPath()) {
+        toSaveLogToFile(QStringLiteral("Application exit: the single run ended with exit code %1").arg(exitCode),
+                        category::configurationInfo);
+    }
+    co_return exitCode;
 }
 
 }  // namespace nocturna

@@ -62,6 +62,12 @@ void take(const SleepLogFile& file, SleepLogAnalysis analysis, const SleepLogPas
                 analysed.stamps.append({file.key, *analysis.stamp});
             }
             analysed.logLines += QStringLiteral("\nto process ") + file.listedPath;
+        } else if (analysis.noRecordReason) {
+            // Without a record the file is never recorded as sent, so every
+            // cycle finds it new again; the log says why.
+            analysed.logLines += QStringLiteral("\nno record from ") + file.listedPath + QStringLiteral(": ") +
+                                 loggedName(*analysis.noRecordReason) +
+                                 QStringLiteral("; it stays new and is found again every cycle");
         }
     } catch (const std::exception& error) {
         analysed.logLines += QStringLiteral("\nskipped ") + file.listedPath + QStringLiteral(": ") +

@@ -2,6 +2,7 @@
 
 #include "app/http_tools/failure_watch.h"
 #include "app/http_tools/http_request.h"
+#include "app/tools/failure_log.h"
 #include "app/tools/file_handler_state_info.h"
 #include "app/tools/init_sync_tool.h"
 #include "app/tools/log_output_tool.h"
@@ -13,18 +14,25 @@
 namespace nocturna {
 namespace {
 
-QCoro::Task<bool> toScanStateFolder() {
+constexpr SyncFailure::Folder stateFolder = SyncFailure::Folder::state;
+
+enum class StateFolderScan { folderNotSet, noStateFile, scanned };
+
+QCoro::Task<StateFolderScan> toScanStateFolder() {
     QString text = QStringLiteral("StateFolder scanning begin\n");
     const std::optional<QString> folder = InitSyncTool::prefs().getString(stateFolderKey);
     if (!folder) {
         toSaveLogToFile(text + QStringLiteral("StateFolder is null, scanning end."), category::stateInfo);
-        co_return false;
+        co_return StateFolderScan::folderNotSet;
     }
     co_await accesstoken();
     text += QStringLiteral("-> ") + *folder;
     const QList<FoundFile> files = filesEndingWith(*folder, QStringLiteral("NemuriScanStateInfo.xml"));
     for (const FoundFile& file : files) {
         text += QStringLiteral("\nto process ") + file.listedPath;
+    }
+    if (files.isEmpty()) {
+        text += QStringLiteral("\nNo file named NemuriScanStateInfo.xml in the folder: no sensor is registered.");
     }
     toSaveLogToFile(text, category::stateInfo);
     for (const FoundFile& file : files) {
@@ -34,7 +42,7 @@ QCoro::Task<bool> toScanStateFolder() {
                             category::stateInfo);
         }
     }
-    co_return true;
+    co_return files.isEmpty() ? StateFolderScan::noStateFile : StateFolderScan::scanned;
 }
 
 // A record that cannot keep them costs only the next restart's knowledge of
@@ -51,7 +59,7 @@ void keepParametersOfThisPass() {
 // Why a pass that threw failed: a cause the user can act on, else the first
 // request that failed.
 SyncFailure failureOfPass(const std::exception& error, const HttpFailureWatch& watch) {
-    if (const std::optional<SyncFailure> named = syncFailureOf(error)) {
+    if (const std::optional<SyncFailure> named = syncFailureOf(error, stateFolder)) {
         return *named;
     }
     return watch.firstFailure().value_or(SyncFailure{});
@@ -60,8 +68,10 @@ SyncFailure failureOfPass(const std::exception& error, const HttpFailureWatch& w
 QCoro::Task<> runStateInfoPassUnwaited() {
     try {
         co_await toProcessStateInfo();
-    } catch (const std::exception&) {
-        // Already logged by the pass; a pass nobody waits for ends here.
+    } catch (const std::exception& error) {
+        // Logged by the pass in the day's log; a pass nobody waits for ends
+        // here, so the error log is told as well.
+        qCWarning(lcSync, "state-info pass failed: %s", error.what());
     }
 }
 
@@ -69,20 +79,25 @@ QCoro::Task<> runStateInfoPassUnwaited() {
 
 QCoro::Task<bool> toProcessStateInfo() {
     const HttpFailureWatch watch;
-    bool ran = false;
+    StateFolderScan scan = StateFolderScan::folderNotSet;
     try {
-        ran = co_await toScanStateFolder();
+        scan = co_await toScanStateFolder();
     } catch (const std::exception& error) {
         toSaveLogToFile(QStringLiteral("StateFolder scanning failed: ") + QString::fromUtf8(error.what()),
                         category::stateInfo);
         SyncOutcomes::shared().record(SyncPass::stateInfo, outcomeNow(failureOfPass(error, watch)));
         throw;
     }
-    const std::optional<SyncFailure> notSet =
-        ran ? std::nullopt : std::optional(SyncFailure{SyncFailure::Kind::folderNotSet});
-    SyncOutcome outcome = outcomeNow(notSet);
-    outcome.afterRetries = !notSet && watch.sawRetries();
+    std::optional<SyncFailure> folderProblem;
+    if (scan == StateFolderScan::folderNotSet) {
+        folderProblem = SyncFailure{.kind = SyncFailure::Kind::folderNotSet, .folder = stateFolder};
+    } else if (scan == StateFolderScan::noStateFile) {
+        folderProblem = SyncFailure{.kind = SyncFailure::Kind::fileMissing, .folder = stateFolder};
+    }
+    SyncOutcome outcome = outcomeNow(folderProblem);
+    outcome.afterRetries = !folderProblem && watch.sawRetries();
     SyncOutcomes::shared().record(SyncPass::stateInfo, outcome);
+    const bool ran = scan != StateFolderScan::folderNotSet;
     if (ran) {
         keepParametersOfThisPass();
     }

@@ -20,13 +20,19 @@ struct SyncFailure {
         loginFailed,
         folderMissing,
         folderNotSet,
+        // The folder holds no file of the name the sensor system writes.
+        fileMissing,
         recordUnusable,
         other
     };
 
+    // The input folder a folder or file failure is about.
+    enum class Folder { unnamed, alarm, state, sleepLog };
+
     Kind kind = Kind::other;
     // The reply's status, for a server error.
     int status = 0;
+    Folder folder = Folder::unnamed;
 
     bool operator==(const SyncFailure&) const = default;
 };
@@ -36,7 +42,9 @@ struct SyncFailure {
 SyncFailure syncFailureOf(const HttpFailure& failure);
 // The failure an exception stands for when the user can act on it (a folder
 // that is gone); nothing for the others, whose reason is in the log files.
-std::optional<SyncFailure> syncFailureOf(const std::exception& error);
+// `folder` is the input folder the failing step was reading.
+std::optional<SyncFailure> syncFailureOf(const std::exception& error,
+                                         SyncFailure::Folder folder = SyncFailure::Folder::unnamed);
 
 // The short Japanese reason shown to the user, such as "接続できません" or
 // "サーバーエラー 500".

@@ -24,12 +24,18 @@ SyncOutcome cycleOutcome(const ScanCycleReport& report, const std::optional<Sync
         if (!failure) {
             failure = SyncFailure{};
         }
+    } else {
+        failure = report.folderProblem;
     }
     SyncOutcome outcome = outcomeNow(failure);
     outcome.alarmsSent = report.alarms.sent;
     outcome.nightsSent = report.sleepLogs.sent;
-    outcome.afterRetries = delivered && sawRetries;
+    outcome.afterRetries = !failure && sawRetries;
     return outcome;
+}
+
+bool announcesRegistration(const ScanCycleReport& report, const SyncOutcome& outcome) {
+    return report.foundNewSleepLogs && !outcome.failure;
 }
 
 SyncOutcomes& SyncOutcomes::shared() {
@@ -58,6 +64,8 @@ std::optional<SyncOutcome> SyncOutcomes::last(SyncPass pass) const {
         return std::nullopt;
     }
 }
+
+bool SyncOutcomes::fromEarlierRun(SyncPass pass) const { return !kept_[slot(pass)].has_value(); }
 
 void SyncOutcomes::resetForTests() { kept_ = {}; }
 

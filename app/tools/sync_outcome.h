@@ -35,9 +35,15 @@ SyncOutcome outcomeNow(std::optional<SyncFailure> failure);
 // The outcome of an alarm-and-logs cycle: it failed when a step stopped it or
 // an upload got no reply. Its reason is what stopped it when that names a
 // cause the user can act on, else the first request of the cycle that failed.
+// A cycle that delivered what it found still failed when an input folder is
+// not set or lacks its file: what that folder should hold never arrives.
 // `sawRetries`: a request of the cycle had to be tried again.
 SyncOutcome cycleOutcome(const ScanCycleReport& report, const std::optional<SyncFailure>& firstRequestFailure,
                          bool sawRetries = false);
+
+// Whether the cycle ends with the toast "登録しました。": it found new sleep
+// logs and its outcome is a success. A cycle that found none ends quietly.
+bool announcesRegistration(const ScanCycleReport& report, const SyncOutcome& outcome);
 
 // Keeps the last outcome of each pass for this run and in the database, so
 // that the window shows it again after a restart. Lives on the event-loop
@@ -54,6 +60,9 @@ public:
     // This run's last outcome, else the stored one; nothing when there is
     // neither or the database cannot be read.
     std::optional<SyncOutcome> last(SyncPass pass) const;
+    // Whether last() is the stored outcome of an earlier run: no pass of
+    // this kind has ended in this run yet.
+    bool fromEarlierRun(SyncPass pass) const;
 
     // Forgets this run's outcomes; the stored ones stay.
     void resetForTests();

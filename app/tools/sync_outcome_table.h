@@ -14,7 +14,10 @@ namespace nocturna {
 // what was sent, which it never touches. The table's layout has a version of
 // its own, kept in the table "SyncOutcomeSchema": a layout this program does
 // not know (written by a later version) is neither read nor written.
-inline constexpr int syncOutcomeSchemaVersion = 1;
+// Version 2 added the folder a failure is about; a version 1 table is
+// extended in place when an outcome is stored, and its rows read back
+// without a folder.
+inline constexpr int syncOutcomeSchemaVersion = 2;
 
 // Creates the table when it is missing, then stores the outcome in place of
 // the pass's earlier one. False, writing nothing, when the table has a layout

@@ -1,6 +1,7 @@
 #include "app/http_tools/http_request.h"
 #include "app/platform/shift_jis.h"
 #include "app/tools/db_tool.h"
+#include "app/tools/failure_log.h"
 #include "app/tools/file_workers.h"
 #include "app/tools/folder_scanner.h"
 #include "app/tools/init_sync_tool.h"
@@ -16,6 +17,8 @@
 #include <QFileInfo>
 
 #include <SQLiteCpp/SQLiteCpp.h>
+
+#include <functional>
 
 namespace nocturna::testing {
 namespace {
@@ -316,6 +319,90 @@ TEST_F(ScanCycle, NothingNewEndsAfterTheAlarmsWithoutAToast) {
     EXPECT_TRUE(toast->texts.empty());
     EXPECT_EQ(toast->overlaysOpen, 0);
     EXPECT_TRUE(requestsTo("velmoraapi/iot/sensor01/parameter").empty());
+}
+
+TEST_F(ScanCycle, TheRegisteredToastComesOnlyAfterACycleThatDeliveredTheNightsItFound) {
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+        bool toast;
+    } cases[] = {
+        {"upload failed",
+         [this] {
+             standin->queueFault("velmoraapi/iot/sensor01/analysis", {{"status", 500}, {"body", "down"}});
+         },
+         false},
+        {"sleep-log folder missing", [this] { InitSyncTool::prefs().setString(logFolderKey, path("gone")); }, false},
+        {"delivered", [this] { InitSyncTool::prefs().setString(logFolderKey, tree.logFolder); }, true},
+        // The files of kind "00" sensors stay new for ever; only a folder
+        // without sleep logs has nothing new.
+        {"nothing new", [this] { InitSyncTool::prefs().setString(logFolderKey, makeFolder("empty")); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        toast->texts.clear();
+        c.arrange();
+        cycle();
+        EXPECT_EQ(toast->textList().contains(QStringLiteral("登録しました。")), c.toast)
+            << toast->textList().join('|').toStdString();
+        EXPECT_EQ(toast->overlaysOpen, 0);
+    }
+}
+
+TEST_F(ScanCycle, TheLogSaysWhatAnIntegratorNeedsToFollowACycle) {
+    installFailureLog();
+    const QString alarmFile = path("data/alarm/NemuriScanAlarmInfo.xml");
+    const QByteArray unsentKinds =
+        "<?xml version=\"1.0\"?><NemuriScanAlarmInfo>"
+        "<A><Date>2024-03-05 "
+        "7:04:09</Date><SerialNumber>S1</SerialNumber><Message>\xe4\xbd\x93\xe5\x8b\x95\xe3\x81\xaa\xe3\x81\x97</"
+        "Message></A>"
+        "<A><Date>2024-03-05 "
+        "7:05:09</Date><SerialNumber>S1</SerialNumber><Message>\xe9\x9b\xa2\xe5\xba\x8a</Message></A>"
+        "<A><Date>2024-03-05 "
+        "7:06:09</Date><SerialNumber>S1</SerialNumber><Message>\xe4\xbd\x93\xe5\x8b\x95\xe3\x81\xaa\xe3\x81\x97</"
+        "Message></A>"
+        "</NemuriScanAlarmInfo>";
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+        QString category;
+        QString line;
+    } cases[] = {
+        {"a refused upload names its status",
+         [this] {
+             standin->queueFault("velmoraapi/iot/sensor01/analysis", {{"status", 500}, {"body", "down"}});
+         },
+         "LOGS_INFO", "LogsInfo upload failed with status 500; "},
+        {"alarms of kinds not sent are counted",
+         [&] {
+             QFile file(alarmFile);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             file.write(unsentKinds);
+         },
+         "ALARM_INFO",
+         QStringLiteral("AlarmInfo passed over 3 alarm(s) of kinds that are not sent: 体動なし 2, 離床 1")},
+        {"a kind 00 file says why it is found again", [] {}, "LOGS_INFO",
+         "; it stays new and is found again every cycle"},
+        {"an alarm folder without its file says so", [&] { QFile::remove(alarmFile); }, "ALARM_INFO",
+         "\nNo file named NemuriScanAlarmInfo.xml in the folder: no alarm can be sent."},
+        {"a folder gone under the timer reaches the error log",
+         [this] { InitSyncTool::prefs().setString(alarmFolderKey, path("gone")); }, "APPLICATION_ERROR",
+         "Alarm And Logs scanning stopped: cannot list the folder " + path("gone")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        cycle();
+        const QString logs = allLogs();
+        EXPECT_TRUE(logs.contains(c.line)) << logs.toStdString();
+        if (c.category == "APPLICATION_ERROR") {
+            EXPECT_TRUE(
+                readText(logFolder() + '/' + clock->now().toString("yyyy-MM-dd") + "-error.log").contains(c.line));
+        }
+    }
+    ASSERT_FALSE(fileOfKind("00").isEmpty());
+    EXPECT_TRUE(allLogs().contains("\nno record from " + fileOfKind("00")));
 }
 
 TEST_F(ScanCycle, SameFileNamesInTwoSensorFoldersAreTwoKeys) {

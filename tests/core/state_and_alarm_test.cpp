@@ -242,7 +242,7 @@ TEST_F(Alarms, NewAlarmsOfKnownKindsGoOnceInOneRequestInDocumentOrder) {
     awaitTask(insertAlarmDate(QStringLiteral("unrelated")));
     writeFile("alarm/NemuriScanAlarmInfo.xml.old", "not looked at");
 
-    const DeliveryCount count = awaitTask(toProcessAlarmFolder());
+    const DeliveryCount count = awaitTask(toProcessAlarmFolder()).count;
     EXPECT_EQ(count.sent, 1);
     const Json bodies = bodiesTo("velmoraapi/iot/sensor01/alart");
     ASSERT_EQ(bodies.size(), 1u);
@@ -262,14 +262,14 @@ TEST_F(Alarms, NewAlarmsOfKnownKindsGoOnceInOneRequestInDocumentOrder) {
 TEST_F(Alarms, AnUploadWithoutAReplyLeavesTheAlarmsForTheNextScan) {
     writeAlarms(alarm("2024-03-05 7:04:09", "SN1", "呼吸低下") + alarm("2024-03-05 7:05:00", "SN1", "呼吸増加"));
     standin->queueFault("velmoraapi/iot/sensor01/alart", {{"status", 500}, {"body", "down"}});
-    EXPECT_EQ(awaitTask(toProcessAlarmFolder()).failed, 2);
+    EXPECT_EQ(awaitTask(toProcessAlarmFolder()).count.failed, 2);
     standin->queueFault("velmoraapi/iot/sensor01/alart", {{"drop", true}});
     standin->queueFault("velmoraapi/iot/sensor01/alart", {{"drop", true}});
-    EXPECT_EQ(awaitTask(toProcessAlarmFolder()).failed, 2);
+    EXPECT_EQ(awaitTask(toProcessAlarmFolder()).count.failed, 2);
     EXPECT_EQ(awaitTask(checkAlarmDate(QStringLiteral("2024/03/05 07:04:09SN1"))), 0);
 
-    EXPECT_EQ(awaitTask(toProcessAlarmFolder()).sent, 2);
-    EXPECT_EQ(awaitTask(toProcessAlarmFolder()).sent, 0);
+    EXPECT_EQ(awaitTask(toProcessAlarmFolder()).count.sent, 2);
+    EXPECT_EQ(awaitTask(toProcessAlarmFolder()).count.sent, 0);
     EXPECT_EQ(requestsTo("velmoraapi/iot/sensor01/alart").size(), 4u);
 }
 
@@ -278,7 +278,7 @@ TEST_F(Alarms, MalformedAlarmsAreSkippedWithAReasonAndTheRestGoes) {
         alarm("2024/03/05 7:04:09", "SN1", "心拍低下") +
         "<Alarm><Date>2024-03-05 7:00:00</Date><Message>心拍低下</Message></Alarm>" +
         "<Alarm><SerialNumber>SN9</SerialNumber><Date>2024-03-05 6:00:00</Date><Message>心拍低下</Message></Alarm>");
-    const DeliveryCount count = awaitTask(toProcessAlarmFolder());
+    const DeliveryCount count = awaitTask(toProcessAlarmFolder()).count;
     EXPECT_EQ(count.sent, 1);
     EXPECT_EQ(count.skipped, 2);
     const QString log = todayLog();
@@ -287,7 +287,7 @@ TEST_F(Alarms, MalformedAlarmsAreSkippedWithAReasonAndTheRestGoes) {
     EXPECT_TRUE(log.contains(": it has no SerialNumber"));
     // The serial number came before the date: the complete key is still recorded and found.
     EXPECT_EQ(awaitTask(checkAlarmDate(QStringLiteral("2024/03/05 06:00:00SN9"))), 1);
-    EXPECT_EQ(awaitTask(toProcessAlarmFolder()).sent, 0);
+    EXPECT_EQ(awaitTask(toProcessAlarmFolder()).count.sent, 0);
 }
 
 TEST_F(Alarms, TheTextOfAFieldIsReadAsTheDocumentTreeHoldsIt) {
@@ -301,7 +301,7 @@ TEST_F(Alarms, TheTextOfAFieldIsReadAsTheDocumentTreeHoldsIt) {
         "<Message><![CDATA[ ]]></Message></Alarm>"
         "<Alarm><Date>2024-03-05 9:00:00</Date><SerialNumber>SN3</SerialNumber><Message>離床検知</Message>"
         "<Message>&#x3000;</Message></Alarm>");
-    const DeliveryCount count = awaitTask(toProcessAlarmFolder());
+    const DeliveryCount count = awaitTask(toProcessAlarmFolder()).count;
     EXPECT_EQ(count.skipped, 1);
     EXPECT_TRUE(todayLog().contains("AlarmInfo skipped alarm 1 of " + path("alarm/NemuriScanAlarmInfo.xml") +
                                     ": its Date \"\" does not read as yyyy-MM-dd H:mm:ss"));
@@ -318,7 +318,7 @@ TEST_F(Alarms, TheTextOfAFieldIsReadAsTheDocumentTreeHoldsIt) {
               "<!DOCTYPE NemuriScanAlarmInfo><!DOCTYPE NemuriScanAlarmInfo>"
               "<NemuriScanAlarmInfo>" +
                   alarm("2024-03-05 10:00:00", "SN4", "離床検知") + "</NemuriScanAlarmInfo>");
-    EXPECT_EQ(awaitTask(toProcessAlarmFolder()).sent, 0);
+    EXPECT_EQ(awaitTask(toProcessAlarmFolder()).count.sent, 0);
     EXPECT_EQ(requestsTo("velmoraapi/iot/sensor01/alart").size(), 1u);
 }
 
@@ -333,7 +333,7 @@ TEST_F(Alarms, AFailingDatabaseEndsTheFileAtItsFirstAlarmOfAKnownKind) {
 
     // Without an alarm to look up the database is not needed at all.
     writeAlarms(malformed + alarm("2024-03-05 7:04:09", "SN1", "unknown"));
-    const DeliveryCount count = awaitTask(toProcessAlarmFolder());
+    const DeliveryCount count = awaitTask(toProcessAlarmFolder()).count;
     EXPECT_EQ(count.skipped, 1);
     EXPECT_TRUE(todayLog().contains("New AlarmInfo not found."));
     EXPECT_TRUE(requestsTo("velmoraapi/iot/sensor01/alart").empty());
@@ -341,7 +341,7 @@ TEST_F(Alarms, AFailingDatabaseEndsTheFileAtItsFirstAlarmOfAKnownKind) {
 
 TEST_F(Alarms, NoFolderOrForeignFilesSendNothing) {
     writeFile("alarm/NemuriScanAlarmInfo.xml", "<NemuriScanStateInfo><S/></NemuriScanStateInfo>");
-    EXPECT_EQ(awaitTask(toProcessAlarmFolder()).sent, 0);
+    EXPECT_EQ(awaitTask(toProcessAlarmFolder()).count.sent, 0);
     EXPECT_EQ(todayLog().count("AlarmInfo skipped " + path("alarm/NemuriScanAlarmInfo.xml") +
                                ": not a readable alarm-info document"),
               1);
@@ -356,7 +356,7 @@ TEST_F(Alarms, ControlCharactersInFileNamesAreEscapedInTheLog) {
     const QString forged = QStringLiteral("x\n----\r\x1b NemuriScanAlarmInfo.xml");
     writeFile(path("alarm/") + forged,
               "<NemuriScanAlarmInfo>" + alarm("2024-03-05 7:04:09", "SN1", "心拍低下") + "</NemuriScanAlarmInfo>");
-    EXPECT_EQ(awaitTask(toProcessAlarmFolder()).sent, 1);
+    EXPECT_EQ(awaitTask(toProcessAlarmFolder()).count.sent, 1);
     const QString log = todayLog();
     EXPECT_TRUE(log.contains("\nProcess file " + path("alarm/") + "x\\n----\\r\\x1b NemuriScanAlarmInfo.xml"))
         << log.toStdString();

@@ -35,6 +35,7 @@ namespace testing {
 namespace {
 
 using Kind = SyncFailure::Kind;
+using Folder = SyncFailure::Folder;
 
 class SyncOutcomeStore : public TempHome {
 protected:
@@ -100,7 +101,8 @@ TEST_F(SyncOutcomeStore, ItsTableHasAVersionOfItsOwnAndLeavesTheRecordTablesAlon
 TEST_F(SyncOutcomeStore, ATableOfAnotherVersionIsNeitherReadNorWritten) {
     SQLite::Database& database = InitSyncTool::database();
     database.exec("CREATE TABLE SyncOutcomeSchema (version INTEGER NOT NULL)");
-    database.exec("INSERT INTO SyncOutcomeSchema (version) VALUES (2)");
+    database.exec("INSERT INTO SyncOutcomeSchema (version) VALUES (" + std::to_string(syncOutcomeSchemaVersion + 1) +
+                  ")");
     database.exec(
         "CREATE TABLE SyncOutcome (pass TEXT PRIMARY KEY, finishedAt TEXT NOT NULL, failure TEXT, "
         "status INTEGER NOT NULL, alarmsSent INTEGER NOT NULL, nightsSent INTEGER NOT NULL)");
@@ -117,6 +119,37 @@ TEST_F(SyncOutcomeStore, ATableOfAnotherVersionIsNeitherReadNorWritten) {
     ASSERT_TRUE(stored.executeStep());
     EXPECT_EQ(stored.getColumn(0).getString(), "2030-01-01T00:00:00.000");
     EXPECT_FALSE(stored.executeStep());
+}
+
+TEST_F(SyncOutcomeStore, AFirstLayoutTableReadsBackWithoutAFolderAndTakesOneWhenWritten) {
+    SQLite::Database& database = InitSyncTool::database();
+    database.exec("CREATE TABLE SyncOutcomeSchema (version INTEGER NOT NULL)");
+    database.exec("INSERT INTO SyncOutcomeSchema (version) VALUES (1)");
+    database.exec(
+        "CREATE TABLE SyncOutcome (pass TEXT PRIMARY KEY, finishedAt TEXT NOT NULL, failure TEXT, "
+        "status INTEGER NOT NULL, alarmsSent INTEGER NOT NULL, nightsSent INTEGER NOT NULL)");
+    database.exec("INSERT INTO SyncOutcome VALUES ('stateInfo', '2024-03-05T10:15:00.250', 'folderMissing', 0, 0, 0)");
+    database.exec("INSERT INTO SyncOutcome VALUES ('alarmsAndLogs', '2024-03-05T10:15:00.250', NULL, 0, 2, 3)");
+
+    EXPECT_EQ(storedSyncOutcome(database, SyncPass::stateInfo), outcomeAt(morning, SyncFailure{Kind::folderMissing}));
+    const SyncOutcome named = outcomeAt(morning, SyncFailure{.kind = Kind::fileMissing, .folder = Folder::state});
+    ASSERT_TRUE(storeSyncOutcome(database, SyncPass::stateInfo, named));
+    EXPECT_EQ(storedSyncOutcome(database, SyncPass::stateInfo), named);
+    EXPECT_EQ(storedSyncOutcome(database, SyncPass::alarmsAndLogs), outcomeAt(morning, std::nullopt, 2, 3));
+}
+
+TEST_F(SyncOutcomeStore, OnlyTheStoredOutcomeIsAnEarlierRunsUntilAPassOfThisRunEnds) {
+    SyncOutcomes& outcomes = SyncOutcomes::shared();
+    outcomes.record(SyncPass::alarmsAndLogs, outcomeAt(morning, SyncFailure{Kind::loginFailed}));
+    outcomes.record(SyncPass::stateInfo, outcomeAt(morning, SyncFailure{Kind::loginFailed}));
+    EXPECT_FALSE(outcomes.fromEarlierRun(SyncPass::alarmsAndLogs));
+    outcomes.resetForTests();
+    openDatabase();  // a restart
+    EXPECT_TRUE(outcomes.fromEarlierRun(SyncPass::alarmsAndLogs));
+    EXPECT_TRUE(outcomes.fromEarlierRun(SyncPass::stateInfo));
+    outcomes.record(SyncPass::stateInfo, outcomeAt(morning.addSecs(60), std::nullopt));
+    EXPECT_TRUE(outcomes.fromEarlierRun(SyncPass::alarmsAndLogs));
+    EXPECT_FALSE(outcomes.fromEarlierRun(SyncPass::stateInfo));
 }
 
 TEST_F(SyncOutcomeStore, WithoutADatabaseTheOutcomeIsKeptForThisRunAndAnnounced) {
@@ -198,6 +231,43 @@ TEST(SyncStatusText, ShowsWhenHowAndHowManyForBothPasses) {
     }
 }
 
+TEST(SyncStatusText, NamesTheFolderAndMarksAnEarlierRunsOutcome) {
+    const QDateTime at(QDate(2024, 3, 5), QTime(9, 5, 30));
+    const struct {
+        std::optional<SyncOutcome> cycle;
+        std::optional<SyncOutcome> statePass;
+        EarlierRunOutcomes earlier;
+        QString text;
+    } cases[] = {
+        {outcomeAt(at, SyncFailure{.kind = Kind::fileMissing, .folder = Folder::alarm}),
+         outcomeAt(at, SyncFailure{.kind = Kind::fileMissing, .folder = Folder::state}),
+         {},
+         "アラーム・日誌 3/5 09:05 失敗: アラームファイルがありません（AlarmInfoフォルダ）\n"
+         "センサー状態 3/5 09:05 失敗: 状態ファイルがありません（StateInfoフォルダ）"},
+        {outcomeAt(at, SyncFailure{.kind = Kind::folderNotSet, .folder = Folder::sleepLog}, 2, 0),
+         outcomeAt(at, SyncFailure{.kind = Kind::folderNotSet, .folder = Folder::state}),
+         {},
+         "アラーム・日誌 3/5 09:05 失敗: 日誌情報フォルダ未設定（アラーム 2件・日誌 0件を送信）\n"
+         "センサー状態 3/5 09:05 失敗: StateInfoフォルダ未設定"},
+        {outcomeAt(at, SyncFailure{.kind = Kind::folderMissing, .folder = Folder::sleepLog}),
+         outcomeAt(at, SyncFailure{.kind = Kind::folderNotSet, .folder = Folder::alarm}),
+         {},
+         "アラーム・日誌 3/5 09:05 失敗: 日誌情報フォルダが見つかりません\n"
+         "センサー状態 3/5 09:05 失敗: AlarmInfoフォルダ未設定"},
+        {outcomeAt(at, SyncFailure{Kind::loginFailed}),
+         outcomeAt(at, std::nullopt),
+         {.cycle = true, .statePass = false},
+         "アラーム・日誌 前回起動時 3/5 09:05 失敗: ログイン失敗\nセンサー状態 3/5 09:05 成功"},
+        {std::nullopt,
+         outcomeAt(at, SyncFailure{Kind::loginFailed}),
+         {.cycle = true, .statePass = true},
+         "アラーム・日誌 未実行\nセンサー状態 前回起動時 3/5 09:05 失敗: ログイン失敗"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(syncStatusText(c.cycle, c.statePass, c.earlier), c.text);
+    }
+}
+
 // The real passes against the stand-in cloud, on generated sample folders.
 class PassOutcomes : public CloudHome {
 protected:
@@ -231,7 +301,7 @@ TEST_F(PassOutcomes, ACycleKeepsWhatItSentAndWhyItFailed) {
          },
          SyncFailure{Kind::noConnection}},
         {"alarm folder gone", [this] { InitSyncTool::prefs().setString(alarmFolderKey, path("gone")); },
-         SyncFailure{Kind::folderMissing}},
+         SyncFailure{.kind = Kind::folderMissing, .folder = Folder::alarm}},
         {"everything delivered", [this] { InitSyncTool::prefs().setString(alarmFolderKey, path("data/alarm")); },
          std::nullopt},
     };
@@ -250,6 +320,46 @@ TEST_F(PassOutcomes, ACycleKeepsWhatItSentAndWhyItFailed) {
     EXPECT_GT(last(SyncPass::alarmsAndLogs)->nightsSent, 0);
 }
 
+TEST_F(PassOutcomes, AnInputFolderThatIsUnsetOrLacksItsFileFailsTheCycleByName) {
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+        SyncFailure failure;
+        QString reason;
+    } cases[] = {
+        {"alarm folder without its file", [this] { InitSyncTool::prefs().setString(alarmFolderKey, makeFolder("a")); },
+         SyncFailure{.kind = Kind::fileMissing, .folder = Folder::alarm},
+         "アラームファイルがありません（AlarmInfoフォルダ）"},
+        {"alarm folder not set", [this] { InitSyncTool::prefs().remove(alarmFolderKey); },
+         SyncFailure{.kind = Kind::folderNotSet, .folder = Folder::alarm}, "AlarmInfoフォルダ未設定"},
+        {"sleep-log folder not set",
+         [this] {
+             InitSyncTool::prefs().setString(alarmFolderKey, path("data/alarm"));
+             InitSyncTool::prefs().remove(logFolderKey);
+         },
+         SyncFailure{.kind = Kind::folderNotSet, .folder = Folder::sleepLog}, "日誌情報フォルダ未設定"},
+        {"state folder gone while nights are new",
+         [this] {
+             InitSyncTool::prefs().setString(logFolderKey, tree.logFolder);
+             InitSyncTool::prefs().setString(stateFolderKey, path("gone"));
+         },
+         SyncFailure{.kind = Kind::folderMissing, .folder = Folder::state}, "StateInfoフォルダが見つかりません"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        awaitTask(toScanTargetFolder());
+        const std::optional<SyncOutcome> outcome = last(SyncPass::alarmsAndLogs);
+        ASSERT_TRUE(outcome.has_value());
+        EXPECT_EQ(outcome->failure, c.failure);
+        EXPECT_EQ(syncFailureReason(c.failure), c.reason);
+        if (c.failure.folder == Folder::sleepLog) {
+            // The alarms still went: the line shows them beside why the nights do not.
+            EXPECT_GT(outcome->alarmsSent, 0);
+        }
+    }
+}
+
 TEST_F(PassOutcomes, AStatePassKeepsItsOutcome) {
     const struct {
         const char* name;
@@ -262,10 +372,12 @@ TEST_F(PassOutcomes, AStatePassKeepsItsOutcome) {
              standin->queueFault("velmoraapi/iot/sensor01/parameter", {{"status", 503}, {"body", "busy"}});
          },
          SyncFailure{Kind::serverError, 503}},
+        {"no state file", [this] { InitSyncTool::prefs().setString(stateFolderKey, makeFolder("empty")); },
+         SyncFailure{.kind = Kind::fileMissing, .folder = Folder::state}},
         {"no folder set", [this] { InitSyncTool::setPrefs(Preferences::openFile(path("unset.ini"))); },
-         SyncFailure{Kind::folderNotSet}},
+         SyncFailure{.kind = Kind::folderNotSet, .folder = Folder::state}},
         {"folder gone", [this] { InitSyncTool::prefs().setString(stateFolderKey, path("gone")); },
-         SyncFailure{Kind::folderMissing}},
+         SyncFailure{.kind = Kind::folderMissing, .folder = Folder::state}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

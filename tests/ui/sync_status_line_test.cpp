@@ -78,8 +78,50 @@ TEST_F(SyncStatusLineTest, AfterARestartTheStoredOutcomesAreShown) {
     openDatabase();  // a new connection on the same file, as after a restart
     openMainPage();
     ASSERT_NE(statusLine(), nullptr);
-    EXPECT_EQ(statusLine()->text(),
-              QStringLiteral("アラーム・日誌 未実行\nセンサー状態 3/5 09:40 失敗: フォルダが見つかりません"));
+    EXPECT_EQ(
+        statusLine()->text(),
+        QStringLiteral("アラーム・日誌 未実行\nセンサー状態 前回起動時 3/5 09:40 失敗: フォルダが見つかりません"));
+}
+
+TEST_F(SyncStatusLineTest, AnEarlierRunsFailureIsMarkedUntilAPassOfThisRunEnds) {
+    SyncOutcomes::shared().record(SyncPass::alarmsAndLogs, outcomeAt(morning, SyncFailure{Kind::loginFailed}));
+    SyncOutcomes::shared().resetForTests();
+    openDatabase();  // a restart
+    openMainPage();
+    ASSERT_NE(statusLine(), nullptr);
+    EXPECT_TRUE(
+        statusLine()->text().startsWith(QStringLiteral("アラーム・日誌 前回起動時 3/5 09:40 失敗: ログイン失敗")))
+        << statusLine()->text().toStdString();
+    saveShot(*window, QStringLiteral("main_page_status_earlier_run"));
+    SyncOutcomes::shared().record(SyncPass::alarmsAndLogs, outcomeAt(morning.addSecs(60), std::nullopt, 1, 2));
+    EXPECT_TRUE(statusLine()->text().startsWith(QStringLiteral("アラーム・日誌 3/5 09:41 成功")));
+}
+
+TEST_F(SyncStatusLineTest, AMissingFileOrAnUnsetFolderIsNamed) {
+    openMainPage();
+    ASSERT_NE(statusLine(), nullptr);
+    const struct {
+        SyncFailure cycle;
+        int alarmsSent;
+        QString shot;
+    } cases[] = {
+        {SyncFailure{.kind = Kind::fileMissing, .folder = SyncFailure::Folder::alarm}, 0,
+         "main_page_status_alarm_file_missing"},
+        {SyncFailure{.kind = Kind::folderNotSet, .folder = SyncFailure::Folder::sleepLog}, 3,
+         "main_page_status_sleep_log_folder_unset"},
+    };
+    for (const auto& c : cases) {
+        SyncOutcomes::shared().record(SyncPass::alarmsAndLogs, outcomeAt(morning, c.cycle, c.alarmsSent));
+        SyncOutcomes::shared().record(
+            SyncPass::stateInfo,
+            outcomeAt(morning, SyncFailure{.kind = Kind::fileMissing, .folder = SyncFailure::Folder::state}));
+        QCoreApplication::processEvents();
+        const QString shown = QString(statusLine()->text()).remove(QChar('\n'));
+        EXPECT_TRUE(shown.contains(syncFailureReason(c.cycle))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("状態ファイルがありません（StateInfoフォルダ）")));
+        EXPECT_GE(statusLine()->height(), statusLine()->heightForWidth(statusLine()->width()));
+        saveShot(*window, c.shot);
+    }
 }
 
 }  // namespace

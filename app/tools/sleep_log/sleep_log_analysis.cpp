@@ -96,6 +96,8 @@ std::optional<IotSensor01AnalysisForm> analyse(const QString& path,
     }
     const StaticsParam& statics = found->staticsParam;
     if (statics.analysisKnd == u"00") {
+        analysis.noRecordReason =
+            QStringLiteral("the analysis kind \"00\" of its sensor %1 makes no record").arg(*serial);
         return std::nullopt;
     }
     if (!statics.analysisKnd || !statics.startTime || !statics.endTime || !statics.awakhalfTime) {
@@ -107,6 +109,8 @@ std::optional<IotSensor01AnalysisForm> analyse(const QString& path,
     if (*statics.analysisKnd == u"02") {
         return csvVelmoraInfo(path, log, *found, toSleepThreshold, now, consoleLines);
     }
+    analysis.noRecordReason =
+        QStringLiteral("the analysis kind \"%1\" of its sensor %2 makes no record").arg(*statics.analysisKnd, *serial);
     return std::nullopt;
 }
 

@@ -57,6 +57,9 @@ struct SleepLogAnalysis {
     std::optional<IotSensor01AnalysisForm> record;
     std::optional<SleepLogError> error;
     std::optional<QString> waitReason;
+    // Why a file read without error gives no record: its sensor's analysis
+    // kind makes none.
+    std::optional<QString> noRecordReason;
     // The file as it was read, when it was read with a readiness.
     std::optional<SleepLogFileStamp> stamp;
     // The file was dated ahead of the clock: its stamp is the look the next
