@@ -6,9 +6,11 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <future>
 
 #include "app/app.h"
 #include "app/pages/folder_dialog_picker.h"
+#include "app/pages/instance_beacon.h"
 #include "app/pages/instance_lock.h"
 #include "app/pages/title_bar.h"
 #include "app/pages/toast_overlay.h"
@@ -136,6 +138,26 @@ TEST(InstanceLock, ASecondLaunchThatCannotReachTheRunningOneIsRefused) {
     InstanceLock running(InstanceLock::defaultPath());
     ASSERT_TRUE(running.tryClaim());
     EXPECT_EQ(MyApp::claimSingleInstance(), InstanceClaim::refused);
+    qputenv("XDG_RUNTIME_DIR", previous);
+}
+
+// A start that failed gives up its claim before telling the user, so a start
+// made while its box is open comes up instead of handing over to it.
+TEST(InstanceLock, AStartThatGivesUpFreesTheLockAndStopsAnswering) {
+    QTemporaryDir runtime;
+    const QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    ASSERT_EQ(MyApp::claimSingleInstance(), InstanceClaim::claimed);
+    InstanceLock next(InstanceLock::defaultPath());
+    EXPECT_FALSE(next.tryClaim());
+    std::future<bool> answer =
+        std::async(std::launch::async, [] { return InstanceBeacon::knock(InstanceBeacon::defaultName(), 3000ms); });
+    ASSERT_EVENTUALLY(answer.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready, 10s);
+    EXPECT_TRUE(answer.get()) << "the claiming start did not answer";
+
+    MyApp::releaseSingleInstance();
+    EXPECT_TRUE(next.tryClaim());
+    EXPECT_FALSE(InstanceBeacon::knock(InstanceBeacon::defaultName(), 1000ms));
     qputenv("XDG_RUNTIME_DIR", previous);
 }
 
