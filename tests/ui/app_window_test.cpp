@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QScreen>
@@ -91,6 +92,7 @@ TEST_F(AppWindowTest, FolderPickerNamesItsConfirmButtonAndReportsTheChoice) {
     QWidget parent;
     FolderDialogPicker picker(&parent);
     const QString folder = makeFolder(QStringLiteral("picked"));
+    const QString start = makeFolder(QStringLiteral("current"));
     struct Case {
         const char* name;
         bool accept;
@@ -103,6 +105,7 @@ TEST_F(AppWindowTest, FolderPickerNamesItsConfirmButtonAndReportsTheChoice) {
             auto* dialog = shownDialog<QFileDialog>();
             ASSERT_NE(dialog, nullptr);
             confirmText = dialog->labelText(QFileDialog::Accept);
+            EXPECT_EQ(dialog->directory().absolutePath(), start);
             EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
             if (c.accept) {
                 dialog->setDirectory(folder);
@@ -112,10 +115,24 @@ TEST_F(AppWindowTest, FolderPickerNamesItsConfirmButtonAndReportsTheChoice) {
                 dialog->reject();
             }
         });
-        const std::optional<QString> chosen = awaitTask(picker.pickFolder(QStringLiteral("フォルダを変更")));
+        const std::optional<QString> chosen = awaitTask(picker.pickFolder(QStringLiteral("フォルダを変更"), start));
         EXPECT_EQ(confirmText, QStringLiteral("フォルダを変更"));
         EXPECT_EQ(chosen, c.expected);
     }
+}
+
+TEST_F(AppWindowTest, FolderPickerOpensAtHomeWhenTheStartFolderIsGone) {
+    QWidget parent;
+    FolderDialogPicker picker(&parent);
+    QString opened;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = shownDialog<QFileDialog>();
+        ASSERT_NE(dialog, nullptr);
+        opened = dialog->directory().absolutePath();
+        dialog->reject();
+    });
+    awaitTask(picker.pickFolder(QStringLiteral("フォルダを変更"), path(QStringLiteral("removed/drive"))));
+    EXPECT_EQ(opened, QDir::homePath());
 }
 
 TEST(InstanceLock, ASecondClaimOnTheSameLockIsRefusedUntilTheFirstEnds) {
