@@ -30,8 +30,12 @@ AppWindow::AppWindow() : pages_(new QStackedWidget(this)) {
     layout->addWidget(pages_);
     // Created after the pages so that its layers sit above them.
     toast_ = std::make_shared<ToastOverlay>(this);
-    // What is reachable under a waiting overlay depends on the page shown.
-    connect(pages_, &QStackedWidget::currentChanged, this, [this] { toast_->loadingOverlay()->updateReach(); });
+    // Where notices find room, and what is reachable under a waiting overlay,
+    // depend on the page shown.
+    connect(pages_, &QStackedWidget::currentChanged, this, [this] {
+        toast_->loadingOverlay()->updateReach();
+        toast_->placeTexts();
+    });
 }
 
 AppWindow::~AppWindow() = default;
