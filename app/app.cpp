@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 
 #include "app/pages/app_texts.h"
 #include "app/pages/app_window.h"
@@ -30,6 +31,12 @@ QPointer<InstanceBeacon>& beacon() {
     return listening;
 }
 
+// Held from a successful claim until the process ends or gives it up.
+std::unique_ptr<InstanceLock>& heldLock() {
+    static std::unique_ptr<InstanceLock> lock;
+    return lock;
+}
+
 }  // namespace
 
 AppWindow* MyApp::start() {
@@ -49,8 +56,11 @@ AppWindow* MyApp::start() {
 }
 
 InstanceClaim MyApp::claimSingleInstance() {
-    static InstanceLock lock(InstanceLock::defaultPath());
-    if (lock.tryClaim()) {
+    std::unique_ptr<InstanceLock>& lock = heldLock();
+    if (!lock) {
+        lock = std::make_unique<InstanceLock>(InstanceLock::defaultPath());
+    }
+    if (lock->tryClaim()) {
         if (!beacon()) {
             beacon() = new InstanceBeacon(InstanceBeacon::defaultName(), QCoreApplication::instance());
             if (!beacon()->listen()) {
@@ -60,6 +70,7 @@ InstanceClaim MyApp::claimSingleInstance() {
         }
         return InstanceClaim::claimed;
     }
+    lock.reset();
     if (InstanceBeacon::knock(InstanceBeacon::defaultName(), knockTimeout)) {
         return InstanceClaim::handedOver;
     }
@@ -68,6 +79,11 @@ InstanceClaim MyApp::claimSingleInstance() {
     }
     showAndWait(*alreadyRunningBox());
     return InstanceClaim::refused;
+}
+
+void MyApp::releaseSingleInstance() {
+    delete beacon().data();
+    heldLock().reset();
 }
 
 }  // namespace nocturna

@@ -22,6 +22,9 @@ public:
     // the window up and shows the main page. Later starts bring it forward.
     static AppWindow* start();
     static InstanceClaim claimSingleInstance();
+    // Gives up the claim: the lock is freed and later starts are no longer
+    // answered, so a start made meanwhile comes up on its own.
+    static void releaseSingleInstance();
 };
 
 }  // namespace nocturna

@@ -40,6 +40,9 @@ QCoro::Task<bool> syncRunMain() {
         co_await InitSyncTool::getInstance();
         co_return true;
     } catch (const std::exception& error) {
+        // The box waits for the user, maybe long after the cause was fixed:
+        // a start made meanwhile must not hand over to this dying one.
+        MyApp::releaseSingleInstance();
         reportStartupFailure(error, true);
     } catch (...) {
         printLine(stderr, QStringLiteral("start-up failed: an unexpected error"));

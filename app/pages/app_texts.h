@@ -32,6 +32,7 @@ inline const QString backButton = QStringLiteral("戻る");
 inline const QString pickerConfirm = QStringLiteral("フォルダを変更");
 inline const QString folderRefused = QStringLiteral("フォルダを変更できませんでした。");
 inline const QString logFolderRefused = QStringLiteral("ログフォルダを変更できませんでした。");
+inline const QString folderChanged = QStringLiteral("フォルダを変更しました。");
 
 inline const QString alreadyRunning = QStringLiteral("このプログラムは既に起動しています。");
 inline const QString startupFailed = QStringLiteral("起動できませんでした。");

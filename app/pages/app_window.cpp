@@ -1,12 +1,14 @@
 #include "app/pages/app_window.h"
 
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QVBoxLayout>
 
 #include "app/pages/app_texts.h"
+#include "app/pages/loading_overlay.h"
 #include "app/pages/sensor_page.h"
 #include "app/pages/sensor_page_setting.h"
 #include "app/pages/title_bar.h"
@@ -28,6 +30,12 @@ AppWindow::AppWindow() : pages_(new QStackedWidget(this)) {
     layout->addWidget(pages_);
     // Created after the pages so that its layers sit above them.
     toast_ = std::make_shared<ToastOverlay>(this);
+    // Where notices find room, and what is reachable under a waiting overlay,
+    // depend on the page shown.
+    connect(pages_, &QStackedWidget::currentChanged, this, [this] {
+        toast_->loadingOverlay()->updateReach();
+        toast_->placeTexts();
+    });
 }
 
 AppWindow::~AppWindow() = default;
@@ -37,12 +45,16 @@ void AppWindow::setHomePage(QWidget* page) {
     pages_->setCurrentIndex(0);
     if (auto* sensorPage = qobject_cast<SensorPage*>(page)) {
         connect(sensorPage, &SensorPage::folderSettingsRequested, this, &AppWindow::openFolderSettings);
+        toast_->loadingOverlay()->keepReachable(sensorPage->findChild<TitleBar*>());
+        toast_->loadingOverlay()->keepReachable(sensorPage->settingsButton());
     }
 }
 
 void AppWindow::openFolderSettings() {
     auto* settings = new SettingView(pages_);
     pages_->addWidget(settings);
+    toast_->loadingOverlay()->keepReachable(settings->findChild<TitleBar*>());
+    toast_->loadingOverlay()->keepReachable(settings->backButton());
     pages_->setCurrentWidget(settings);
     connect(settings, &SettingView::closeRequested, this, [this, settings] {
         pages_->removeWidget(settings);

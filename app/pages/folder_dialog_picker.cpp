@@ -2,13 +2,14 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include <QDir>
 #include <QFileDialog>
 
 namespace nocturna {
 
 FolderDialogPicker::FolderDialogPicker(QWidget* parent) : parent_(parent) {}
 
-QCoro::Task<std::optional<QString>> FolderDialogPicker::pickFolder(QString confirmText) {
+QCoro::Task<std::optional<QString>> FolderDialogPicker::pickFolder(QString confirmText, QString startFolder) {
     // The same dialog QFileDialog::getExistingDirectory opens, built by hand
     // because that call cannot name the confirm button and would block the
     // event loop in a nested one.
@@ -19,6 +20,7 @@ QCoro::Task<std::optional<QString>> FolderDialogPicker::pickFolder(QString confi
     // The toolkit's own dialog: a native one cannot rename its confirm button.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setLabelText(QFileDialog::Accept, confirmText);
+    dialog->setDirectory(QDir(startFolder).exists() ? startFolder : QDir::homePath());
     dialog->open();
     // The awaited signal resumes us through the event loop with the dialog as
     // context, so the dialog is deleted only after we have read it.

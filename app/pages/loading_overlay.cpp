@@ -26,6 +26,7 @@ LoadingOverlay::LoadingOverlay(QWidget* host) : QWidget(host) {
 void LoadingOverlay::acquire() {
     if (holders_++ == 0) {
         setGeometry(parentWidget()->rect());
+        updateReach();
         show();
         raise();
         spin_.start();
@@ -42,9 +43,27 @@ void LoadingOverlay::release() {
     }
 }
 
+void LoadingOverlay::keepReachable(QWidget* widget) {
+    reachable_.append(widget);
+    updateReach();
+}
+
+void LoadingOverlay::updateReach() {
+    // Outside its mask the overlay neither draws nor takes clicks: they go to
+    // the widget under it.
+    QRegion covered(rect());
+    for (const QPointer<QWidget>& widget : std::as_const(reachable_)) {
+        if (widget && widget->isVisibleTo(parentWidget())) {
+            covered -= QRect(widget->mapTo(parentWidget(), QPoint(0, 0)), widget->size());
+        }
+    }
+    setMask(covered);
+}
+
 bool LoadingOverlay::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget() && event->type() == QEvent::Resize) {
         setGeometry(parentWidget()->rect());
+        updateReach();
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -1,5 +1,6 @@
 #include "app/pages/sensor_page_setting.h"
 
+#include <QDir>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include "app/tools/failure_log.h"
 #include "app/tools/folder_settings.h"
 #include "app/tools/init_sync_tool.h"
+#include "app/tools/log_output_tool.h"
 #include "app/tools/preferences.h"
 
 namespace nocturna {
@@ -21,15 +23,24 @@ namespace {
 
 constexpr int labelColumnWidth = 90;
 
+// Where the picker opens: the row's folder, else the user's home.
+QString startFolderOf(const std::optional<QString>& current) { return current.value_or(QDir::homePath()); }
+
+// An input folder as the user types and reads it: the dialog answers with
+// "/" on every system, while a path given on the command line or stored
+// earlier may use the platform's own separator. The sync configuration file
+// and the page then hold one spelling.
+QString inputFolderText(const QString& path) { return Seams::platform().nativeSeparators(path); }
+
 // What the picker returned, or nothing when there is no picker or the user
 // cancelled.
-QCoro::Task<std::optional<QString>> pickFolder() {
+QCoro::Task<std::optional<QString>> pickFolder(QString startFolder) {
     FolderPicker* picker = Seams::folderPicker();
     if (!picker) {
         co_return std::nullopt;
     }
     try {
-        co_return co_await picker->pickFolder(texts::pickerConfirm);
+        co_return co_await picker->pickFolder(texts::pickerConfirm, startFolder);
     } catch (const std::exception& error) {
         qCWarning(lcFolders, "folder settings: the folder picker failed: %s", error.what());
         co_return std::nullopt;
@@ -40,6 +51,14 @@ QLineEdit* makeField(QWidget* parent) { return new PathField(parent); }
 
 void reportFailure(const char* what, const std::exception& error) {
     qCWarning(lcFolders, "folder settings: %s failed: %s", what, error.what());
+}
+
+// Every folder the user chose goes into the day's log with the one it
+// replaced, so a scan that suddenly finds nothing can be traced to the change.
+void logChange(const QString& key, const std::optional<QString>& previous, const QString& chosen) {
+    toSaveLogToFile(
+        QStringLiteral("%1 changed: %2 -> %3").arg(key, previous.value_or(QStringLiteral("(none)")), chosen),
+        category::configurationInfo);
 }
 
 // The user hears that the choice did not take; the reason is for the log.
@@ -114,9 +133,9 @@ void SettingView::initState() {
 }
 
 void SettingView::redraw() {
-    _stateController->setText(statePath_.value_or(texts::noFolder));
-    _alarmController->setText(alarmPath_.value_or(texts::noFolder));
-    _logController->setText(logPath_.value_or(texts::noFolder));
+    _stateController->setText(statePath_ ? inputFolderText(*statePath_) : texts::noFolder);
+    _alarmController->setText(alarmPath_ ? inputFolderText(*alarmPath_) : texts::noFolder);
+    _logController->setText(logPath_ ? inputFolderText(*logPath_) : texts::noFolder);
     try {
         _localLogController->setText(InitSyncTool::localLogsFolderPath());
     } catch (const std::exception& error) {
@@ -138,16 +157,20 @@ QCoro::Task<> SettingView::_directoryLogChoose() { return chooseInputFolder(&Set
 
 QCoro::Task<> SettingView::chooseInputFolder(std::optional<QString> SettingView::*path, QString key) {
     QPointer<SettingView> self(this);
-    const std::optional<QString> chosen = co_await pickFolder();
-    if (!chosen) {
+    const std::optional<QString> previous = this->*path;
+    const std::optional<QString> picked = co_await pickFolder(startFolderOf(previous));
+    if (!picked) {
         co_return;
     }
+    const std::optional<QString> chosen = inputFolderText(*picked);
     try {
         storeInputFolder(key, *chosen);
     } catch (const std::exception& error) {
         reportRefusal(texts::folderRefused, error);
         co_return;
     }
+    logChange(key, previous, *chosen);
+    Seams::toast().showText(texts::folderChanged);
     if (self) {
         self->*path = *chosen;
         self->redraw();
@@ -156,12 +179,16 @@ QCoro::Task<> SettingView::chooseInputFolder(std::optional<QString> SettingView:
 
 QCoro::Task<> SettingView::_directoryLocalLogChoose() {
     QPointer<SettingView> self(this);
-    const std::optional<QString> chosen = co_await pickFolder();
+    const std::optional<QString> previous =
+        InitSyncTool::hasLocalLogsFolderPath() ? std::optional(InitSyncTool::localLogsFolderPath()) : std::nullopt;
+    const std::optional<QString> chosen = co_await pickFolder(startFolderOf(previous));
     if (!chosen) {
         co_return;
     }
     try {
         changeLocalLogFolder(*chosen);
+        logChange(localLogFolderKey, previous, *chosen);
+        Seams::toast().showText(texts::folderChanged);
     } catch (const std::exception& error) {
         reportRefusal(texts::logFolderRefused, error);
     }

@@ -1,13 +1,17 @@
 #include "app/pages/toast_overlay.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTimer>
 #include <functional>
 #include <optional>
 
 #include "app/pages/loading_overlay.h"
 #include "app/pages/page_dialog.h"
+#include "app/pages/sync_status_line.h"
+#include "app/pages/title_bar.h"
 #include "app/pages/toast_text.h"
 
 namespace nocturna {
@@ -15,24 +19,6 @@ namespace {
 
 constexpr int margin = 20;
 constexpr int gap = 8;
-constexpr int paddingX = 14;
-constexpr int paddingY = 8;
-constexpr char centredProperty[] = "nocturnaCentred";
-
-QLabel* makeTextLabel(QWidget* host, const QString& text, bool centred) {
-    auto* label = new ToastText(text, host);
-    label->setObjectName(QStringLiteral("toastText"));
-    label->setProperty(centredProperty, centred);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignCenter);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    // As wide as the text needs, wrapped only when it would not fit the window.
-    const int widest = host->width() - 2 * margin - 2 * paddingX;
-    const QRect textBox = label->fontMetrics().boundingRect(QRect(0, 0, widest, host->height()),
-                                                            Qt::AlignCenter | Qt::TextWordWrap, text);
-    label->setFixedSize(textBox.width() + 2 * paddingX + 2, textBox.height() + 2 * paddingY + 2);
-    return label;
-}
 
 // Tells the overlay when its window gains a child, such as a dialog drawn in
 // the window, which would otherwise cover the notices shown before it.
@@ -52,8 +38,11 @@ private:
     std::function<void()> childAdded_;
 };
 
-// The card of a dialog open in the window: the centred notices keep clear of
-// it so that neither hides the other.
+QRect inHost(const QWidget& widget, const QWidget& host) {
+    return QRect(widget.mapTo(&host, QPoint(0, 0)), widget.size());
+}
+
+// The card of a dialog open in the window.
 std::optional<QRect> openDialogCard(const QWidget& host) {
     for (const PageDialog* dialog : host.findChildren<PageDialog*>()) {
         if (dialog->isVisible()) {
@@ -64,20 +53,59 @@ std::optional<QRect> openDialogCard(const QWidget& host) {
     return std::nullopt;
 }
 
-// Where the stack of centred notices begins: its first notice in the middle
-// of the window, or, while a dialog is open, under its card (else above it,
-// else as low as the stack fits).
-int centredStackTop(const QRect& area, int firstHeight, int stackHeight, const std::optional<QRect>& card) {
-    if (!card) {
-        return area.center().y() - firstHeight / 2;
+bool mustStayReadable(const QWidget& widget) {
+    return qobject_cast<const QAbstractButton*>(&widget) || qobject_cast<const QLineEdit*>(&widget) ||
+           qobject_cast<const TitleBar*>(&widget) || qobject_cast<const SyncStatusLine*>(&widget);
+}
+
+// What no notice may cover: while a dialog is open its card (the page under
+// it is dimmed and out of use), else the page's controls, title bar and
+// status line.
+QList<QRect> keptClear(const QWidget& host) {
+    if (const std::optional<QRect> card = openDialogCard(host)) {
+        return {*card};
     }
-    if (card->bottom() + gap + stackHeight <= area.bottom() - margin) {
-        return card->bottom() + gap;
+    QList<QRect> kept;
+    for (const QWidget* widget : host.findChildren<QWidget*>()) {
+        if (!widget->isWindow() && widget->isVisible() && mustStayReadable(*widget)) {
+            kept.append(inHost(*widget, host));
+        }
     }
-    if (card->top() - gap - stackHeight >= area.top() + margin) {
-        return card->top() - gap - stackHeight;
+    return kept;
+}
+
+// The first place for a plate of `size`, horizontally centred, that keeps a
+// gap to everything taken: from the lower edge upwards, or, for centred
+// notices, from the middle outwards (below first).
+std::optional<QRect> freePlace(const QRect& area, const QSize& size, const QList<QRect>& taken, bool fromMiddle) {
+    const int x = area.center().x() - size.width() / 2;
+    const int highest = area.top() + margin;
+    const int lowest = area.bottom() + 1 - margin - size.height();
+    const auto placeAt = [&](int y) -> std::optional<QRect> {
+        const QRect place(x, y, size.width(), size.height());
+        if (y < highest || y > lowest) {
+            return std::nullopt;
+        }
+        for (const QRect& other : taken) {
+            if (place.intersects(other.adjusted(-gap, -gap, gap, gap))) {
+                return std::nullopt;
+            }
+        }
+        return place;
+    };
+    if (!fromMiddle) {
+        for (int y = lowest; y >= highest; --y) {
+            if (const std::optional<QRect> place = placeAt(y)) return place;
+        }
+        return std::nullopt;
     }
-    return area.bottom() - margin - stackHeight;
+    const int middle = area.center().y() - size.height() / 2;
+    for (int distance = 0; distance <= area.height(); ++distance) {
+        for (const int y : {middle + distance, middle - distance}) {
+            if (const std::optional<QRect> place = placeAt(y)) return place;
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -94,13 +122,19 @@ void ToastOverlay::showText(const QString& text, bool centred) {
     if (!host_) {
         return;
     }
-    QLabel* label = makeTextLabel(host_, text, centred);
+    for (const QPointer<ToastText>& shown : std::as_const(texts_)) {
+        if (shown && shown->baseText() == text && shown->centred() == centred) {
+            shown->repeat();
+            placeTexts();
+            return;
+        }
+    }
+    auto* label = new ToastText(text, centred, displayMs_, host_);
     texts_.append(label);
     // Queued: a label may go with its window, which must not be laid out
     // while it is being torn down.
     QObject::connect(
         label, &QObject::destroyed, &guard_, [this] { placeTexts(); }, Qt::QueuedConnection);
-    QTimer::singleShot(displayMs_, label, &QObject::deleteLater);
     placeTexts();
     label->show();
 }
@@ -111,7 +145,7 @@ std::shared_ptr<LoadingHandle> ToastOverlay::showLoading() {
     }
     loading_->acquire();
     // Texts stay readable above the dimmed layer.
-    for (const QPointer<QLabel>& label : std::as_const(texts_)) {
+    for (const QPointer<ToastText>& label : std::as_const(texts_)) {
         if (label) label->raise();
     }
     QPointer<LoadingOverlay> overlay = loading_;
@@ -122,46 +156,50 @@ std::shared_ptr<LoadingHandle> ToastOverlay::showLoading() {
 
 QList<QLabel*> ToastOverlay::visibleTexts() const {
     QList<QLabel*> shown;
-    for (const QPointer<QLabel>& label : texts_) {
-        if (label) shown.append(label);
+    for (const QPointer<ToastText>& label : texts_) {
+        // One that found no room is hidden until its deletion comes round.
+        if (label && !label->isHidden()) shown.append(label);
     }
     return shown;
 }
 
 void ToastOverlay::placeTexts() {
-    texts_.removeIf([](const QPointer<QLabel>& label) { return label.isNull(); });
+    texts_.removeIf([](const QPointer<ToastText>& label) { return label.isNull(); });
     if (!host_) {
         return;
     }
     const QRect area = host_->rect();
-    // Bottom notices grow upwards from the lower edge, newest lowest; centred
-    // ones grow downwards from the middle, newest lowest. All of them are
-    // raised above everything else in the window.
-    QList<QLabel*> centred;
-    int bottom = area.bottom() - margin;
+    const int widest = area.width() - 2 * margin;
+    QList<QRect> taken = keptClear(*host_);
+    // Bottom notices first, newest lowest; then the centred ones, oldest
+    // nearest the middle. The newest notice always gets a place: cut to one
+    // line if it must, over the page only where no room is left at all.
+    QList<ToastText*> order;
     for (auto it = texts_.crbegin(); it != texts_.crend(); ++it) {
-        QLabel* label = *it;
-        if (label->property(centredProperty).toBool()) {
-            centred.prepend(label);
+        if (!(*it)->centred()) order.append(*it);
+    }
+    for (ToastText* label : std::as_const(texts_)) {
+        if (label->centred()) order.append(label);
+    }
+    ToastText* newest = texts_.isEmpty() ? nullptr : texts_.constLast().data();
+    for (ToastText* label : std::as_const(order)) {
+        label->fit(widest, false);
+        std::optional<QRect> place = freePlace(area, label->size(), taken, label->centred());
+        if (!place && label == newest) {
+            label->fit(widest, true);
+            place = freePlace(area, label->size(), taken, label->centred());
+            if (!place) {
+                place = freePlace(area, label->size(), {}, label->centred());
+            }
+        }
+        if (!place) {
+            label->hide();
+            label->deleteLater();
             continue;
         }
-        bottom -= label->height();
-        label->move(area.center().x() - label->width() / 2, bottom);
-        bottom -= gap;
+        label->setGeometry(*place);
         label->raise();
-    }
-    if (centred.isEmpty()) {
-        return;
-    }
-    int stackHeight = gap * int(centred.size() - 1);
-    for (const QLabel* label : std::as_const(centred)) {
-        stackHeight += label->height();
-    }
-    int top = centredStackTop(area, centred.constFirst()->height(), stackHeight, openDialogCard(*host_));
-    for (QLabel* label : std::as_const(centred)) {
-        label->move(area.center().x() - label->width() / 2, top);
-        top += label->height() + gap;
-        label->raise();
+        taken.append(*place);
     }
 }
 

@@ -33,6 +33,12 @@ public:
 
     // Joins a name of our own to a folder with the platform's separator.
     QString join(const QString& folder, const QString& name) const { return folder + pathSeparator() + name; }
+    // The path written with the platform's separator, as its users type and
+    // read paths. Elsewhere than on Windows a backslash is an ordinary
+    // character of a name and stays.
+    QString nativeSeparators(QString path) const {
+        return pathSeparator() == QChar('/') ? path : path.replace(QChar('/'), pathSeparator());
+    }
 };
 
 // The platform this process runs on.

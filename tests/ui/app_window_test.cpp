@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QScreen>
@@ -6,9 +7,11 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <future>
 
 #include "app/app.h"
 #include "app/pages/folder_dialog_picker.h"
+#include "app/pages/instance_beacon.h"
 #include "app/pages/instance_lock.h"
 #include "app/pages/title_bar.h"
 #include "app/pages/toast_overlay.h"
@@ -89,6 +92,7 @@ TEST_F(AppWindowTest, FolderPickerNamesItsConfirmButtonAndReportsTheChoice) {
     QWidget parent;
     FolderDialogPicker picker(&parent);
     const QString folder = makeFolder(QStringLiteral("picked"));
+    const QString start = makeFolder(QStringLiteral("current"));
     struct Case {
         const char* name;
         bool accept;
@@ -101,6 +105,7 @@ TEST_F(AppWindowTest, FolderPickerNamesItsConfirmButtonAndReportsTheChoice) {
             auto* dialog = shownDialog<QFileDialog>();
             ASSERT_NE(dialog, nullptr);
             confirmText = dialog->labelText(QFileDialog::Accept);
+            EXPECT_EQ(dialog->directory().absolutePath(), start);
             EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
             if (c.accept) {
                 dialog->setDirectory(folder);
@@ -110,10 +115,24 @@ TEST_F(AppWindowTest, FolderPickerNamesItsConfirmButtonAndReportsTheChoice) {
                 dialog->reject();
             }
         });
-        const std::optional<QString> chosen = awaitTask(picker.pickFolder(QStringLiteral("フォルダを変更")));
+        const std::optional<QString> chosen = awaitTask(picker.pickFolder(QStringLiteral("フォルダを変更"), start));
         EXPECT_EQ(confirmText, QStringLiteral("フォルダを変更"));
         EXPECT_EQ(chosen, c.expected);
     }
+}
+
+TEST_F(AppWindowTest, FolderPickerOpensAtHomeWhenTheStartFolderIsGone) {
+    QWidget parent;
+    FolderDialogPicker picker(&parent);
+    QString opened;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = shownDialog<QFileDialog>();
+        ASSERT_NE(dialog, nullptr);
+        opened = dialog->directory().absolutePath();
+        dialog->reject();
+    });
+    awaitTask(picker.pickFolder(QStringLiteral("フォルダを変更"), path(QStringLiteral("removed/drive"))));
+    EXPECT_EQ(opened, QDir::homePath());
 }
 
 TEST(InstanceLock, ASecondClaimOnTheSameLockIsRefusedUntilTheFirstEnds) {
@@ -136,6 +155,26 @@ TEST(InstanceLock, ASecondLaunchThatCannotReachTheRunningOneIsRefused) {
     InstanceLock running(InstanceLock::defaultPath());
     ASSERT_TRUE(running.tryClaim());
     EXPECT_EQ(MyApp::claimSingleInstance(), InstanceClaim::refused);
+    qputenv("XDG_RUNTIME_DIR", previous);
+}
+
+// A start that failed gives up its claim before telling the user, so a start
+// made while its box is open comes up instead of handing over to it.
+TEST(InstanceLock, AStartThatGivesUpFreesTheLockAndStopsAnswering) {
+    QTemporaryDir runtime;
+    const QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    ASSERT_EQ(MyApp::claimSingleInstance(), InstanceClaim::claimed);
+    InstanceLock next(InstanceLock::defaultPath());
+    EXPECT_FALSE(next.tryClaim());
+    std::future<bool> answer =
+        std::async(std::launch::async, [] { return InstanceBeacon::knock(InstanceBeacon::defaultName(), 3000ms); });
+    ASSERT_EVENTUALLY(answer.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready, 10s);
+    EXPECT_TRUE(answer.get()) << "the claiming start did not answer";
+
+    MyApp::releaseSingleInstance();
+    EXPECT_TRUE(next.tryClaim());
+    EXPECT_FALSE(InstanceBeacon::knock(InstanceBeacon::defaultName(), 1000ms));
     qputenv("XDG_RUNTIME_DIR", previous);
 }
 

@@ -1,12 +1,19 @@
+#include <qcoro/qcorosignal.h>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 #include "app/http_tools/http_manager.h"
+#include "app/pages/loading_overlay.h"
 #include "app/pages/page_dialog.h"
 #include "app/pages/sensor_page_setting.h"
+#include "app/pages/sensor_page_sync.h"
+#include "app/pages/title_bar.h"
+#include "app/pages/toast_overlay.h"
 #include "app/tools/init_sync_tool.h"
 #include "tests/support/wait_until.h"
 #include "tests/ui/ui_fixture.h"
@@ -243,6 +250,47 @@ TEST_F(SensorPageTest, ExitEntryEndsWithCodeZero) {
     openMainPage();
     choose(openMenu(), QStringLiteral("終了"));
     EXPECT_EQ(recorded->exitCode, 0);
+}
+
+// A manual pass whose request does not come back until the gate opens.
+QCoro::Task<bool> passHangingUntil(QTimer* gate) {
+    co_await qCoro(gate, &QTimer::timeout);
+    co_return true;
+}
+
+// The widget a click at the widget's centre lands on.
+QWidget* clickTarget(const QWidget& window, const QWidget& widget) {
+    return window.childAt(widget.mapTo(&window, widget.rect().center()));
+}
+
+TEST_F(SensorPageTest, TheMenuAndItsExitStayReachableWhileARequestHangs) {
+    QTimer gate;
+    gate.setSingleShot(true);
+    recorded->loginOutcomes = {true};
+    SensorPageActions actions = recordingActions();
+    actions.processStateInfo = [&gate] { return passHangingUntil(&gate); };
+    window = std::make_unique<AppWindow>();
+    setUpWindow(*window);
+    Seams::setToast(window->toast());
+    page = new SensorPage(nullptr, actions);
+    window->setHomePage(page);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QTest::mouseClick(page->syncView()->button(), Qt::LeftButton);
+    QWidget* overlay = window->toast()->loadingOverlay();
+    ASSERT_TRUE(overlay->isVisible());
+
+    EXPECT_EQ(clickTarget(*window, *page->syncView()->button()), overlay) << "the page is usable while waiting";
+    EXPECT_EQ(clickTarget(*window, *page->settingsButton()), page->settingsButton());
+    auto* titleBar = page->findChild<TitleBar*>();
+    EXPECT_EQ(clickTarget(*window, *titleBar->minimiseButton()), titleBar->minimiseButton());
+    QMenu* menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    saveShot(*window, *menu, QStringLiteral("loading_overlay_with_menu"));
+    choose(menu, QStringLiteral("終了"));
+    EXPECT_EQ(recorded->exitCode, 0);
+
+    gate.start(0);
+    ASSERT_EVENTUALLY(!overlay->isVisible(), 5s);
 }
 
 TEST_F(SensorPageTest, SeparatorAndDismissingTheMenuDoNothing) {

@@ -20,9 +20,11 @@ class FakeFolderPicker : public FolderPicker {
 public:
     std::deque<std::optional<QString>> answers;
     QStringList confirmTexts;
+    QStringList startFolders;
 
-    QCoro::Task<std::optional<QString>> pickFolder(QString confirmText) override {
+    QCoro::Task<std::optional<QString>> pickFolder(QString confirmText, QString startFolder) override {
         confirmTexts << confirmText;
+        startFolders << startFolder;
         std::optional<QString> answer;
         if (!answers.empty()) {
             answer = answers.front();
@@ -205,6 +207,65 @@ TEST_F(SettingViewTest, AFailingSyncFileStillStoresAndShowsTheFolder) {
     press(view, 0);
     EXPECT_EQ(InitSyncTool::prefs().getString(stateFolderKey), QStringLiteral("C:\\state"));
     EXPECT_EQ(view.field(0)->text(), QStringLiteral("C:\\state"));
+}
+
+TEST_F(SettingViewTest, ThePickerOpensAtTheRowsFolderElseAtHome) {
+    InitSyncTool::prefs().setString(stateFolderKey, QStringLiteral("/data/state"));
+    SettingView view;
+    for (int row = 0; row < 4; ++row) {
+        picker->answers = {std::nullopt};
+        press(view, row);
+    }
+    EXPECT_EQ(picker->startFolders,
+              QStringList({QStringLiteral("/data/state"), QDir::homePath(), QDir::homePath(), logFolder()}));
+
+    picker->answers = {QStringLiteral("/data/alarm"), std::nullopt};
+    press(view, 1);
+    press(view, 1);
+    EXPECT_EQ(picker->startFolders.constLast(), QStringLiteral("/data/alarm"));
+}
+
+// The dialog answers with "/" on every system; under Windows the folder is
+// kept and shown as the user types it there, like one from the command line.
+TEST_F(SettingViewTest, UnderWindowsFoldersAreStoredAndShownWithBackslashes) {
+    platform->windows = true;
+    InitSyncTool::prefs().setString(logFolderKey, QStringLiteral("D:/old/logs"));
+    InitSyncTool::prefs().setString(alarmFolderKey, QStringLiteral("D:\\alarm"));
+    picker->answers = {QStringLiteral("D:/data/x")};
+    SettingView view;
+    press(view, 0);
+    EXPECT_EQ(InitSyncTool::prefs().getString(stateFolderKey), QStringLiteral("D:\\data\\x"));
+    EXPECT_EQ(view.field(0)->text(), QStringLiteral("D:\\data\\x"));
+    EXPECT_EQ(view.field(1)->text(), QStringLiteral("D:\\alarm"));
+    EXPECT_EQ(view.field(2)->text(), QStringLiteral("D:\\old\\logs"));
+}
+
+TEST_F(SettingViewTest, EveryChangeIsConfirmedAndLoggedWithTheFolderItReplaced) {
+    InitSyncTool::prefs().setString(stateFolderKey, QStringLiteral("/data/old-state"));
+    const QString previousLogFolder = logFolder();
+    const QString newLogFolder = path(QStringLiteral("newLogs"));
+    const struct {
+        int row;
+        QString chosen;
+        QString logLine;
+    } cases[] = {
+        {0, QStringLiteral("/data/new-state"),
+         QStringLiteral("stateFolderKey changed: /data/old-state -> /data/new-state")},
+        {1, QStringLiteral("/data/alarm"), QStringLiteral("alarmFolderKey changed: (none) -> /data/alarm")},
+        {3, newLogFolder, QStringLiteral("localLogFolderKey changed: ") + previousLogFolder + " -> " + newLogFolder},
+    };
+    SettingView view;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        toast->texts.clear();
+        picker->answers = {c.chosen};
+        press(view, c.row);
+        EXPECT_EQ(toast->textList(), QStringList{QStringLiteral("フォルダを変更しました。")});
+        const QString dayLog = readText(InitSyncTool::localLogsFolderPath() + '/' +
+                                        clock->now().toString(QStringLiteral("yyyy-MM-dd")) + ".log");
+        EXPECT_EQ(dayLog.count(c.logLine), 1) << dayLog.toStdString();
+        EXPECT_TRUE(dayLog.contains(QStringLiteral("CONFIGURATION_INFO")));
+    }
 }
 
 TEST_F(SettingViewTest, ChoicesSurviveBackAndShowWhenThePageOpensAgain) {

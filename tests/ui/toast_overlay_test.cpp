@@ -1,9 +1,13 @@
 #include "app/pages/toast_overlay.h"
 
+#include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 #include "app/pages/loading_overlay.h"
+#include "app/pages/sync_status_line.h"
+#include "app/pages/title_bar.h"
 #include "tests/support/wait_until.h"
 #include "tests/ui/ui_fixture.h"
 
@@ -44,6 +48,78 @@ TEST_F(ToastOverlayTest, TextsShowForTheirTimeStackedWithoutOverlapping) {
     saveShot(host, QStringLiteral("toasts"));
 
     ASSERT_EVENTUALLY(toast.visibleTexts().isEmpty(), 5s);
+}
+
+TEST_F(ToastOverlayTest, IdenticalTextsShareOneCountedNoticeOthersStayApart) {
+    ToastOverlay toast(&host);
+    toast.setDisplayMs(60'000);
+    const QString refused = QStringLiteral("リクエストエラー:接続が拒否されました");
+    for (int i = 0; i < 5; ++i) {
+        toast.showText(refused);
+    }
+    toast.showText(QStringLiteral("登録しました。"));
+    toast.showText(refused, true);  // a centred notice is another kind of notice
+    QStringList shown;
+    for (const QLabel* label : toast.visibleTexts()) {
+        shown << label->text();
+    }
+    EXPECT_EQ(shown, QStringList({refused + QStringLiteral("（×5）"), QStringLiteral("登録しました。"), refused}));
+}
+
+// Every notice inside the window and clear of the controls, the title bar
+// and the status line of the page shown, and of the other notices.
+void expectClearOfThePage(const QWidget& window, const QList<QLabel*>& notices) {
+    QList<const QWidget*> kept;
+    for (const QWidget* widget : window.findChildren<QWidget*>()) {
+        if (widget->isVisible() && !widget->isWindow() &&
+            (qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QLineEdit*>(widget) ||
+             qobject_cast<const TitleBar*>(widget) || qobject_cast<const SyncStatusLine*>(widget))) {
+            kept.append(widget);
+        }
+    }
+    ASSERT_FALSE(kept.isEmpty());
+    for (const QLabel* notice : notices) {
+        SCOPED_TRACE(notice->text().toStdString());
+        EXPECT_TRUE(notice->isVisible());
+        EXPECT_TRUE(window.rect().contains(notice->geometry()));
+        for (const QWidget* widget : kept) {
+            EXPECT_FALSE(notice->geometry().intersects(QRect(widget->mapTo(&window, QPoint(0, 0)), widget->size())))
+                << "covers " << widget->metaObject()->className() << " " << widget->objectName().toStdString();
+        }
+        for (const QLabel* other : notices) {
+            EXPECT_TRUE(other == notice || !notice->geometry().intersects(other->geometry()));
+        }
+    }
+}
+
+TEST_F(ToastOverlayTest, NoticesKeepClearOfTheMainPagesControlsAndStatus) {
+    recorded->loginOutcomes = {true};
+    openMainPage();
+    window->toast()->setDisplayMs(60'000);
+    for (int i = 0; i < 5; ++i) {
+        window->toast()->showText(QStringLiteral("リクエストエラー:接続が拒否されました"));
+    }
+    window->toast()->showText(QStringLiteral("登録しました。"));
+    const QList<QLabel*> notices = window->toast()->visibleTexts();
+    ASSERT_EQ(notices.size(), 2);
+    expectClearOfThePage(*window, notices);
+    saveShot(*window, QStringLiteral("toasts_coalesced_on_main_page"));
+
+    // A text too long for any free room is cut to one line, inside the window.
+    window->toast()->showText(QStringLiteral("リクエストエラー:") + QString(200, QChar(u'長')));
+    expectClearOfThePage(*window, window->toast()->visibleTexts());
+}
+
+TEST_F(ToastOverlayTest, NoticesOnTheSettingsPageLeaveItsRowsAndBackButtonUncovered) {
+    recorded->loginOutcomes = {true};
+    openMainPage();
+    window->toast()->setDisplayMs(60'000);
+    window->openFolderSettings();
+    window->toast()->showText(QStringLiteral("フォルダを変更しました。"));
+    window->toast()->showText(QStringLiteral("リクエストエラー:接続が拒否されました"));
+    ASSERT_FALSE(window->toast()->visibleTexts().isEmpty());
+    expectClearOfThePage(*window, window->toast()->visibleTexts());
+    saveShot(*window, QStringLiteral("settings_page_with_toast"));
 }
 
 TEST_F(ToastOverlayTest, DefaultDisplayTimeIsAFewSeconds) {

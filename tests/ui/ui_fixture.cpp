@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
+#include <QPainter>
 #include <QTest>
 #include <QWidget>
 
@@ -78,6 +79,17 @@ void UiTest::openMainPage() {
 void UiTest::saveShot(QWidget& widget, const QString& name) {
     QDir().mkpath(QStringLiteral(NOCTURNA_UI_SHOTS_DIR));
     ASSERT_TRUE(widget.grab().save(QStringLiteral(NOCTURNA_UI_SHOTS_DIR "/") + name + QStringLiteral(".png")))
+        << name.toStdString();
+}
+
+void UiTest::saveShot(QWidget& window, QWidget& popup, const QString& name) {
+    QPixmap shot = window.grab();
+    {
+        QPainter painter(&shot);
+        painter.drawPixmap(popup.mapToGlobal(QPoint(0, 0)) - window.mapToGlobal(QPoint(0, 0)), popup.grab());
+    }
+    QDir().mkpath(QStringLiteral(NOCTURNA_UI_SHOTS_DIR));
+    ASSERT_TRUE(shot.save(QStringLiteral(NOCTURNA_UI_SHOTS_DIR "/") + name + QStringLiteral(".png")))
         << name.toStdString();
 }
 

@@ -41,6 +41,8 @@ protected:
     void openMainPage();
     // Saves a picture of the widget under the build folder for review.
     static void saveShot(QWidget& widget, const QString& name);
+    // The same with a popup (a menu) drawn where it stands over the window.
+    static void saveShot(QWidget& window, QWidget& popup, const QString& name);
     static void giveToken();
 
     std::shared_ptr<RecordedActions> recorded = std::make_shared<RecordedActions>();
