@@ -39,13 +39,13 @@ std::unique_ptr<InstanceLock>& heldLock() {
 
 }  // namespace
 
-AppWindow* MyApp::start() {
+AppWindow* MyApp::start(WindowStart windowStart) {
     useJapaneseUiFont();
     // The window lives until the process ends, like the main page in it.
     auto* window = new AppWindow;
     Seams::setToast(window->toast());
     Seams::setFolderPicker(std::make_shared<FolderDialogPicker>(window));
-    setUpWindow(*window);
+    setUpWindow(*window, windowStart);
     if (beacon()) {
         beacon()->setWindow(window);
     }

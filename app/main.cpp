@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/http_tools/http_manager.h"
+#include "app/pages/app_window.h"
 #include "app/pages/notice_box.h"
 #include "app/pages/qt_translations.h"
 #include "app/platform/seams.h"
@@ -50,7 +51,7 @@ QCoro::Task<bool> syncRunMain() {
     co_return false;
 }
 
-int runWithWindow(QCoreApplication& app) {
+int runWithWindow(QCoreApplication& app, WindowStart windowStart) {
     switch (MyApp::claimSingleInstance()) {
         case InstanceClaim::handedOver:
             return 0;
@@ -62,7 +63,7 @@ int runWithWindow(QCoreApplication& app) {
     if (!QCoro::waitFor(syncRunMain())) {
         return 1;
     }
-    MyApp::start();
+    MyApp::start(windowStart);
     return app.exec();
 }
 
@@ -110,7 +111,7 @@ int appMain(QCoreApplication& app) {
     if (commandLine.once) {
         return QCoro::waitFor(runOnce());
     }
-    return runWithWindow(app);
+    return runWithWindow(app, commandLine.minimized ? WindowStart::minimised : WindowStart::inFront);
 }
 
 }  // namespace nocturna

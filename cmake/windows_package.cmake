@@ -47,22 +47,35 @@ install(CODE "
     include(\"${PROJECT_SOURCE_DIR}/cmake/install_runtime_dlls.cmake\")
 ")
 
-# The installer: per machine under Program Files, a Start-menu entry and an
-# uninstaller. An upgrade keeps the configuration the office has edited.
+# The installer: per machine under Program Files, a Start-menu entry, a start
+# at sign-in and an uninstaller. An upgrade keeps the configuration the office
+# has edited.
+#
+# What staff see is named like the window's title; the install folder, the
+# program's file name and the installer's registry keys stay "nocturna", so
+# that a new version installs over an existing one in place.
+file(STRINGS ${PROJECT_SOURCE_DIR}/app/pages/app_texts.h title_line REGEX "appTitle = " ENCODING UTF-8)
+string(REGEX MATCH "QStringLiteral\\(\"([^\"]+)\"\\)" title_literal "${title_line}")
+set(product_name "${CMAKE_MATCH_1}")
+if(product_name STREQUAL "")
+    message(FATAL_ERROR "no window title in app/pages/app_texts.h to name the installed program by")
+endif()
+set(publisher Velmora)
 set(CPACK_GENERATOR NSIS)
 # The installer's own commands below hold quotes and backslashes.
 set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_PACKAGE_NAME nocturna)
+# The vendor names the installer's key Software\nocturna\nocturna, which
+# earlier versions wrote: it stays, and the publisher is written apart.
 set(CPACK_PACKAGE_VENDOR nocturna)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "nocturna: sends the bed sensors' nights and alarms to the care cloud")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY nocturna)
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY nocturna)
 set(CPACK_PACKAGE_FILE_NAME nocturna-${PROJECT_VERSION}-win64)
-set(CPACK_PACKAGE_EXECUTABLES nocturna nocturna)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
-set(CPACK_NSIS_PACKAGE_NAME nocturna)
-set(CPACK_NSIS_DISPLAY_NAME nocturna)
+set(CPACK_NSIS_PACKAGE_NAME "${product_name}")
+set(CPACK_NSIS_DISPLAY_NAME "${product_name}")
 set(CPACK_NSIS_INSTALLED_ICON_NAME nocturna.exe)
 set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/assets/icon/app_icon.ico)
 set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/assets/icon/app_icon.ico)
@@ -70,17 +83,75 @@ set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 # A 64-bit installer for a 64-bit program: it installs into the real Program
 # Files and runs where a 32-bit one would need the 32-bit subsystem (which
 # Debian's wine64 has not).
-set(CPACK_NSIS_DEFINES "Target amd64-unicode")
-# The installed files replace the old ones; an existing configuration is set
-# aside before and put back after.
+#
+# The start at sign-in is a shortcut in the Startup folder of the same
+# context as the Start-menu entry: all users when installed by an
+# administrator, as the installer asks to be. A value under HKCU\...\Run
+# would land in the registry of whoever elevated the installer, often not
+# the staff who sign in on that PC. The shortcut passes --minimized, so that
+# the window waits in the task bar and takes no one's focus. The finish
+# page offers it with a ticked box; a silent install makes it unless given
+# /NOAUTOSTART. Languages other than these two show the English text.
+string(CONFIGURE [[
+Target amd64-unicode
+!include LogicLib.nsh
+!include FileFunc.nsh
+LangString SignInEntryText 1033 "Start when a user signs in to Windows"
+LangString SignInEntryText 1041 "Windows へのサインイン時に起動する"
+!pragma warning disable 6040
+!define MUI_FINISHPAGE_SHOWREADME
+!define MUI_FINISHPAGE_SHOWREADME_TEXT "$(SignInEntryText)"
+!define MUI_FINISHPAGE_SHOWREADME_FUNCTION AddSignInEntry
+Function AddSignInEntry
+  SetOutPath "$INSTDIR"
+  CreateShortCut "$SMSTARTUP\@product_name@.lnk" "$INSTDIR\nocturna.exe" "--minimized"
+FunctionEnd
+]] CPACK_NSIS_DEFINES @ONLY)
+# Earlier versions called the Start-menu entry, and by default its folder,
+# "nocturna". The old entry goes; a silent upgrade moves a folder of that
+# name to the new default, named like the program. The installed files
+# replace the old ones; an existing configuration is set aside before and
+# put back after.
 set(CPACK_NSIS_EXTRA_PREINSTALL_COMMANDS [[
+  !insertmacro MUI_STARTMENU_GETFOLDER Application $0
+  Delete "$SMPROGRAMS\$0\nocturna.lnk"
+  ${If} $0 == "nocturna"
+    Delete "$SMPROGRAMS\nocturna\Uninstall.lnk"
+    RMDir "$SMPROGRAMS\nocturna"
+    ${If} $STARTMENU_FOLDER == ""
+      StrCpy $STARTMENU_FOLDER "$(^Name)"
+    ${EndIf}
+  ${EndIf}
   Delete "$INSTDIR\assets\config\config.json.kept"
   IfFileExists "$INSTDIR\assets\config\config.json" 0 +2
     Rename "$INSTDIR\assets\config\config.json" "$INSTDIR\assets\config\config.json.kept"
 ]])
-set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS [[
+# The sign-in entry follows this install's choice: an earlier one goes, and
+# a silent install makes it again unless told not to.
+string(CONFIGURE [[
   IfFileExists "$INSTDIR\assets\config\config.json.kept" 0 +3
     Delete "$INSTDIR\assets\config\config.json"
     Rename "$INSTDIR\assets\config\config.json.kept" "$INSTDIR\assets\config\config.json"
-]])
+  WriteRegStr SHCTX "Software\Microsoft\Windows\CurrentVersion\Uninstall\@CPACK_PACKAGE_INSTALL_REGISTRY_KEY@" "Publisher" "@publisher@"
+  Delete "$SMSTARTUP\@product_name@.lnk"
+  ${If} ${Silent}
+    ${GetParameters} $0
+    ClearErrors
+    ${GetOptions} $0 "/NOAUTOSTART" $1
+    ${If} ${Errors}
+      Call AddSignInEntry
+    ${EndIf}
+  ${EndIf}
+]] CPACK_NSIS_EXTRA_INSTALL_COMMANDS @ONLY)
+string(CONFIGURE [[
+  Delete "$SMSTARTUP\@product_name@.lnk"
+]] CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS @ONLY)
+# The Start-menu entry, made here rather than from CPACK_PACKAGE_EXECUTABLES,
+# which would point it into a bin\ folder that this installation has not.
+string(CONFIGURE [[
+  CreateShortCut "$SMPROGRAMS\$STARTMENU_FOLDER\@product_name@.lnk" "$INSTDIR\nocturna.exe"
+]] CPACK_NSIS_CREATE_ICONS_EXTRA @ONLY)
+string(CONFIGURE [[
+  Delete "$SMPROGRAMS\$MUI_TEMP\@product_name@.lnk"
+]] CPACK_NSIS_DELETE_ICONS_EXTRA @ONLY)
 include(CPack)

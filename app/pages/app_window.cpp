@@ -62,7 +62,7 @@ void AppWindow::openFolderSettings() {
     });
 }
 
-void setUpWindow(QWidget& window) {
+void setUpWindow(QWidget& window, WindowStart start) {
     window.setMaximumSize(windowSize);
     window.setMinimumSize(windowSize);
     window.resize(windowSize);
@@ -72,7 +72,13 @@ void setUpWindow(QWidget& window) {
                         .topLeft());
     }
     window.setWindowTitle(texts::appTitle);
-    window.show();
+    // Shown minimised for the first time, a window is not activated either;
+    // restored later, it takes the place set above.
+    if (start == WindowStart::minimised) {
+        window.showMinimized();
+    } else {
+        window.show();
+    }
 }
 
 }  // namespace nocturna

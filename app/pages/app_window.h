@@ -31,9 +31,14 @@ private:
     std::shared_ptr<ToastOverlay> toast_;
 };
 
+// How the window first appears: in front, as when the user starts the
+// program, or minimised without taking the focus from what the user is
+// doing, as when it starts by itself at sign-in.
+enum class WindowStart { inFront, minimised };
+
 // The set-up of the window once it exists, in this order: largest size,
 // smallest size, size (all 500 × 350, so it cannot be resized), the
 // bottom-right corner of the screen's available area, the title, shown.
-void setUpWindow(QWidget& window);
+void setUpWindow(QWidget& window, WindowStart start = WindowStart::inFront);
 
 }  // namespace nocturna

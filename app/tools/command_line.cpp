@@ -48,6 +48,10 @@ CommandLine parseCommandLine(const QStringList& arguments) {
             result.repairDatabase = true;
             continue;
         }
+        if (argument == QLatin1String("--minimized")) {
+            result.minimized = true;
+            continue;
+        }
         const QString name = argument.section(QChar('='), 0, 0);
         const ValueOption* option = nullptr;
         for (const ValueOption& candidate : valueOptions) {
@@ -90,6 +94,8 @@ QString commandLineHelp() {
         "  --alarm-folder DIR        store the alarm-info folder\n"
         "  --log-folder DIR          store the sleep-log folder\n"
         "  --local-log-folder DIR    store the folder of the program's own log files\n"
+        "  --minimized               open the window minimised, without taking the focus (as the start at\n"
+        "                            sign-in does)\n"
         "  --repair-database         move a damaged record of sent items aside, rebuild it from what can\n"
         "                            still be read, print how many keys were saved, exit\n"
         "  --version                 print the version\n"

@@ -13,6 +13,9 @@ struct CommandLine {
     bool help = false;
     bool version = false;
     bool repairDatabase = false;
+    // The window opens minimised and leaves the focus where it is: the start
+    // at sign-in, which nobody asked for at that moment.
+    bool minimized = false;
     std::optional<QString> configFile;
     std::optional<QString> baseUrl;
     std::optional<QString> stateFolder;

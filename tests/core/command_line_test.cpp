@@ -57,6 +57,27 @@ TEST_F(CommandLineOptions, TheLocalLogFolderIsPreparedNowAndLoggedOnlyByStartUp)
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("profile/.sensorSyncConfig"))));
 }
 
+// The start at sign-in passes it; it says nothing about the rest of the line.
+TEST_F(CommandLineOptions, MinimizedIsAFlagOfItsOwn) {
+    const struct {
+        QStringList arguments;
+        bool minimized;
+    } cases[] = {
+        {{}, false},
+        {{"--minimized"}, true},
+        {{"--base-url", "http://h:1/", "--minimized"}, true},
+        {{"--minimized", "--once"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const CommandLine line = parseCommandLine(c.arguments);
+        EXPECT_EQ(line.minimized, c.minimized);
+        EXPECT_EQ(line.once, c.arguments.contains("--once"));
+        EXPECT_EQ(line.baseUrl.has_value(), c.arguments.contains("--base-url"));
+    }
+    EXPECT_TRUE(commandLineHelp().contains(QStringLiteral("\n  --minimized ")));
+}
+
 TEST_F(CommandLineOptions, BadOptionsAreNamed) {
     const struct {
         QStringList arguments;

@@ -38,6 +38,28 @@ TEST_F(AppWindowTest, SetUpFixesTheSizeAtTheBottomRightWithTheTitle) {
     EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);
 }
 
+// Started at sign-in, the window waits minimised in the task bar; restored,
+// it stands where a start by hand puts it.
+TEST_F(AppWindowTest, SetUpShowsTheWindowInFrontOrMinimised) {
+    const struct {
+        WindowStart start;
+        bool minimised;
+    } cases[] = {
+        {WindowStart::inFront, false},
+        {WindowStart::minimised, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.minimised ? "minimised" : "in front");
+        AppWindow window;
+        setUpWindow(window, c.start);
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(window.isMinimized(), c.minimised);
+        window.showNormal();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_EQ(window.geometry().bottomRight(), window.screen()->availableGeometry().bottomRight());
+    }
+}
+
 TEST_F(AppWindowTest, TitleBarHasIconTitleAndOnlyAMinimiseButton) {
     openMainPage();
     auto* bar = page->findChild<TitleBar*>();
@@ -70,7 +92,7 @@ TEST_F(AppWindowTest, DraggingTheTitleBarMovesTheWindow) {
 }
 
 TEST_F(AppWindowTest, StartInstallsTheWindowToastAndFolderPicker) {
-    MyApp::start();
+    MyApp::start(WindowStart::inFront);
     auto* started = qobject_cast<AppWindow*>(QApplication::activeWindow());
     AppWindow* found = started;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
