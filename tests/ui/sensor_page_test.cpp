@@ -1,4 +1,4 @@
-#include <qcoro/qcorosignal.h>
+#include <qcoro/qcorotimer.h>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -252,9 +252,11 @@ TEST_F(SensorPageTest, ExitEntryEndsWithCodeZero) {
     EXPECT_EQ(recorded->exitCode, 0);
 }
 
-// A manual pass whose request does not come back until the gate opens.
+// A manual pass whose request does not come back until the gate, a running
+// timer, fires. Awaited as a timer, not through its private timeout signal,
+// which the generic signal awaiter hands on as a null reference.
 QCoro::Task<bool> passHangingUntil(QTimer* gate) {
-    co_await qCoro(gate, &QTimer::timeout);
+    co_await gate;
     co_return true;
 }
 
@@ -266,6 +268,7 @@ QWidget* clickTarget(const QWidget& window, const QWidget& widget) {
 TEST_F(SensorPageTest, TheMenuAndItsExitStayReachableWhileARequestHangs) {
     QTimer gate;
     gate.setSingleShot(true);
+    gate.start(1h);
     recorded->loginOutcomes = {true};
     SensorPageActions actions = recordingActions();
     actions.processStateInfo = [&gate] { return passHangingUntil(&gate); };
