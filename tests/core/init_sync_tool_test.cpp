@@ -108,6 +108,17 @@ TEST_F(StartUp, BadConfigurationsEndTheStartUpAfterTheirMaskedEntry) {
     EXPECT_FALSE(todayDefaultLog().contains("Inti database"));
 }
 
+TEST_F(StartUp, AMissingConfigurationFileIsNamedInTheLogAndTheError) {
+    InitSyncTool::setConfigPath(path(QStringLiteral("absent.json")));
+    const QString error = startUp();
+    EXPECT_TRUE(error.contains(path(QStringLiteral("absent.json")))) << error.toStdString();
+    EXPECT_TRUE(todayDefaultLog().contains(QStringLiteral("to loading configuration...\nconfiguration file cannot be "
+                                                          "read: ") +
+                                           path(QStringLiteral("absent.json")) +
+                                           QStringLiteral(": there is no such file")))
+        << todayDefaultLog().toStdString();
+}
+
 TEST_F(StartUp, MissingPeriodWithItsFlagOnEndsTheStartUpAfterTheDatabaseEntry) {
     writeConfig(R"({"logsIsAutoScanning":true,"stateInfoIsAutoScanning":false})");
     EXPECT_TRUE(startUp().contains("\"logsAutoScanningMinute\""));

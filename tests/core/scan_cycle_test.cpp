@@ -369,11 +369,14 @@ TEST_F(ScanCycle, TheLogSaysWhatAnIntegratorNeedsToFollowACycle) {
         QString category;
         QString line;
     } cases[] = {
-        {"a refused upload names its status",
+        {"a refused alarm upload names its status",
          [this] {
+             standin->queueFault("velmoraapi/iot/sensor01/alart", {{"status", 503}, {"body", "busy"}});
              standin->queueFault("velmoraapi/iot/sensor01/analysis", {{"status", 500}, {"body", "down"}});
          },
-         "LOGS_INFO", "LogsInfo upload failed with status 500; "},
+         "ALARM_INFO", "AlarmInfo upload failed with status 503; "},
+        {"so does a refused sleep-log upload of the same cycle", [] {}, "LOGS_INFO",
+         "LogsInfo upload failed with status 500; "},
         {"alarms of kinds not sent are counted",
          [&] {
              QFile file(alarmFile);
@@ -384,6 +387,9 @@ TEST_F(ScanCycle, TheLogSaysWhatAnIntegratorNeedsToFollowACycle) {
          QStringLiteral("AlarmInfo passed over 3 alarm(s) of kinds that are not sent: 体動なし 2, 離床 1")},
         {"a kind 00 file says why it is found again", [] {}, "LOGS_INFO",
          "; it stays new and is found again every cycle"},
+        {"a state folder without its file says so",
+         [this] { QFile::remove(path("data/state/NemuriScanStateInfo.xml")); }, "STATE_INFO",
+         "\nNo file named NemuriScanStateInfo.xml in the folder: no sensor is registered."},
         {"an alarm folder without its file says so", [&] { QFile::remove(alarmFile); }, "ALARM_INFO",
          "\nNo file named NemuriScanAlarmInfo.xml in the folder: no alarm can be sent."},
         {"a folder gone under the timer reaches the error log",
