@@ -55,7 +55,7 @@ TEST_F(AppWindowTest, SetUpShowsTheWindowInFrontOrMinimised) {
         EXPECT_TRUE(window.isVisible());
         EXPECT_EQ(window.isMinimized(), c.minimised);
         window.showNormal();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_EVENTUALLY(isExposed(window), 5000);
         EXPECT_EQ(window.geometry().bottomRight(), window.screen()->availableGeometry().bottomRight());
     }
 }

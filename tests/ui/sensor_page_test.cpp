@@ -277,7 +277,7 @@ TEST_F(SensorPageTest, TheMenuAndItsExitStayReachableWhileARequestHangs) {
     Seams::setToast(window->toast());
     page = new SensorPage(nullptr, actions);
     window->setHomePage(page);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_EVENTUALLY(isExposed(*window), 5000);
     QTest::mouseClick(page->syncView()->button(), Qt::LeftButton);
     QWidget* overlay = window->toast()->loadingOverlay();
     ASSERT_TRUE(overlay->isVisible());

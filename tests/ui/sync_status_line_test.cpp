@@ -5,6 +5,7 @@
 #include "app/pages/sync_status_line.h"
 #include "app/tools/sync_outcome.h"
 #include "tests/support/sync_outcome_at.h"
+#include "tests/support/wait_until.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace nocturna::testing {
@@ -115,7 +116,7 @@ TEST_F(SyncStatusLineTest, AMissingFileOrAnUnsetFolderIsNamed) {
         SyncOutcomes::shared().record(
             SyncPass::stateInfo,
             outcomeAt(morning, SyncFailure{.kind = Kind::fileMissing, .folder = SyncFailure::Folder::state}));
-        QCoreApplication::processEvents();
+        ASSERT_EVENTUALLY(QString(statusLine()->text()).remove(QChar('\n')).contains(syncFailureReason(c.cycle)), 5000);
         const QString shown = QString(statusLine()->text()).remove(QChar('\n'));
         EXPECT_TRUE(shown.contains(syncFailureReason(c.cycle))) << shown.toStdString();
         EXPECT_TRUE(shown.contains(QStringLiteral("状態ファイルがありません（StateInfoフォルダ）")));

@@ -6,11 +6,14 @@
 #include <QPainter>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include "app/http_tools/http_manager.h"
 #include "app/tools/init_sync_tool.h"
 
 namespace nocturna::testing {
+
+bool isExposed(const QWidget& widget) { return widget.windowHandle() && widget.windowHandle()->isExposed(); }
 namespace {
 
 QCoro::Task<std::optional<GetTokenModel>> answerLogin(bool succeeds) {

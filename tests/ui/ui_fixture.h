@@ -17,6 +17,10 @@ class QWidget;
 
 namespace nocturna::testing {
 
+// Whether the widget's window is on screen, for ASSERT_EVENTUALLY: QTest's own
+// wait for it records a failure GoogleTest never sees.
+bool isExposed(const QWidget& widget);
+
 // What the main page started, recorded instead of reaching the network.
 struct RecordedActions {
     int logins = 0;
