@@ -107,9 +107,7 @@ void HttpManager::reportUnexpectedFailure(HttpRequestInfo request, const std::ex
     failure.request = std::move(request);
     // The report itself must not break the promise that post never throws.
     try {
-        for (const auto& interceptor : interceptors) {
-            interceptor->onError(failure);
-        }
+        reportFailure(failure);
     } catch (const std::exception& reportError) {
         qCCritical(lcHttp, "request to %s failed unexpectedly (%s) and could not be reported: %s",
                    failure.request.path.toUtf8().constData(), failure.message.toUtf8().constData(), reportError.what());

@@ -8,15 +8,17 @@ namespace {
 
 constexpr const char* table = "AheadOfClockSleepLogLook";
 
+// Keeps exactly these looks, in place of those of the last pass: a file no
+// longer seen ahead of the clock has nothing to compare.
+void keepLooksAheadOfClock(const QList<std::pair<QString, SleepLogFileStamp>>& looks) {
+    writeStamps(InitSyncTool::database(), table, looks, true);
+}
+
 }  // namespace
 
 void createAheadOfClockLookTable(SQLite::Database& database) { createStampTable(database, table); }
 
 QHash<QString, SleepLogFileStamp> keptLooksAheadOfClock() { return readStamps(InitSyncTool::database(), table); }
-
-void keepLooksAheadOfClock(const QList<std::pair<QString, SleepLogFileStamp>>& looks) {
-    writeStamps(InitSyncTool::database(), table, looks, true);
-}
 
 QString keepLooksOfPass(const QHash<QString, SleepLogFileStamp>& before,
                         const QList<std::pair<QString, SleepLogFileStamp>>& looks) {

@@ -25,11 +25,6 @@ void createAheadOfClockLookTable(SQLite::Database& database);
 // The looks by key. Throws when the record cannot be read.
 QHash<QString, SleepLogFileStamp> keptLooksAheadOfClock();
 
-// Keeps exactly these looks, in place of those of the last pass, in one
-// transaction: a file no longer seen ahead of the clock has nothing to
-// compare. Throws when the record cannot be written.
-void keepLooksAheadOfClock(const QList<std::pair<QString, SleepLogFileStamp>>& looks);
-
 // Keeps the looks of a pass in place of those it started from, writing only
 // when there is something to change. Never throws: a record that cannot keep
 // them only makes those files wait a pass longer. Yields a log line (after a
