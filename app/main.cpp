@@ -1,16 +1,16 @@
 #include "app/main.h"
 
-#include "app/app.h"
-#include "app/http_tools/http_manager.h"
-#include "app/pages/app_window.h"
-#include "app/pages/notice_box.h"
-#include "app/pages/qt_translations.h"
+#include "app/window/application.h"
+#include "app/cloud/cloud_client.h"
+#include "app/window/app_window.h"
+#include "app/window/notice_box.h"
+#include "app/window/qt_translations.h"
 #include "app/platform/seams.h"
-#include "app/tools/command_line.h"
-#include "app/tools/failure_log.h"
-#include "app/tools/init_sync_tool.h"
-#include "app/tools/once_run.h"
-#include "app/tools/record_repair.h"
+#include "app/startup/command_line.h"
+#include "app/logs/failure_log.h"
+#include "app/startup/startup_sequence.h"
+#include "app/startup/once_run.h"
+#include "app/record/record_repair.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>

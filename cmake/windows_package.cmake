@@ -54,11 +54,11 @@ install(CODE "
 # What staff see is named like the window's title; the install folder, the
 # program's file name and the installer's registry keys stay "nocturna", so
 # that a new version installs over an existing one in place.
-file(STRINGS ${PROJECT_SOURCE_DIR}/app/pages/app_texts.h title_line REGEX "appTitle = " ENCODING UTF-8)
+file(STRINGS ${PROJECT_SOURCE_DIR}/app/widgets/app_texts.h title_line REGEX "appTitle = " ENCODING UTF-8)
 string(REGEX MATCH "QStringLiteral\\(\"([^\"]+)\"\\)" title_literal "${title_line}")
 set(product_name "${CMAKE_MATCH_1}")
 if(product_name STREQUAL "")
-    message(FATAL_ERROR "no window title in app/pages/app_texts.h to name the installed program by")
+    message(FATAL_ERROR "no window title in app/widgets/app_texts.h to name the installed program by")
 endif()
 set(publisher Velmora)
 set(CPACK_GENERATOR NSIS)

@@ -1,8 +1,8 @@
 // The alarm file is written by another program and may be cut, damaged or
 // hostile. Reading it must end in alarms or nothing, and every alarm it lets
 // through must carry what its key is made of.
-#include "app/tools/alarm_document.h"
-#include "app/tools/sleep_log/date_pattern.h"
+#include "app/documents/alarm_document.h"
+#include "app/text/date_pattern.h"
 #include "fuzz/fuzz_check.h"
 
 #include <cstddef>

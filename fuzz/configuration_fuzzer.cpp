@@ -1,7 +1,7 @@
 // The configuration file is written by hand and holds the password. Reading
 // it must end in a configuration, a ConfigNotJson or a ConfigError, nothing else, and neither
 // the error nor the logged text may give the password away.
-#include "app/tools/configuration_file.h"
+#include "app/config/configuration_file.h"
 #include "fuzz/fuzz_check.h"
 
 #include <cstddef>

@@ -3,7 +3,7 @@
 // with the patterns the program uses and with that one. The faster ways of
 // reading (a remembered day, a time on it) must agree with the plain one, and
 // what a pattern reads it must write so that it reads the same again.
-#include "app/tools/sleep_log/date_pattern.h"
+#include "app/text/date_pattern.h"
 #include "fuzz/fuzz_check.h"
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 // The state file is written by another program and may be cut, damaged or
 // hostile. Reading it must end in sensors or nothing, quickly, whatever it
 // holds: a crash, a sanitizer report or a slow input (-timeout) is a finding.
-#include "app/tools/state_document.h"
+#include "app/documents/state_document.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
 
-#include "app/pages/app_texts.h"
+#include "app/widgets/app_texts.h"
 
 namespace nocturna {
 namespace {

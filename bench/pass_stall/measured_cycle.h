@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/tools/folder_scanner.h"
+#include "app/scan/scan_cycle.h"
 #include "bench/pass_stall/heartbeat.h"
 #include "bench/pass_stall/process_usage.h"
 

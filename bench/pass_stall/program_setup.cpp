@@ -1,11 +1,11 @@
 #include "bench/pass_stall/program_setup.h"
 
-#include "app/http_tools/http_manager.h"
-#include "app/http_tools/http_request.h"
-#include "app/tools/command_line.h"
-#include "app/tools/failure_log.h"
-#include "app/tools/init_sync_tool.h"
-#include "app/tools/state_info_tool.h"
+#include "app/cloud/cloud_client.h"
+#include "app/cloud/cloud_api.h"
+#include "app/startup/command_line.h"
+#include "app/logs/failure_log.h"
+#include "app/startup/startup_sequence.h"
+#include "app/scan/state_pass.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
 #include "sim/sample_data/shift_jis.h"
 
-#include "app/platform/shift_jis.h"
+#include "app/text/shift_jis.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
 #include "sim/standin/request_recorder.h"
 
-#include "app/http_tools/secrets_masked.h"
+#include "app/cloud/secrets_masked.h"
 
 #include <stdexcept>
 #include <utility>

@@ -1,6 +1,6 @@
-#include "app/tools/command_line.h"
-#include "app/tools/folder_settings.h"
-#include "app/tools/init_sync_tool.h"
+#include "app/startup/command_line.h"
+#include "app/startup/stored_folders.h"
+#include "app/startup/startup_sequence.h"
 #include "tests/support/temp_home.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "app/tools/db_tool.h"
-#include "app/tools/init_sync_tool.h"
-#include "app/tools/record_write_probe.h"
+#include "app/record/sent_keys.h"
+#include "app/startup/startup_sequence.h"
+#include "app/record/record_write_probe.h"
 #include "tests/support/record_fixtures.h"
 #include "tests/support/temp_home.h"
 

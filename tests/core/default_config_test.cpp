@@ -1,4 +1,4 @@
-#include "app/tools/default_config.h"
+#include "app/config/configuration.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "app/tools/failure_log.h"
-#include "app/tools/init_sync_tool.h"
-#include "app/tools/log_output_tool.h"
+#include "app/logs/failure_log.h"
+#include "app/startup/startup_sequence.h"
+#include "app/logs/log_files.h"
 #include "tests/support/temp_home.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "app/http_tools/http_manager.h"
-#include "app/http_tools/http_request.h"
+#include "app/cloud/cloud_client.h"
+#include "app/cloud/cloud_api.h"
 #include "tests/support/cloud_home.h"
 
 #include <QTcpServer>

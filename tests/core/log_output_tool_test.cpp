@@ -1,5 +1,5 @@
-#include "app/tools/log_output_tool.h"
-#include "app/tools/init_sync_tool.h"
+#include "app/logs/log_files.h"
+#include "app/startup/startup_sequence.h"
 #include "tests/support/temp_home.h"
 
 #include <QDir>

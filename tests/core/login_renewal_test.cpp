@@ -1,8 +1,8 @@
-#include "app/http_tools/http_manager.h"
-#include "app/http_tools/http_request.h"
-#include "app/tools/folder_scanner.h"
-#include "app/tools/init_sync_tool.h"
-#include "app/tools/sync_outcome.h"
+#include "app/cloud/cloud_client.h"
+#include "app/cloud/cloud_api.h"
+#include "app/scan/scan_cycle.h"
+#include "app/startup/startup_sequence.h"
+#include "app/outcome/sync_outcome.h"
 #include "tests/support/cloud_home.h"
 
 namespace nocturna::testing {

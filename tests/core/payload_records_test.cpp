@@ -1,11 +1,11 @@
-#include "app/http_tools/form/iot_sensor01_alart_form.h"
-#include "app/http_tools/form/iot_sensor01_analysis_form.h"
-#include "app/http_tools/form/iot_sensor01_parameter_form.h"
-#include "app/http_tools/masked_json.h"
-#include "app/http_tools/model/access_token_model.h"
-#include "app/http_tools/model/get_token_model.h"
-#include "app/http_tools/model/iot_sensor01_parameter_model.h"
-#include "app/http_tools/wire_format.h"
+#include "app/payloads/alarm_upload.h"
+#include "app/payloads/night_analysis.h"
+#include "app/payloads/sensor_registration.h"
+#include "app/cloud/masked_json.h"
+#include "app/payloads/access_token_model.h"
+#include "app/payloads/get_token_model.h"
+#include "app/payloads/sensor_parameters.h"
+#include "app/http/wire_format.h"
 
 #include <gtest/gtest.h>
 

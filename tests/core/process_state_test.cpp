@@ -1,9 +1,9 @@
 #include "tests/support/process_state.h"
 
-#include "app/http_tools/http_manager.h"
-#include "app/tools/init_sync_tool.h"
-#include "app/tools/saved_parameter_models.h"
-#include "app/tools/windows_cmd_tool.h"
+#include "app/cloud/cloud_client.h"
+#include "app/startup/startup_sequence.h"
+#include "app/scan/known_sensor_parameters.h"
+#include "app/diagnostics/network_diagnostics.h"
 #include "tests/support/temp_home.h"
 
 namespace nocturna::testing {

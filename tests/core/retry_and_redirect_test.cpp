@@ -1,7 +1,7 @@
-#include "app/http_tools/http_manager.h"
-#include "app/http_tools/http_request.h"
-#include "app/http_tools/redirect_guard.h"
-#include "app/http_tools/retry_rule.h"
+#include "app/cloud/cloud_client.h"
+#include "app/cloud/cloud_api.h"
+#include "app/http/redirect_guard.h"
+#include "app/http/retry_rule.h"
 #include "tests/support/cloud_home.h"
 
 namespace nocturna::testing {

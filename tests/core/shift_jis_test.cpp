@@ -1,4 +1,4 @@
-#include "app/platform/shift_jis.h"
+#include "app/text/shift_jis.h"
 #include "tests/support/qt_printers.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/tools/init_sync_tool.h"
+#include "app/startup/startup_sequence.h"
 #include "tests/support/temp_home.h"
 
 namespace nocturna::testing {

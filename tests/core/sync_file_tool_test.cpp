@@ -1,5 +1,5 @@
-#include "app/tools/sync_file_tool.h"
-#include "app/tools/init_sync_tool.h"
+#include "app/startup/sync_config_file.h"
+#include "app/startup/startup_sequence.h"
 #include "tests/support/temp_home.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "app/tools/windows_cmd_tool.h"
+#include "app/diagnostics/network_diagnostics.h"
 
-#include "app/http_tools/http_manager.h"
-#include "app/tools/init_sync_tool.h"
-#include "app/tools/log_output_tool.h"
+#include "app/cloud/cloud_client.h"
+#include "app/startup/startup_sequence.h"
+#include "app/logs/log_files.h"
 #include "tests/support/temp_home.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "app/tools/sleep_log/csv_velmora_info.h"
-#include "app/tools/sleep_log/sleep_log_error.h"
-#include "app/tools/sleep_log/sleep_log_process.h"
-#include "app/tools/sleep_log/sleep_windows.h"
+#include "app/sleep_log/extended_analysis.h"
+#include "app/sleep_log/sleep_log_error.h"
+#include "app/sleep_log/night_evaluation.h"
+#include "app/sleep_log/sleep_windows.h"
 
 #include "tests/sleep_log/sleep_log_fixture.h"
 

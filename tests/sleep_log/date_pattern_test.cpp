@@ -1,5 +1,5 @@
-#include "app/tools/sleep_log/date_pattern.h"
-#include "app/tools/sleep_log/local_instants.h"
+#include "app/text/date_pattern.h"
+#include "app/text/local_instants.h"
 
 #include <gtest/gtest.h>
 

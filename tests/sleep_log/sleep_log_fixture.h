@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/tools/sleep_log/sleep_log.h"
+#include "app/sleep_log/sleep_log.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,10 +1,10 @@
-#include "app/tools/sleep_log/csv_normal_info.h"
-#include "app/tools/sleep_log/csv_velmora_info.h"
-#include "app/tools/sleep_log/sleep_log_analysis.h"
-#include "app/tools/sleep_log/sleep_log_error.h"
-#include "app/tools/sleep_log/sleep_log_reader.h"
+#include "app/sleep_log/summary_analysis.h"
+#include "app/sleep_log/extended_analysis.h"
+#include "app/sleep_log/sleep_log_analysis.h"
+#include "app/sleep_log/sleep_log_error.h"
+#include "app/sleep_log/sleep_log_reader.h"
 
-#include "app/platform/shift_jis.h"
+#include "app/text/shift_jis.h"
 #include "tests/sleep_log/sleep_log_fixture.h"
 #include "tests/support/shift_jis_bytes.h"
 

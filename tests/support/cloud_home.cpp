@@ -1,8 +1,8 @@
 #include "tests/support/cloud_home.h"
 
-#include "app/http_tools/http_manager.h"
-#include "app/http_tools/http_request.h"
-#include "app/tools/init_sync_tool.h"
+#include "app/cloud/cloud_client.h"
+#include "app/cloud/cloud_api.h"
+#include "app/startup/startup_sequence.h"
 
 #include <QDir>
 

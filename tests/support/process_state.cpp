@@ -1,12 +1,12 @@
 #include "tests/support/process_state.h"
 
-#include "app/http_tools/http_manager.h"
+#include "app/cloud/cloud_client.h"
 #include "app/platform/seams.h"
-#include "app/tools/file_workers.h"
-#include "app/tools/init_sync_tool.h"
-#include "app/tools/saved_parameter_models.h"
-#include "app/tools/sync_outcome.h"
-#include "app/tools/windows_cmd_tool.h"
+#include "app/scan/file_workers.h"
+#include "app/startup/startup_sequence.h"
+#include "app/scan/known_sensor_parameters.h"
+#include "app/outcome/sync_outcome.h"
+#include "app/diagnostics/network_diagnostics.h"
 
 namespace nocturna::testing {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/platform/shift_jis.h"
+#include "app/text/shift_jis.h"
 
 #include <QByteArray>
 #include <QString>

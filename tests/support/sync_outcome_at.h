@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/tools/sync_outcome.h"
+#include "app/outcome/sync_outcome.h"
 
 #include <QDateTime>
 

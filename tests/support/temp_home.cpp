@@ -1,9 +1,9 @@
 #include "tests/support/temp_home.h"
 
-#include "app/http_tools/http_manager.h"
-#include "app/tools/db_tool.h"
-#include "app/tools/init_sync_tool.h"
-#include "app/tools/record_file.h"
+#include "app/cloud/cloud_client.h"
+#include "app/record/sent_keys.h"
+#include "app/startup/startup_sequence.h"
+#include "app/record/record_file.h"
 #include "tests/support/process_state.h"
 
 #include <QDateTime>

@@ -4,9 +4,9 @@
 #include <QStyle>
 #include <QTest>
 
-#include "app/pages/sensor_page_sync.h"
-#include "app/pages/title_bar.h"
-#include "app/pages/toast_overlay.h"
+#include "app/pages/sync_button_panel.h"
+#include "app/widgets/title_bar.h"
+#include "app/widgets/toast_overlay.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace nocturna::testing {

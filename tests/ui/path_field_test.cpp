@@ -1,9 +1,9 @@
 #include <QStackedWidget>
 #include <QTest>
 
-#include "app/pages/path_field.h"
-#include "app/pages/sensor_page_setting.h"
-#include "app/tools/init_sync_tool.h"
+#include "app/widgets/path_field.h"
+#include "app/pages/folder_settings_page.h"
+#include "app/startup/startup_sequence.h"
 #include "tests/support/wait_until.h"
 #include "tests/ui/ui_fixture.h"
 

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/pages/qt_translations.h"
+#include "app/window/qt_translations.h"
 
 namespace nocturna::testing {
 namespace {

@@ -7,14 +7,14 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "app/http_tools/http_manager.h"
-#include "app/pages/loading_overlay.h"
-#include "app/pages/page_dialog.h"
-#include "app/pages/sensor_page_setting.h"
-#include "app/pages/sensor_page_sync.h"
-#include "app/pages/title_bar.h"
-#include "app/pages/toast_overlay.h"
-#include "app/tools/init_sync_tool.h"
+#include "app/cloud/cloud_client.h"
+#include "app/widgets/loading_overlay.h"
+#include "app/widgets/page_dialog.h"
+#include "app/pages/folder_settings_page.h"
+#include "app/pages/sync_button_panel.h"
+#include "app/widgets/title_bar.h"
+#include "app/widgets/toast_overlay.h"
+#include "app/startup/startup_sequence.h"
 #include "tests/support/wait_until.h"
 #include "tests/ui/ui_fixture.h"
 

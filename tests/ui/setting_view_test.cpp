@@ -7,9 +7,9 @@
 #include <deque>
 #include <functional>
 
-#include "app/pages/sensor_page_setting.h"
-#include "app/tools/failure_log.h"
-#include "app/tools/init_sync_tool.h"
+#include "app/pages/folder_settings_page.h"
+#include "app/logs/failure_log.h"
+#include "app/startup/startup_sequence.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace nocturna::testing {

@@ -8,8 +8,8 @@
 #include <chrono>
 #include <future>
 
-#include "app/pages/instance_beacon.h"
-#include "app/pages/instance_lock.h"
+#include "app/window/instance_beacon.h"
+#include "app/window/instance_lock.h"
 #include "tests/support/wait_until.h"
 #include "tests/ui/ui_fixture.h"
 

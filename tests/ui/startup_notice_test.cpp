@@ -1,7 +1,7 @@
 #include <QMessageBox>
 
-#include "app/pages/notice_box.h"
-#include "app/tools/init_sync_tool.h"
+#include "app/window/notice_box.h"
+#include "app/startup/startup_sequence.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace nocturna::testing {

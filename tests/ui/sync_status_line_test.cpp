@@ -1,9 +1,9 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/pages/sensor_page_sync.h"
-#include "app/pages/sync_status_line.h"
-#include "app/tools/sync_outcome.h"
+#include "app/pages/sync_button_panel.h"
+#include "app/widgets/sync_status_line.h"
+#include "app/outcome/sync_outcome.h"
 #include "tests/support/sync_outcome_at.h"
 #include "tests/support/wait_until.h"
 #include "tests/ui/ui_fixture.h"

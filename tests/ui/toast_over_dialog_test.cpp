@@ -4,8 +4,8 @@
 #include <QTest>
 #include <chrono>
 
-#include "app/pages/page_dialog.h"
-#include "app/pages/toast_overlay.h"
+#include "app/widgets/page_dialog.h"
+#include "app/widgets/toast_overlay.h"
 #include "tests/support/wait_until.h"
 #include "tests/ui/ui_fixture.h"
 

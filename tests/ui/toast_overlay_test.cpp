@@ -1,13 +1,13 @@
-#include "app/pages/toast_overlay.h"
+#include "app/widgets/toast_overlay.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
-#include "app/pages/loading_overlay.h"
-#include "app/pages/sync_status_line.h"
-#include "app/pages/title_bar.h"
+#include "app/widgets/loading_overlay.h"
+#include "app/widgets/sync_status_line.h"
+#include "app/widgets/title_bar.h"
 #include "tests/support/wait_until.h"
 #include "tests/ui/ui_fixture.h"
 

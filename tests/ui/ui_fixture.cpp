@@ -8,8 +8,8 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "app/http_tools/http_manager.h"
-#include "app/tools/init_sync_tool.h"
+#include "app/cloud/cloud_client.h"
+#include "app/startup/startup_sequence.h"
 
 namespace nocturna::testing {
 

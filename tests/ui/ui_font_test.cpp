@@ -1,4 +1,4 @@
-#include "app/pages/ui_font.h"
+#include "app/widgets/ui_font.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <QRawFont>
 #include <QTextLayout>
 
-#include "app/pages/app_texts.h"
+#include "app/widgets/app_texts.h"
 
 namespace nocturna::testing {
 namespace {

@@ -1,0 +1,217 @@
+#include "app/cloud/cloud_api.h"
+
+#include "app/cloud/api_paths.h"
+#include "app/cloud/cloud_client.h"
+#include "app/payloads/json_fields.h"
+#include "app/cloud/masked_json.h"
+#include "app/platform/seams.h"
+#include "app/logs/log_files.h"
+
+#include <qcoro/qcorosignal.h>
+
+namespace nocturna {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+using api::accessTokenPath;
+using api::alartPath;
+using api::analysisPath;
+using api::parameterPath;
+using api::tokenPath;
+
+QString responseLines(const QString& path, const HttpReply& reply) {
+    return QStringLiteral("API Response: ") + path + '\n' + QStringLiteral("Code: ") +
+           QString::number(reply.statusCode);
+}
+
+// A 200 reply that cannot be read is a failed call: it is logged as an error
+// and changes nothing.
+void logUnusableReply(const QString& path, const std::exception& error) {
+    toSaveLogToFile(QStringLiteral("API Request: ") + path + '\n' + QStringLiteral("Error!\n") +
+                        QStringLiteral("message: the reply cannot be used: ") + QString::fromUtf8(error.what()),
+                    category::apiError);
+}
+
+Json currentAccessToken() {
+    const auto& model = HttpManager::shared().accessTokenModel;
+    return model && model->accesstoken ? Json(model->accesstoken->toStdString()) : Json(nullptr);
+}
+
+template <typename Form>
+Json formList(const std::vector<Form>& forms) {
+    Json list = Json::array();
+    list.get_ref<Json::array_t&>().reserve(forms.size());
+    for (const Form& form : forms) {
+        list.push_back(form.toJson());
+    }
+    return list;
+}
+
+// The shared procedure of the sensor endpoints: log the request, post it as
+// JSON without an overlay, log the reply. An access token the cloud refuses
+// is renewed, and the request made once more with the new one.
+QCoro::Task<std::optional<HttpReply>> postSensorRequest(QString path, Json body) {
+    const QString paramsText = maskedJsonTextInPlace(body);
+    QString text = QStringLiteral("API Request: ") + path + '\n' + QStringLiteral("Params:\n") + paramsText + '\n';
+    // Built apart from the co_await: this compiler mishandles a braced
+    // temporary with a QString inside an awaited call.
+    RequestOptions options{jsonContentType, paramsText, true};
+    PostOutcome outcome =
+        co_await HttpManager::shared().postForOutcome(path, std::move(body), false, std::move(options));
+    if (outcome.refusal) {
+        // The refusal carries the request, so the body is not copied for a case this rare.
+        body = std::move(outcome.refusal->request.params);
+        const Json refusedToken = body["accesstoken"];
+        co_await accesstoken();
+        body["accesstoken"] = currentAccessToken();
+        if (body["accesstoken"].is_null() || body["accesstoken"] == refusedToken) {
+            outcome.refusal->request.params = std::move(body);
+            HttpManager::shared().reportFailure(*outcome.refusal);
+            co_return std::nullopt;
+        }
+        toSaveLogToFile(QStringLiteral("API Request: ") + path + '\n' +
+                            QStringLiteral("The access token was refused (401); sent again with a renewed one."),
+                        category::apiInfo);
+        RequestOptions again{jsonContentType, paramsText};
+        outcome.reply = co_await HttpManager::shared().post(path, std::move(body), false, std::move(again));
+    }
+    std::optional<HttpReply>& reply = outcome.reply;
+    if (!reply) {
+        co_return std::nullopt;
+    }
+    text += responseLines(path, *reply) + '\n' + QStringLiteral("Data:\n") + maskedReplyText(path, reply->body);
+    toSaveLogToFile(text, category::apiInfo);
+    co_return reply;
+}
+
+Json uploadEnvelope(const QString& officeCode, Json forms) {
+    Json body = objectWithRoomFor(3);
+    body["office_code"] = officeCode.toStdString();
+    body["statics_param"] = std::move(forms);
+    body["accesstoken"] = currentAccessToken();
+    return body;
+}
+
+}  // namespace
+
+QCoro::Task<std::optional<GetTokenModel>> getToken(QString id, QString pw) {
+    QString text = QStringLiteral("API Request: ") + tokenPath + '\n';
+    Json fields = Json::object();
+    fields["id"] = id.toStdString();
+    fields["pw"] = pw.toStdString();
+    const std::optional<HttpReply> reply = co_await HttpManager::shared().post(tokenPath, std::move(fields));
+    if (!reply) {
+        co_return std::nullopt;
+    }
+    toSaveLogToFile(text + responseLines(tokenPath, *reply), category::apiInfo);
+    if (reply->statusCode != 200) {
+        co_return std::nullopt;
+    }
+    try {
+        GetTokenModel model = GetTokenModel::fromJson(reply->body);
+        HttpManager::shared().tokenModel = model;
+        co_return model;
+    } catch (const std::exception& error) {
+        logUnusableReply(tokenPath, error);
+        co_return std::nullopt;
+    }
+}
+
+namespace {
+
+// One exchange of the login token for an access token; a 401 comes back
+// unreported, since a new login may mend it.
+QCoro::Task<PostOutcome> refreshAccessToken() {
+    QString text = QStringLiteral("API Request: ") + accessTokenPath + '\n';
+    const auto& tokenModel = HttpManager::shared().tokenModel;
+    Json fields = Json::object();
+    fields["token"] = tokenModel ? Json(tokenModel->token().toStdString()) : Json(nullptr);
+    RequestOptions options;
+    options.returnsRefusal = true;
+    PostOutcome outcome =
+        co_await HttpManager::shared().postForOutcome(accessTokenPath, std::move(fields), false, std::move(options));
+    if (!outcome.reply) {
+        co_return outcome;
+    }
+    toSaveLogToFile(text + responseLines(accessTokenPath, *outcome.reply), category::apiInfo);
+    if (outcome.reply->statusCode != 200) {
+        co_return outcome;
+    }
+    try {
+        HttpManager::shared().accessTokenModel = AccessTokenModel::fromJson(outcome.reply->body);
+    } catch (const std::exception& error) {
+        logUnusableReply(accessTokenPath, error);
+    }
+    co_return outcome;
+}
+
+std::optional<QString> heldLoginToken() {
+    const auto& tokenModel = HttpManager::shared().tokenModel;
+    return tokenModel ? std::optional(tokenModel->token()) : std::nullopt;
+}
+
+// Logs in afresh after the login token `refused` was refused. Yields whether
+// a login token other than the refused one is now held: made here, by a
+// renewal that was running, or by one made within the last minute.
+QCoro::Task<bool> renewLogin(std::optional<QString> refused) {
+    LoginRenewal& renewal = HttpManager::shared().loginRenewal;
+    if (renewal.running()) {
+        co_await qCoro(&renewal, &LoginRenewal::finished);
+        co_return heldLoginToken() != refused;
+    }
+    if (!renewal.mayBegin(Seams::clock().now())) {
+        co_return heldLoginToken() != refused;
+    }
+    renewal.begin(Seams::clock().now());
+    QString text = QStringLiteral("API Request: ") + accessTokenPath + '\n' +
+                   QStringLiteral("The login token is no longer accepted (401); logging in again.\n");
+    bool renewed = false;
+    try {
+        const LoginCredentials credentials = renewal.credentials();
+        renewed = co_await getToken(credentials.id, credentials.pw) && heldLoginToken() != refused;
+        text += renewed ? QStringLiteral("Logged in again.")
+                        : QStringLiteral("The new login failed too (see the error log).");
+    } catch (const std::exception& error) {
+        text += QStringLiteral("The new login could not be made: ") + QString::fromUtf8(error.what());
+    }
+    toSaveLogToFile(text, category::apiInfo);
+    renewal.finish(renewed);
+    co_return renewed;
+}
+
+}  // namespace
+
+QCoro::Task<> accesstoken() {
+    const std::optional<QString> usedToken = heldLoginToken();
+    PostOutcome outcome = co_await refreshAccessToken();
+    if (!outcome.refusal) {
+        co_return;
+    }
+    if (!co_await renewLogin(usedToken)) {
+        HttpManager::shared().reportFailure(*outcome.refusal);
+        co_return;
+    }
+    outcome = co_await refreshAccessToken();
+    if (outcome.refusal) {
+        HttpManager::shared().reportFailure(*outcome.refusal);
+    }
+}
+
+QCoro::Task<std::optional<HttpReply>> iotSensor01Parameter(std::vector<IotSensor01ParameterForm> forms) {
+    Json body = objectWithRoomFor(2);
+    body["statics_param"] = formList(forms);
+    body["accesstoken"] = currentAccessToken();
+    co_return co_await postSensorRequest(parameterPath, std::move(body));
+}
+
+QCoro::Task<std::optional<HttpReply>> iotSensor01Analysis(QString officeCode,
+                                                          std::vector<IotSensor01AnalysisForm> forms) {
+    co_return co_await postSensorRequest(analysisPath, uploadEnvelope(officeCode, formList(forms)));
+}
+
+QCoro::Task<std::optional<HttpReply>> iotSensor01Alart(QString officeCode, std::vector<IotSensor01AlartForm> forms) {
+    co_return co_await postSensorRequest(alartPath, uploadEnvelope(officeCode, formList(forms)));
+}
+
+}  // namespace nocturna

@@ -1,0 +1,179 @@
+#include "app/cloud/cloud_client.h"
+
+#include "app/outcome/failure_watch.h"
+#include "app/cloud/logs_interceptor.h"
+#include "app/cloud/masked_json.h"
+#include "app/http/redirect_guard.h"
+#include "app/http/request_interceptor.h"
+#include "app/cloud/response_interceptor.h"
+#include "app/http/wire_format.h"
+#include "app/platform/seams.h"
+#include "app/logs/failure_log.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include <QRandomGenerator>
+
+#include <qcoro/qcoronetworkreply.h>
+#include <qcoro/qcorotimer.h>
+
+namespace nocturna {
+namespace {
+
+QCoro::Task<> pauseOnTimer(std::chrono::milliseconds duration) { co_await QCoro::sleepFor(duration); }
+
+struct ClientSettings {
+    QString baseUrl = QStringLiteral(NOCTURNA_DEFAULT_BASE_URL);
+    std::chrono::milliseconds transferTimeout = std::chrono::seconds(30);
+    RetryPolicy retryPolicy;
+    RetryPause pause = pauseOnTimer;
+};
+
+ClientSettings& settings() {
+    static ClientSettings instance;
+    return instance;
+}
+
+struct DeleteLater {
+    void operator()(QObject* object) const { object->deleteLater(); }
+};
+
+}  // namespace
+
+HttpManager::HttpManager() { internal(); }
+
+HttpManager& HttpManager::shared() {
+    static HttpManager instance;
+    return instance;
+}
+
+void HttpManager::setBaseUrl(QString baseUrl) { settings().baseUrl = std::move(baseUrl); }
+
+QString HttpManager::baseUrl() { return settings().baseUrl; }
+
+void HttpManager::setTransferTimeout(std::chrono::milliseconds timeout) { settings().transferTimeout = timeout; }
+
+void HttpManager::setRetryPolicy(RetryPolicy policy, RetryPause pause) {
+    settings().retryPolicy = std::move(policy);
+    settings().pause = pause ? std::move(pause) : RetryPause(pauseOnTimer);
+}
+
+void HttpManager::resetForTests() {
+    settings() = ClientSettings{};
+    shared().tokenModel.reset();
+    shared().accessTokenModel.reset();
+    shared().loginRenewal.reset();
+    shared().cloudSeemsDown = false;
+}
+
+void HttpManager::internal() {
+    if (client) {
+        return;
+    }
+    client = std::make_unique<QNetworkAccessManager>();
+    interceptors.push_back(std::make_unique<RequestInterceptor>());
+    interceptors.push_back(std::make_unique<LogsInterceptor>());
+    interceptors.push_back(std::make_unique<ResponseInterceptor>());
+    interceptors.push_back(std::make_unique<FailureWatchInterceptor>());
+}
+
+QCoro::Task<std::optional<HttpReply>> HttpManager::post(QString path, nlohmann::ordered_json params, bool hasLoading,
+                                                        RequestOptions options) {
+    options.returnsRefusal = false;
+    PostOutcome outcome = co_await postForOutcome(std::move(path), std::move(params), hasLoading, std::move(options));
+    co_return std::move(outcome.reply);
+}
+
+QCoro::Task<PostOutcome> HttpManager::postForOutcome(QString path, nlohmann::ordered_json params, bool hasLoading,
+                                                     RequestOptions options) {
+    const LoadingGuard overlay(Seams::toast(), hasLoading);
+    HttpRequestInfo request{path, baseUrl(), std::move(params), options.contentType.value_or(formContentType), {}};
+    co_return co_await send(std::move(request), std::move(options.paramsText), options.returnsRefusal);
+}
+
+void HttpManager::reportFailure(const HttpFailure& failure) {
+    for (const auto& interceptor : interceptors) {
+        interceptor->onError(failure);
+    }
+}
+
+void HttpManager::reportUnexpectedFailure(HttpRequestInfo request, const std::exception& error) {
+    HttpFailure failure;
+    failure.message =
+        maskSecretsIn(QStringLiteral("unexpected failure: ") + QString::fromUtf8(error.what()), request.params);
+    failure.unexpected = true;
+    failure.request = std::move(request);
+    // The report itself must not break the promise that post never throws.
+    try {
+        reportFailure(failure);
+    } catch (const std::exception& reportError) {
+        qCCritical(lcHttp, "request to %s failed unexpectedly (%s) and could not be reported: %s",
+                   failure.request.path.toUtf8().constData(), failure.message.toUtf8().constData(), reportError.what());
+    }
+}
+
+QCoro::Task<PostOutcome> HttpManager::send(HttpRequestInfo request, std::optional<QString> paramsText,
+                                           bool returnsRefusal) {
+    try {
+        request.paramsText = paramsText ? *paramsText : maskedJsonTextInPlace(request.params);
+        for (const auto& interceptor : interceptors) {
+            interceptor->onRequest(request);
+        }
+        const QByteArray body = encodeBody(request.params, request.contentType);
+        const auto firstTry = std::chrono::steady_clock::now();
+        for (int triesMade = 1;; ++triesMade) {
+            QNetworkRequest networkRequest(QUrl(request.baseUrl + request.path));
+            networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, request.contentType);
+            networkRequest.setTransferTimeout(int(settings().transferTimeout.count()));
+            networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                                        QNetworkRequest::UserVerifiedRedirectPolicy);
+
+            std::unique_ptr<QNetworkReply, DeleteLater> reply(client->post(networkRequest, body));
+            const RedirectGuard redirects(*reply, QUrl(request.baseUrl));
+            co_await qCoro(reply.get()).waitForFinished();
+
+            ReplyOutcome outcome = redirects.refusedTarget()
+                                       ? ReplyOutcome{std::nullopt, redirectRefusal(*redirects.refusedTarget())}
+                                       : readOutcome(*reply, settings().transferTimeout);
+            if (outcome.reply) {
+                for (const auto& interceptor : interceptors) {
+                    interceptor->onResponse(request, *outcome.reply);
+                }
+                cloudSeemsDown = false;
+                co_return PostOutcome{std::move(outcome.reply), std::nullopt};
+            }
+            HttpFailure failure = std::move(outcome.failure);
+            // A copy, not a move: should a hook throw, the request is still
+            // whole for the report below. Only failed requests pay for it.
+            failure.request = request;
+            const double jitter = 0.8 + 0.4 * QRandomGenerator::global()->generateDouble();
+            const auto elapsed =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - firstTry);
+            const std::optional<std::chrono::milliseconds> delay =
+                cloudSeemsDown ? std::nullopt : retryDelay(failure, triesMade, elapsed, settings().retryPolicy, jitter);
+            if (delay) {
+                for (const auto& interceptor : interceptors) {
+                    interceptor->onRetry(failure, triesMade, *delay);
+                }
+                co_await settings().pause(*delay);
+                continue;
+            }
+            // Once a request gave up on a likely-short failure, the next ones
+            // try once each until one gets through: a cloud that is down costs
+            // a cycle one request's retries, not every request's.
+            cloudSeemsDown = isLikelyShort(failure);
+            if (returnsRefusal && failure.reply && failure.reply->statusCode == 401) {
+                co_return PostOutcome{std::nullopt, std::move(failure)};
+            }
+            reportFailure(failure);
+            co_return PostOutcome{};
+        }
+    } catch (const std::exception& error) {
+        reportUnexpectedFailure(std::move(request), error);
+        co_return PostOutcome{};
+    }
+}
+
+}  // namespace nocturna

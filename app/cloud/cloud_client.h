@@ -1,0 +1,100 @@
+#pragma once
+
+#include "app/http/http_exchange.h"
+#include "app/http/http_reply.h"
+#include "app/cloud/login_renewal.h"
+#include "app/payloads/access_token_model.h"
+#include "app/payloads/get_token_model.h"
+#include "app/http/retry_rule.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QNetworkAccessManager;
+
+namespace nocturna {
+
+inline const QString formContentType = QStringLiteral("application/x-www-form-urlencoded; charset=utf-8");
+inline const QString jsonContentType = QStringLiteral("application/json; charset=utf-8");
+
+// Per-request options. A caller that already wrote the params' masked text
+// (see maskedJsonText) hands it over so it is not written again.
+struct RequestOptions {
+    std::optional<QString> contentType;
+    std::optional<QString> paramsText;
+    // A 401 comes back to the caller unreported, so that it can renew its
+    // token and ask again; it reports the refusal itself if it cannot.
+    bool returnsRefusal = false;
+};
+
+// How one request ended: its reply, or a 401 held back for the caller
+// (see RequestOptions::returnsRefusal), or neither after a failure that was
+// reported.
+struct PostOutcome {
+    std::optional<HttpReply> reply;
+    std::optional<HttpFailure> refusal;
+};
+
+// Waits between the tries of a request.
+using RetryPause = std::function<QCoro::Task<>(std::chrono::milliseconds)>;
+
+// The one client of the cloud API and the two tokens it obtained. Lives on
+// the event-loop thread for the whole run.
+class HttpManager {
+public:
+    static HttpManager& shared();
+
+    // The cloud service's base URL, ending with "/"; set before the first request.
+    static void setBaseUrl(QString baseUrl);
+    static QString baseUrl();
+    // How long one try of a request may take from start to end before it fails.
+    static void setTransferTimeout(std::chrono::milliseconds timeout);
+    // When and how often a request is tried again, and how the waits are
+    // made (a timer, unless a test counts them).
+    static void setRetryPolicy(RetryPolicy policy, RetryPause pause = {});
+    // Back to the built-in base URL and time-out, with neither token, as at
+    // program start.
+    static void resetForTests();
+
+    // POSTs `params` (a JSON object, or null for no body) to the base URL
+    // followed by `path`. Yields the reply when its status lies in 200 to 299
+    // and nothing on every failure, which the interceptors have traced,
+    // logged and shown by then. A failure that is likely short is tried
+    // again (see RetryPolicy) before it counts. A redirect is followed only
+    // within the base URL's origin: one elsewhere fails the request like an
+    // unreachable server, so no body or token goes to another host. Never throws.
+    QCoro::Task<std::optional<HttpReply>> post(QString path, nlohmann::ordered_json params, bool hasLoading = true,
+                                               RequestOptions options = {});
+    // The same, yielding a refusal held back by RequestOptions::returnsRefusal.
+    QCoro::Task<PostOutcome> postForOutcome(QString path, nlohmann::ordered_json params, bool hasLoading,
+                                            RequestOptions options);
+    // Reports a held-back refusal as every other failure is reported.
+    void reportFailure(const HttpFailure& failure);
+
+    std::optional<GetTokenModel> tokenModel;
+    std::optional<AccessTokenModel> accessTokenModel;
+    LoginRenewal loginRenewal;
+
+private:
+    HttpManager();
+    void internal();
+    // Any exception on the way ends the request like a failed one: through
+    // the interceptors' onError, with a message that names it.
+    QCoro::Task<PostOutcome> send(HttpRequestInfo request, std::optional<QString> paramsText, bool returnsRefusal);
+    void reportUnexpectedFailure(HttpRequestInfo request, const std::exception& error);
+
+    std::unique_ptr<QNetworkAccessManager> client;
+    bool cloudSeemsDown = false;
+    std::vector<std::unique_ptr<Interceptor>> interceptors;
+};
+
+}  // namespace nocturna

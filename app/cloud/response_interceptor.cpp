@@ -1,0 +1,48 @@
+#include "app/cloud/response_interceptor.h"
+
+#include "app/http/failed_try.h"
+#include "app/cloud/masked_json.h"
+#include "app/platform/seams.h"
+#include "app/logs/log_files.h"
+
+namespace nocturna {
+
+void ResponseInterceptor::onResponse(const HttpRequestInfo&, const HttpReply& reply) {
+    if (reply.statusCode != 200 && reply.statusCode != 201) {
+        Seams::toast().showText(QStringLiteral("エラー code:") + QString::number(reply.statusCode), true);
+    }
+}
+
+void ResponseInterceptor::onError(const HttpFailure& failure) {
+    QString text = QStringLiteral("API Request: ") + failure.request.path + '\n' + QStringLiteral("Params:\n") +
+                   failure.request.paramsText + '\n' + QStringLiteral("Error!\n");
+    if (failure.socketError) {
+        text += QStringLiteral("message: ") + failure.message + '\n' + QStringLiteral("osError message: ") +
+                failure.osErrorMessage.value_or(QStringLiteral("null")) + '\n';
+        Seams::toast().showText(QStringLiteral("リクエストエラー:") + failure.message, true);
+    } else if (!failure.reply) {
+        text += QStringLiteral("message: ") + failure.message;
+        // A fault of our own is never expected, so the user hears of it like a failed connection.
+        if (failure.unexpected) {
+            Seams::toast().showText(QStringLiteral("リクエストエラー:") + failure.message, true);
+        }
+    } else {
+        text += QStringLiteral("message: ") + failure.message + '\n' + QStringLiteral("realUri: ") +
+                failure.reply->finalUrl + '\n' + QStringLiteral("Data:\n") +
+                maskedReplyText(failure.request.path, failure.reply->body);
+        Seams::toast().showText(QStringLiteral("エラーコード:") + QString::number(failure.reply->statusCode) + '\n' +
+                                    maskedReplyPlainText(failure.request.path, failure.reply->body),
+                                true);
+    }
+    toSaveLogToFile(text, category::apiError);
+}
+
+// A try is logged as a try: the error entry, its diagnostics and the toast
+// come once, when the last try failed too.
+void ResponseInterceptor::onRetry(const HttpFailure& failure, int triesMade, std::chrono::milliseconds delay) {
+    toSaveLogToFile(
+        QStringLiteral("API Request: ") + failure.request.path + '\n' + failedTryLine(failure, triesMade, delay),
+        category::apiInfo);
+}
+
+}  // namespace nocturna

@@ -1,0 +1,132 @@
+#include "app/diagnostics/network_diagnostics.h"
+
+#include "app/cloud/cloud_client.h"
+#include "app/platform/seams.h"
+#include "app/startup/startup_sequence.h"
+#include "app/logs/log_files.h"
+
+#include <QDateTime>
+#include <QHostAddress>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <cstdlib>
+#include <vector>
+
+namespace nocturna {
+namespace {
+
+const QString execHeader = QStringLiteral(">>>Exec Windows CMD: ");
+const QString blockHeader = QStringLiteral("\n") + QString(9, QChar(0x2014)) + QStringLiteral("CMD INFO") +
+                            QString(9, QChar(0x2014)) + QStringLiteral("\n");
+
+// When windowsCMDLogo last ran the commands; only it reads and writes this.
+std::optional<QDateTime> _lastRecordDateTime;
+
+// One diagnostic command; refusal says why it must not run.
+struct Command {
+    QString line;
+    std::optional<QString> refusal;
+};
+
+// The command line goes to the system's command interpreter, so only a host
+// name made of letters, digits, hyphens and dots, or an IP address without a
+// zone, may follow "nslookup ".
+bool isPlainHost(const QString& host) {
+    static const QRegularExpression hostName(QStringLiteral(
+        R"(^[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?(?:\.[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*\.?$)"));
+    static const QRegularExpression addressCharacters(QStringLiteral(R"(^[0-9A-Fa-f:.]+$)"));
+    if (host.size() <= 253 && hostName.match(host).hasMatch()) {
+        return true;
+    }
+    return addressCharacters.match(host).hasMatch() && !QHostAddress(host).isNull();
+}
+
+Command lookupCommand() {
+    const QString baseUrl = HttpManager::baseUrl();
+    const QString host = QUrl(baseUrl).host(QUrl::FullyEncoded);
+    Command command{QStringLiteral("nslookup ") + host, std::nullopt};
+    if (!isPlainHost(host)) {
+        command.refusal =
+            QStringLiteral("refused: the base URL's host \"%1\" is not a plain host name or IP address").arg(host);
+    }
+    return command;
+}
+
+std::vector<Command> commands() {
+    return {
+        {QStringLiteral("ipconfig /all"), std::nullopt}, lookupCommand(),
+        {QStringLiteral("route print"), std::nullopt},   {QStringLiteral("netstat -oan"), std::nullopt},
+        {QStringLiteral("tasklist /svc"), std::nullopt}, {QStringLiteral("arp -a"), std::nullopt},
+    };
+}
+
+// What one command gave: its output, or the text of what went wrong.
+struct Outcome {
+    std::optional<QString> output;
+    QString error;
+};
+
+QCoro::Task<Outcome> run(Command command) {
+    Outcome outcome;
+    if (command.refusal) {
+        outcome.error = *command.refusal;
+        co_return outcome;
+    }
+    try {
+        QString output = co_await Seams::channel().invokeString(QStringLiteral("exec"), command.line);
+        outcome.output = std::move(output);
+    } catch (const std::exception& error) {
+        outcome.error = QString::fromUtf8(error.what());
+    }
+    co_return outcome;
+}
+
+qint64 cmdInfoInterval() { return InitSyncTool::defaultConfig().cmdInfoInterval.value_or(1); }
+
+}  // namespace
+
+QCoro::Task<> windowsCMD() {
+    if (!Seams::platform().isWindows()) {
+        co_return;
+    }
+    const std::vector<Command> list = commands();
+    for (const Command& command : list) {
+        QString text = execHeader + command.line + '\n';
+        const Outcome outcome = co_await run(command);
+        if (outcome.output) {
+            toSaveLogToFile(text + *outcome.output, category::cmdExec);
+        } else {
+            toSaveLogToFile(text + outcome.error, category::comExecError);
+        }
+    }
+}
+
+QCoro::Task<std::optional<QString>> windowsCMDLogo() {
+    if (!Seams::platform().isWindows()) {
+        co_return std::nullopt;
+    }
+    QString block = blockHeader;
+    const QDateTime now = Seams::clock().now();
+    if (_lastRecordDateTime) {
+        const qint64 elapsedMinutes = std::abs(_lastRecordDateTime->secsTo(now) / 60);
+        if (elapsedMinutes <= cmdInfoInterval()) {
+            co_return block + QStringLiteral("Last CMD running time: ") +
+                _lastRecordDateTime->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(", skip!");
+        }
+    }
+    // Set before the commands run, so entries written meanwhile get the short block.
+    _lastRecordDateTime = now;
+    const std::vector<Command> list = commands();
+    for (const Command& command : list) {
+        QString section = QStringLiteral("\n") + execHeader + command.line + '\n';
+        const Outcome outcome = co_await run(command);
+        section += outcome.output ? *outcome.output : outcome.error;
+        block += section;
+    }
+    co_return block;
+}
+
+void resetWindowsCMDLogoForTests() { _lastRecordDateTime.reset(); }
+
+}  // namespace nocturna

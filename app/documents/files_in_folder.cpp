@@ -1,0 +1,32 @@
+#include "app/documents/files_in_folder.h"
+
+#include "app/platform/seams.h"
+#include "app/documents/folder_not_found.h"
+#include "app/documents/logged_name.h"
+
+#include <QDir>
+
+#include <stdexcept>
+
+namespace nocturna {
+
+QList<FoundFile> filesEndingWith(const QString& folder, const QString& suffix) {
+    const QDir dir(folder);
+    if (!dir.exists() || !dir.isReadable()) {
+        const std::string message =
+            QStringLiteral("cannot list the folder %1: it does not exist or cannot be read").arg(folder).toStdString();
+        if (!dir.exists()) {
+            throw FolderNotFoundError(message);
+        }
+        throw std::runtime_error(message);
+    }
+    QList<FoundFile> found;
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort)) {
+        if (name.endsWith(suffix, Qt::CaseSensitive)) {
+            found.append({name, dir.filePath(name), loggedName(Seams::platform().join(folder, name))});
+        }
+    }
+    return found;
+}
+
+}  // namespace nocturna

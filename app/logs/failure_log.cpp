@@ -1,0 +1,64 @@
+#include "app/logs/failure_log.h"
+
+#include "app/startup/startup_sequence.h"
+#include "app/logs/log_files.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <cstdio>
+#include <cstring>
+
+namespace nocturna {
+
+Q_LOGGING_CATEGORY(lcLogFiles, "nocturna.logfiles")
+Q_LOGGING_CATEGORY(lcDatabase, "nocturna.database")
+Q_LOGGING_CATEGORY(lcFolders, "nocturna.folders")
+Q_LOGGING_CATEGORY(lcSync, "nocturna.sync")
+Q_LOGGING_CATEGORY(lcLogin, "nocturna.login")
+Q_LOGGING_CATEGORY(lcHttp, "nocturna.http")
+Q_LOGGING_CATEGORY(lcLostEntry, "nocturna.lostentry")
+
+namespace {
+
+QtMessageHandler previousHandler = nullptr;
+
+bool isOurs(const char* category) { return category && std::strncmp(category, "nocturna.", 9) == 0; }
+
+bool isFailure(QtMsgType type) { return type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg; }
+
+// The log writer keeps its state on the event-loop thread; a message from a
+// worker stays on the console.
+bool onLoopThread() {
+    const QCoreApplication* application = QCoreApplication::instance();
+    return application && QThread::currentThread() == application->thread();
+}
+
+bool belongsInErrorLog(QtMsgType type, const char* category) {
+    return isFailure(type) && std::strcmp(category, lcLostEntry().categoryName()) != 0 && onLoopThread() &&
+           InitSyncTool::hasLocalLogsFolderPath();
+}
+
+void handleMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (!isOurs(context.category)) {
+        previousHandler(type, context, message);
+        return;
+    }
+    const QByteArray line = message.toUtf8() + '\n';
+    std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+    std::fflush(stderr);
+    if (belongsInErrorLog(type, context.category)) {
+        toSaveLogToFile(message, category::applicationError);
+    }
+}
+
+}  // namespace
+
+void installFailureLog() {
+    const QtMessageHandler replaced = qInstallMessageHandler(&handleMessage);
+    if (replaced != &handleMessage) {
+        previousHandler = replaced;
+    }
+}
+
+}  // namespace nocturna

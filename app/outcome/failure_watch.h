@@ -1,0 +1,46 @@
+#pragma once
+
+#include "app/http/http_exchange.h"
+#include "app/outcome/sync_failure.h"
+
+#include <optional>
+
+namespace nocturna {
+
+// Sees the requests that fail while it lives, so that a pass can tell why it
+// did not deliver: it keeps the first failure, as a kind and a status only.
+// Every live watch sees every failure: when two passes overlap, one may name
+// the other's failure, which is still a true reason why syncing failed then.
+// Lives on the event-loop thread, like the requests.
+class HttpFailureWatch {
+public:
+    HttpFailureWatch();
+    ~HttpFailureWatch();
+    HttpFailureWatch(const HttpFailureWatch&) = delete;
+    HttpFailureWatch& operator=(const HttpFailureWatch&) = delete;
+
+    const std::optional<SyncFailure>& firstFailure() const { return first_; }
+    // The status of the reply to that first failed request; nothing when no
+    // reply came.
+    const std::optional<int>& firstFailureStatus() const { return firstStatus_; }
+    // Whether a request had to be tried again, whatever came of it.
+    bool sawRetries() const { return sawRetries_; }
+
+private:
+    friend class FailureWatchInterceptor;
+    static void notify(const HttpFailure& failure);
+    static void notifyRetry();
+
+    std::optional<SyncFailure> first_;
+    std::optional<int> firstStatus_;
+    bool sawRetries_ = false;
+};
+
+// The link of the client's chain that tells the live watches of each failure.
+class FailureWatchInterceptor final : public Interceptor {
+public:
+    void onError(const HttpFailure& failure) override { HttpFailureWatch::notify(failure); }
+    void onRetry(const HttpFailure&, int, std::chrono::milliseconds) override { HttpFailureWatch::notifyRetry(); }
+};
+
+}  // namespace nocturna

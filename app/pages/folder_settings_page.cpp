@@ -1,0 +1,200 @@
+#include "app/pages/folder_settings_page.h"
+
+#include <QDir>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/widgets/app_texts.h"
+#include "app/widgets/path_field.h"
+#include "app/widgets/title_bar.h"
+#include "app/platform/seams.h"
+#include "app/logs/failure_log.h"
+#include "app/startup/stored_folders.h"
+#include "app/startup/startup_sequence.h"
+#include "app/logs/log_files.h"
+#include "app/config/preferences.h"
+
+namespace nocturna {
+namespace {
+
+constexpr int labelColumnWidth = 90;
+
+// Where the picker opens: the row's folder, else the user's home.
+QString startFolderOf(const std::optional<QString>& current) { return current.value_or(QDir::homePath()); }
+
+// An input folder as the user types and reads it: the dialog answers with
+// "/" on every system, while a path given on the command line or stored
+// earlier may use the platform's own separator. The sync configuration file
+// and the page then hold one spelling.
+QString inputFolderText(const QString& path) { return Seams::platform().nativeSeparators(path); }
+
+// What the picker returned, or nothing when there is no picker or the user
+// cancelled.
+QCoro::Task<std::optional<QString>> pickFolder(QString startFolder) {
+    FolderPicker* picker = Seams::folderPicker();
+    if (!picker) {
+        co_return std::nullopt;
+    }
+    try {
+        co_return co_await picker->pickFolder(texts::pickerConfirm, startFolder);
+    } catch (const std::exception& error) {
+        qCWarning(lcFolders, "folder settings: the folder picker failed: %s", error.what());
+        co_return std::nullopt;
+    }
+}
+
+QLineEdit* makeField(QWidget* parent) { return new PathField(parent); }
+
+void reportFailure(const char* what, const std::exception& error) {
+    qCWarning(lcFolders, "folder settings: %s failed: %s", what, error.what());
+}
+
+// Every folder the user chose goes into the day's log with the one it
+// replaced, so a scan that suddenly finds nothing can be traced to the change.
+void logChange(const QString& key, const std::optional<QString>& previous, const QString& chosen) {
+    toSaveLogToFile(
+        QStringLiteral("%1 changed: %2 -> %3").arg(key, previous.value_or(QStringLiteral("(none)")), chosen),
+        category::configurationInfo);
+}
+
+// The user hears that the choice did not take; the reason is for the log.
+void reportRefusal(const QString& notice, const std::exception& error) {
+    reportFailure("changing the folder", error);
+    Seams::toast().showText(notice);
+}
+
+}  // namespace
+
+SettingView::SettingView(QWidget* parent)
+    : QWidget(parent),
+      _stateController(makeField(this)),
+      _alarmController(makeField(this)),
+      _logController(makeField(this)),
+      _localLogController(makeField(this)),
+      backButton_(new QPushButton(texts::backButton, this)) {
+    setObjectName(QStringLiteral("settingView"));
+    auto* rows = new QGridLayout;
+    rows->setContentsMargins(16, 16, 16, 0);
+    rows->setHorizontalSpacing(8);
+    rows->setVerticalSpacing(12);
+    rows->setColumnMinimumWidth(0, labelColumnWidth);
+
+    const QStringList labels = {QStringLiteral("StateInfo"), QStringLiteral("AlarmInfo"), QStringLiteral("日誌情報"),
+                                QStringLiteral("ログファイル")};
+    using Choose = QCoro::Task<> (SettingView::*)();
+    const QList<Choose> routines = {&SettingView::_directoryStateChoose, &SettingView::_directoryAlarmChoose,
+                                    &SettingView::_directoryLogChoose, &SettingView::_directoryLocalLogChoose};
+    for (int row = 0; row < labels.size(); ++row) {
+        auto* label = new QLabel(labels[row], this);
+        label->setFixedWidth(labelColumnWidth);
+        auto* change = new QPushButton(texts::changeButton, this);
+        changeButtons_.append(change);
+        const Choose choose = routines[row];
+        connect(change, &QPushButton::clicked, this, [this, choose] { startChoice(choose); });
+        rows->addWidget(label, row, 0);
+        rows->addWidget(field(row), row, 1);
+        rows->addWidget(change, row, 2);
+    }
+    connect(backButton_, &QPushButton::clicked, this, &SettingView::closeRequested);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 16);
+    layout->addWidget(new TitleBar(this));
+    layout->addLayout(rows);
+    layout->addStretch(1);
+    layout->addWidget(backButton_, 0, Qt::AlignHCenter);
+
+    initState();
+}
+
+QPushButton* SettingView::changeButton(int row) const { return changeButtons_.value(row); }
+
+QLineEdit* SettingView::field(int row) const {
+    const QList<QLineEdit*> fields = {_stateController, _alarmController, _logController, _localLogController};
+    return fields.value(row);
+}
+
+void SettingView::initState() {
+    // A store that cannot be read shows the rows as unset rather than
+    // leaving the page half built.
+    try {
+        const Preferences& prefs = InitSyncTool::prefs();
+        statePath_ = prefs.getString(stateFolderKey);
+        alarmPath_ = prefs.getString(alarmFolderKey);
+        logPath_ = prefs.getString(logFolderKey);
+    } catch (const std::exception& error) {
+        reportFailure("reading the folder preferences", error);
+    }
+    redraw();
+}
+
+void SettingView::redraw() {
+    _stateController->setText(statePath_ ? inputFolderText(*statePath_) : texts::noFolder);
+    _alarmController->setText(alarmPath_ ? inputFolderText(*alarmPath_) : texts::noFolder);
+    _logController->setText(logPath_ ? inputFolderText(*logPath_) : texts::noFolder);
+    try {
+        _localLogController->setText(InitSyncTool::localLogsFolderPath());
+    } catch (const std::exception& error) {
+        reportFailure("reading the local log folder", error);
+    }
+}
+
+void SettingView::startChoice(QCoro::Task<> (SettingView::*choose)()) { (this->*choose)(); }
+
+QCoro::Task<> SettingView::_directoryStateChoose() {
+    return chooseInputFolder(&SettingView::statePath_, stateFolderKey);
+}
+
+QCoro::Task<> SettingView::_directoryAlarmChoose() {
+    return chooseInputFolder(&SettingView::alarmPath_, alarmFolderKey);
+}
+
+QCoro::Task<> SettingView::_directoryLogChoose() { return chooseInputFolder(&SettingView::logPath_, logFolderKey); }
+
+QCoro::Task<> SettingView::chooseInputFolder(std::optional<QString> SettingView::*path, QString key) {
+    QPointer<SettingView> self(this);
+    const std::optional<QString> previous = this->*path;
+    const std::optional<QString> picked = co_await pickFolder(startFolderOf(previous));
+    if (!picked) {
+        co_return;
+    }
+    const std::optional<QString> chosen = inputFolderText(*picked);
+    try {
+        storeInputFolder(key, *chosen);
+    } catch (const std::exception& error) {
+        reportRefusal(texts::folderRefused, error);
+        co_return;
+    }
+    logChange(key, previous, *chosen);
+    Seams::toast().showText(texts::folderChanged);
+    if (self) {
+        self->*path = *chosen;
+        self->redraw();
+    }
+}
+
+QCoro::Task<> SettingView::_directoryLocalLogChoose() {
+    QPointer<SettingView> self(this);
+    const std::optional<QString> previous =
+        InitSyncTool::hasLocalLogsFolderPath() ? std::optional(InitSyncTool::localLogsFolderPath()) : std::nullopt;
+    const std::optional<QString> chosen = co_await pickFolder(startFolderOf(previous));
+    if (!chosen) {
+        co_return;
+    }
+    try {
+        changeLocalLogFolder(*chosen);
+        logChange(localLogFolderKey, previous, *chosen);
+        Seams::toast().showText(texts::folderChanged);
+    } catch (const std::exception& error) {
+        reportRefusal(texts::logFolderRefused, error);
+    }
+    if (self) {
+        self->redraw();
+    }
+}
+
+}  // namespace nocturna

@@ -1,0 +1,161 @@
+#include "app/pages/main_page.h"
+
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/cloud/cloud_client.h"
+#include "app/widgets/app_texts.h"
+#include "app/pages/main_menu.h"
+#include "app/widgets/outlined_button.h"
+#include "app/widgets/page_dialog.h"
+#include "app/pages/sync_button_panel.h"
+#include "app/widgets/sync_status_line.h"
+#include "app/widgets/title_bar.h"
+#include "app/platform/seams.h"
+#include "app/logs/failure_log.h"
+#include "app/startup/startup_sequence.h"
+#include "app/logs/log_files.h"
+
+namespace nocturna {
+namespace {
+
+// The menu opens at the window's left edge just under the "設定" button.
+constexpr int menuTop = 66;
+
+bool isDiagnosticsTime(const QTime& time) {
+    return (time.hour() == 0 || time.hour() == 12) && time.minute() == 0 && time.second() == 0;
+}
+
+}  // namespace
+
+SensorPage::SensorPage(QWidget* parent, SensorPageActions actions)
+    : QWidget(parent),
+      actions_(actions.withDefaults()),
+      settingsButton_(new OutlinedButton(texts::settingsButton, this)),
+      syncView_(new SyncView(this, actions_.processStateInfo)) {
+    setObjectName(QStringLiteral("sensorPage"));
+    settingsButton_->setObjectName(QStringLiteral("settingsButton"));
+    connect(settingsButton_, &QPushButton::clicked, this, &SensorPage::showMenu);
+
+    auto* settingsRow = new QHBoxLayout;
+    settingsRow->setContentsMargins(12, 6, 12, 0);
+    settingsRow->addWidget(settingsButton_);
+    settingsRow->addStretch(1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(new TitleBar(this));
+    layout->addLayout(settingsRow);
+    layout->addWidget(syncView_, 1);
+    auto* status = new SyncStatusLine(this);
+    status->setContentsMargins(12, 0, 12, 10);
+    layout->addWidget(status);
+
+    initState();
+}
+
+void SensorPage::initState() {
+    // A login made afresh by a pass, after the cloud stopped accepting the
+    // old one, failed too: the user is asked as after a failed first login.
+    connect(&HttpManager::shared().loginRenewal, &LoginRenewal::failed, this, [this] {
+        if (!noTokenDialogShown()) {
+            _showNoTokenView();
+        }
+    });
+    _login(false);
+    actions_.startWindowsCMD();
+    clock_.setInterval(1000);
+    clock_.setTimerType(Qt::PreciseTimer);
+    connect(&clock_, &QTimer::timeout, this, &SensorPage::clockTick);
+    clock_.start();
+}
+
+void SensorPage::clockTick() {
+    if (isDiagnosticsTime(Seams::clock().now().time())) {
+        actions_.startWindowsCMD();
+    }
+}
+
+QCoro::Task<> SensorPage::_login(bool askedByUser) {
+    QPointer<SensorPage> self(this);
+    const auto getToken = actions_.getToken;
+    bool loggedIn = false;
+    try {
+        const LoginCredentials credentials = InitSyncTool::loginCredentials();
+        loggedIn = (co_await getToken(credentials.id, credentials.pw)).has_value();
+    } catch (const std::exception& error) {
+        // Without credentials no request is made; the page then holds no
+        // token and offers the retry like any failed login.
+        qCWarning(lcLogin, "login not possible: %s", error.what());
+    }
+    if (!self) {
+        co_return;
+    }
+    // A token from an earlier login is kept, but one the user asked to
+    // replace (the cloud refused it) is no reason to hide the failure.
+    if (!loggedIn && (askedByUser || !HttpManager::shared().tokenModel)) {
+        if (!self->noTokenDialogShown()) {
+            self->_showNoTokenView();
+        }
+        co_return;
+    }
+    if (!HttpManager::shared().tokenModel) {
+        co_return;
+    }
+    self->update();
+    self->actions_.startStateInfoPass();
+}
+
+bool SensorPage::noTokenDialogShown() const { return noTokenDialog_ && noTokenDialog_->isVisible(); }
+
+void SensorPage::_showNoTokenView() {
+    auto* dialog = new PageDialog(texts::noTokenTitle, QString(), this);
+    dialog->setObjectName(QStringLiteral("noTokenDialog"));
+    dialog->setDismissable(false);
+    connect(dialog->addButton(texts::noTokenExit), &QPushButton::clicked, this, [this] {
+        toSaveLogToFile(QStringLiteral("Application exit: ツール終了 chosen in the login dialog"),
+                        category::manualProcessInfo);
+        actions_.exitProgram(0);
+    });
+    connect(dialog->addButton(texts::noTokenRetry), &QPushButton::clicked, this, [this, dialog] {
+        dialog->accept();
+        _login(true);
+    });
+    noTokenDialog_ = dialog;
+    dialog->open();
+}
+
+void SensorPage::showMenu() {
+    if (menu_) {
+        return;
+    }
+    QMenu* menu = buildMainMenu(this);
+    menu_ = menu;
+    connect(menu, &QMenu::triggered, this, [this](QAction* action) { onMenuChosen(action->data().toString()); });
+    connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+    menu->popup(window()->mapToGlobal(QPoint(0, menuTop)));
+}
+
+void SensorPage::onMenuChosen(const QString& value) {
+    if (value == texts::menuFolderSettings) {
+        Q_EMIT folderSettingsRequested();
+    } else if (value == texts::menuExit) {
+        toSaveLogToFile(QStringLiteral("Application exit: 終了 chosen from the menu"), category::manualProcessInfo);
+        actions_.exitProgram(0);
+    } else if (value == texts::menuVersion) {
+        showVersionDialog();
+    }
+}
+
+void SensorPage::showVersionDialog() {
+    auto* dialog = new PageDialog(texts::versionTitle, texts::versionContent, this);
+    dialog->setObjectName(QStringLiteral("versionDialog"));
+    connect(dialog->addButton(texts::versionClose), &QPushButton::clicked, dialog, &QDialog::accept);
+    versionDialog_ = dialog;
+    dialog->open();
+}
+
+}  // namespace nocturna

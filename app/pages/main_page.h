@@ -1,0 +1,63 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <QMenu>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include "app/widgets/page_dialog.h"
+#include "app/pages/main_page_actions.h"
+
+class QPushButton;
+
+namespace nocturna {
+
+class SyncView;
+
+// The main page: title bar, the "設定" menu, the sync panel and under it the
+// status of the last syncs. When created it logs in, runs the network
+// diagnostics once and keeps a one-second clock that runs them again at
+// midnight and noon.
+class SensorPage : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit SensorPage(QWidget* parent = nullptr, SensorPageActions actions = {});
+
+    QPushButton* settingsButton() const { return settingsButton_; }
+    SyncView* syncView() const { return syncView_; }
+    // The menu while it is open, the dialogs while they are shown.
+    QMenu* openMenu() const { return menu_; }
+    PageDialog* noTokenDialog() const { return noTokenDialog_; }
+    PageDialog* versionDialog() const { return versionDialog_; }
+
+    // One tick of the clock: starts the diagnostics at 00:00:00 and 12:00:00.
+    void clockTick();
+
+Q_SIGNALS:
+    // "フォルダ設定" was chosen; the window opens the settings page on top.
+    void folderSettingsRequested();
+
+private:
+    void initState();
+    // `askedByUser`: the retry of the no-token dialog.
+    QCoro::Task<> _login(bool askedByUser);
+    void _showNoTokenView();
+    // One dialog at a time: a refused renewal of every pass asks only once.
+    bool noTokenDialogShown() const;
+    void showMenu();
+    void onMenuChosen(const QString& value);
+    void showVersionDialog();
+
+    SensorPageActions actions_;
+    QPushButton* settingsButton_;
+    SyncView* syncView_;
+    QTimer clock_;
+    QPointer<QMenu> menu_;
+    QPointer<PageDialog> noTokenDialog_;
+    QPointer<PageDialog> versionDialog_;
+};
+
+}  // namespace nocturna

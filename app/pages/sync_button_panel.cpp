@@ -1,0 +1,52 @@
+#include "app/pages/sync_button_panel.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/cloud/cloud_client.h"
+#include "app/widgets/app_texts.h"
+#include "app/platform/seams.h"
+#include "app/logs/failure_log.h"
+#include "app/logs/log_files.h"
+#include "app/scan/state_pass.h"
+
+namespace nocturna {
+
+SyncView::SyncView(QWidget* parent, StateInfoPass pass)
+    : QWidget(parent),
+      button_(new QPushButton(texts::syncButton, this)),
+      pass_(pass ? std::move(pass) : StateInfoPass(&toProcessStateInfo)) {
+    button_->setObjectName(QStringLiteral("syncButton"));
+    button_->setFixedSize(334, 136);
+    QFont font = button_->font();
+    font.setPixelSize(32);
+    font.setBold(true);
+    button_->setFont(font);
+    connect(button_, &QPushButton::clicked, this, &SyncView::onSyncPressed);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(button_, 0, Qt::AlignCenter);
+}
+
+void SyncView::onSyncPressed() { runManualPass(); }
+
+QCoro::Task<> SyncView::runManualPass() {
+    // The pass owns its failures; whichever way it ends, the overlay goes.
+    const LoadingGuard loading(Seams::toast());
+    QString text = QStringLiteral("manually StateFolder scanning begin");
+    if (!HttpManager::shared().tokenModel) {
+        toSaveLogToFile(text + QStringLiteral("\nNo Token!!! Jumped"), category::manualProcessInfo);
+        co_return;
+    }
+    toSaveLogToFile(text, category::manualProcessInfo);
+    const StateInfoPass pass = pass_;
+    try {
+        if (!co_await pass()) {
+            Seams::toast().showText(texts::noStateFolder);
+        }
+    } catch (const std::exception& error) {
+        qCWarning(lcSync, "manual state-info pass failed: %s", error.what());
+    }
+}
+
+}  // namespace nocturna

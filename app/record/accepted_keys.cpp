@@ -1,0 +1,128 @@
+#include "app/record/accepted_keys.h"
+
+#include "app/startup/startup_sequence.h"
+#include "app/record/kept_keys_file.h"
+#include "app/logs/log_files.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <stdexcept>
+
+namespace nocturna {
+namespace {
+
+QString keptKeysPath() { return keptKeysPathFor(QString::fromStdString(InitSyncTool::database().getFilename())); }
+
+// How the log names the items of a table, and where it tells of them.
+struct TableWords {
+    QString items;
+    QString category;
+};
+
+TableWords wordsOf(KeyTable table) {
+    if (table == KeyTable::fileNames) {
+        return {QStringLiteral("LogsInfo"), category::logsInfo};
+    }
+    return {QStringLiteral("AlarmInfo"), category::alarmInfo};
+}
+
+QString keyCount(const QStringList& keys) { return QStringLiteral("%1 key(s)").arg(keys.size()); }
+
+void logForEachTable(const KeptKeys& kept, const QString& text) {
+    for (KeyTable table : {KeyTable::alarmDates, KeyTable::fileNames}) {
+        const QStringList& keys = kept.of(table);
+        if (!keys.isEmpty()) {
+            const TableWords words = wordsOf(table);
+            toSaveLogToFile(words.items + ' ' + keyCount(keys) + text, words.category);
+        }
+    }
+}
+
+}  // namespace
+
+QCoro::Task<QSet<QString>> sentKeysAmong(KeyTable table, QStringList keys) {
+    if (keys.isEmpty()) {
+        co_return QSet<QString>();
+    }
+    QSet<QString> sent;
+    if (table == KeyTable::fileNames) {
+        sent = co_await checkFileNames(keys);
+    } else {
+        sent = co_await checkAlarmDates(keys);
+    }
+    const KeptKeys kept = readKeptKeys(keptKeysPath());
+    const QSet<QString> asked(keys.begin(), keys.end());
+    for (const QString& key : kept.of(table)) {
+        if (asked.contains(key)) {
+            sent.insert(key);
+        }
+    }
+    co_return sent;
+}
+
+QCoro::Task<KeysKept> recordAcceptedKeys(KeyTable table, QStringList keys) {
+    const TableWords words = wordsOf(table);
+    QString refusal;
+    try {
+        if (table == KeyTable::fileNames) {
+            co_await insertFileNames(keys);
+        } else {
+            co_await insertAlarmDates(keys);
+        }
+        co_return KeysKept::inRecord;
+    } catch (const std::exception& error) {
+        refusal = QString::fromUtf8(error.what());
+    }
+    const QString path = keptKeysPath();
+    try {
+        addKeptKeys(path, table, keys);
+    } catch (const std::exception& error) {
+        const QString text = QStringLiteral(
+                                 "%1 sent, but its %2 are neither recorded (%3) nor kept aside (%4); "
+                                 "they may be sent again.")
+                                 .arg(words.items, keyCount(keys), refusal, QString::fromUtf8(error.what()));
+        toSaveLogToFile(text, words.category);
+        throw std::runtime_error(text.toStdString());
+    }
+    toSaveLogToFile(QStringLiteral("%1 sent, but the record could not take its %2 (%3); they are kept in %4 "
+                                   "and count as sent until a later pass moves them into the record.")
+                        .arg(words.items, keyCount(keys), refusal, path),
+                    words.category);
+    co_return KeysKept::aside;
+}
+
+void moveKeptKeysIntoRecord() {
+    // Without a connection there is no record to move them into; the sent
+    // checks fail on their own and say why.
+    if (!InitSyncTool::hasDatabase()) {
+        return;
+    }
+    const QString path = keptKeysPath();
+    const KeptKeys kept = readKeptKeys(path);
+    if (kept.isEmpty()) {
+        return;
+    }
+    try {
+        SQLite::Transaction transaction(InitSyncTool::database());
+        insertKeysIgnoringRepeats(KeyTable::fileNames, kept.fileNames);
+        insertKeysIgnoringRepeats(KeyTable::alarmDates, kept.alarmDates);
+        transaction.commit();
+    } catch (const std::exception& error) {
+        logForEachTable(kept,
+                        QStringLiteral(" kept in %1 not yet moved into the record (%2); they still count as sent.")
+                            .arg(path, QString::fromUtf8(error.what())));
+        return;
+    }
+    try {
+        removeKeptKeys(path);
+    } catch (const std::exception& error) {
+        // The keys are in the record now; moving them again changes nothing.
+        logForEachTable(
+            kept,
+            QStringLiteral(" kept in %1 moved into the record, but %2").arg(path, QString::fromUtf8(error.what())));
+        return;
+    }
+    logForEachTable(kept, QStringLiteral(" kept in %1 moved into the record.").arg(path));
+}
+
+}  // namespace nocturna

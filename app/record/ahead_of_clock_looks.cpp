@@ -1,0 +1,37 @@
+#include "app/record/ahead_of_clock_looks.h"
+
+#include "app/startup/startup_sequence.h"
+#include "app/record/stamp_table.h"
+
+namespace nocturna {
+namespace {
+
+constexpr const char* table = "AheadOfClockSleepLogLook";
+
+// Keeps exactly these looks, in place of those of the last pass: a file no
+// longer seen ahead of the clock has nothing to compare.
+void keepLooksAheadOfClock(const QList<std::pair<QString, SleepLogFileStamp>>& looks) {
+    writeStamps(InitSyncTool::database(), table, looks, true);
+}
+
+}  // namespace
+
+void createAheadOfClockLookTable(SQLite::Database& database) { createStampTable(database, table); }
+
+QHash<QString, SleepLogFileStamp> keptLooksAheadOfClock() { return readStamps(InitSyncTool::database(), table); }
+
+QString keepLooksOfPass(const QHash<QString, SleepLogFileStamp>& before,
+                        const QList<std::pair<QString, SleepLogFileStamp>>& looks) {
+    if (before.isEmpty() && looks.isEmpty()) {
+        return {};
+    }
+    try {
+        keepLooksAheadOfClock(looks);
+        return {};
+    } catch (const std::exception& error) {
+        return QStringLiteral("\nhow files dated ahead of the clock look is not kept: ") +
+               QString::fromUtf8(error.what());
+    }
+}
+
+}  // namespace nocturna

@@ -1,0 +1,44 @@
+#include "app/record/kept_parameters.h"
+
+#include "app/startup/startup_sequence.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+namespace nocturna {
+
+void createParameterTable(SQLite::Database& database) {
+    database.exec("CREATE TABLE IF NOT EXISTS SaveSensorParameter (sensorId TEXT PRIMARY KEY, parameters TEXT)");
+}
+
+void keepSensorParameters(const QHash<QString, IotSensor01ParameterModel>& models) {
+    SQLite::Database& database = InitSyncTool::database();
+    SQLite::Transaction transaction(database);
+    database.exec("DELETE FROM SaveSensorParameter");
+    SQLite::Statement insert(database, "INSERT INTO SaveSensorParameter (sensorId, parameters) VALUES (?, ?)");
+    for (auto model = models.cbegin(); model != models.cend(); ++model) {
+        insert.bind(1, model.key().toStdString());
+        insert.bind(2, model.value().toJson().dump());
+        insert.exec();
+        insert.reset();
+    }
+    transaction.commit();
+}
+
+QHash<QString, IotSensor01ParameterModel> keptSensorParameters() {
+    QHash<QString, IotSensor01ParameterModel> models;
+    SQLite::Statement select(InitSyncTool::database(), "SELECT sensorId, parameters FROM SaveSensorParameter");
+    while (select.executeStep()) {
+        const nlohmann::ordered_json json =
+            nlohmann::ordered_json::parse(select.getColumn(1).getString(), nullptr, false);
+        try {
+            models.insert(QString::fromStdString(select.getColumn(0).getString()),
+                          IotSensor01ParameterModel::fromJson(json));
+        } catch (const std::exception&) {
+            // Written by this program, so only damage gets here; that sensor
+            // waits for the next state-info pass.
+        }
+    }
+    return models;
+}
+
+}  // namespace nocturna

@@ -1,0 +1,117 @@
+#include "app/record/record_file.h"
+
+#include "app/platform/seams.h"
+#include "app/startup/startup_sequence.h"
+
+#include <QDir>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
+
+namespace nocturna {
+namespace {
+
+// How long a statement waits for a lock another program holds on the
+// record. A backup copying the file or a browser running a query holds its
+// read lock for well under a second; a reader left open outlasts any wait,
+// and every moment waited is a moment the window does not answer, since the
+// record is written on the event loop's thread. Two seconds covers the first
+// kind with room to spare and keeps the second kind a short stall.
+constexpr int recordBusyTimeoutMs = 2000;
+
+// The preference that names the record file once its tables exist.
+const QString recordTablesKey = QStringLiteral("recordTablesKey");
+
+bool hasTable(SQLite::Database& database, const char* name) {
+    SQLite::Statement query(database, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?");
+    query.bind(1, name);
+    query.executeStep();
+    return query.getColumn(0).getInt() > 0;
+}
+
+}  // namespace
+
+QString recordBaseFolder() {
+    Platform& platform = Seams::platform();
+    if (platform.isWindows()) {
+        const std::optional<QString> profile = platform.environment(QStringLiteral("USERPROFILE"));
+        if (!profile) {
+            throw StartupError::profileFolderUnset();
+        }
+        return *profile;
+    }
+    return platform.supportFolder();
+}
+
+QString recordFilePath() { return QDir(recordBaseFolder()).filePath(QStringLiteral("nocturna.db")); }
+
+std::unique_ptr<SQLite::Database> openRecordConnection(const QString& path) {
+    auto database =
+        std::make_unique<SQLite::Database>(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    database->setBusyTimeout(recordBusyTimeoutMs);
+    return database;
+}
+
+bool recordTablesExpected(const QString& path) { return InitSyncTool::prefs().getString(recordTablesKey) == path; }
+
+void markRecordTablesCreated(const QString& path) {
+    if (!recordTablesExpected(path)) {
+        InitSyncTool::prefs().setString(recordTablesKey, path);
+    }
+}
+
+std::optional<QString> findRecordDamage(SQLite::Database& database, const QString& path, bool tablesExpected) {
+    try {
+        // The quick check walks every page and b-tree in one pass; the full
+        // check would also compare each index with its table at start-up cost
+        // that grows with every night recorded.
+        SQLite::Statement check(database, "PRAGMA quick_check");
+        QStringList problems;
+        while (check.executeStep()) {
+            const QString line = QString::fromStdString(check.getColumn(0).getString());
+            if (line != QLatin1String("ok")) {
+                problems.append(line);
+            }
+        }
+        if (!problems.isEmpty()) {
+            return damagedRecordReason(
+                path, QStringLiteral("the integrity check found: ") + problems.mid(0, 3).join(QStringLiteral("; ")));
+        }
+        if (tablesExpected && !(hasTable(database, "SaveFileName") && hasTable(database, "SaveAlarmDate"))) {
+            return damagedRecordReason(path, QStringLiteral("its tables are gone, though it held them before"));
+        }
+    } catch (const SQLite::Exception& error) {
+        if (!isDamageError(error)) {
+            throw;
+        }
+        return damagedRecordReason(path, QString::fromUtf8(error.what()));
+    }
+    return std::nullopt;
+}
+
+bool isDamageError(const SQLite::Exception& error) {
+    return error.getErrorCode() == SQLITE_CORRUPT || error.getErrorCode() == SQLITE_NOTADB;
+}
+
+QString damagedRecordReason(const QString& path, const QString& why) {
+    return QStringLiteral(
+               "the record %1 is damaged (%2); it is kept as it is and scanning stays stopped until it is "
+               "repaired with --repair-database")
+        .arg(path, why);
+}
+
+QString damagedRecordNotice(const QString& path) {
+    return QStringLiteral(
+               "送信記録のデータベースが壊れているため、送信を停止しています。"
+               "--repair-database で復旧してください: %1")
+        .arg(path);
+}
+
+QString unwritableRecordNotice(const QString& path) {
+    return QStringLiteral(
+               "送信記録のデータベースに書き込めないため、送信を中止しました。"
+               "フォルダーの書き込み権限と空き容量を確認してください: %1")
+        .arg(path);
+}
+
+}  // namespace nocturna

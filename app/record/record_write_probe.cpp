@@ -1,0 +1,50 @@
+#include "app/record/record_write_probe.h"
+
+#include "app/record/sent_keys.h"
+#include "app/startup/startup_sequence.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
+
+namespace nocturna {
+namespace {
+
+// A probe rather than a transaction held open across the upload: the one
+// connection is shared, and whatever else runs on it while the reply is
+// awaited (a state-info pass, a manual pass) would land inside that
+// transaction and be committed or rolled back with it. The probe is over
+// before the first wait, and takes the very keys so a page split or a new
+// journal page is exercised as the real insert will.
+void probe(KeyTable table, const QStringList& keys) {
+    SQLite::Database& database = InitSyncTool::database();
+    try {
+        database.exec("BEGIN IMMEDIATE");
+        insertKeysIgnoringRepeats(table, keys);
+        database.exec("ROLLBACK");
+    } catch (const SQLite::Exception& error) {
+        // SQLite may have ended the transaction itself (a full disk does);
+        // the reason worth reporting is the first failure, not the rollback's.
+        if (!sqlite3_get_autocommit(database.getHandle())) {
+            sqlite3_exec(database.getHandle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        throw RecordNotWritable(QString::fromStdString(database.getFilename()), QString::fromUtf8(error.what()));
+    }
+}
+
+}  // namespace
+
+RecordNotWritable::RecordNotWritable(QString path, const QString& reason)
+    : std::runtime_error(QStringLiteral("the record %1 cannot be written: %2").arg(path, reason).toStdString()),
+      path_(std::move(path)) {}
+
+QCoro::Task<> proveFileNamesWritable(QStringList keys) {
+    probe(KeyTable::fileNames, keys);
+    co_return;
+}
+
+QCoro::Task<> proveAlarmDatesWritable(QStringList keys) {
+    probe(KeyTable::alarmDates, keys);
+    co_return;
+}
+
+}  // namespace nocturna

@@ -1,0 +1,117 @@
+#include "app/record/sent_keys.h"
+
+#include "app/record/ahead_of_clock_looks.h"
+#include "app/startup/startup_sequence.h"
+#include "app/record/kept_parameters.h"
+#include "app/record/sent_sleep_log_stamps.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+namespace nocturna {
+namespace {
+
+void insertKey(const char* sql, const QString& key) {
+    SQLite::Statement insert(InitSyncTool::database(), sql);
+    insert.bind(1, key.toStdString());
+    insert.exec();
+}
+
+int countKey(const char* sql, const QString& key) {
+    SQLite::Statement count(InitSyncTool::database(), sql);
+    count.bind(1, key.toStdString());
+    count.executeStep();
+    return count.getColumn("count").getInt();
+}
+
+QSet<QString> storedKeys(const char* sql, const QStringList& keys) {
+    QSet<QString> stored;
+    if (keys.isEmpty()) {
+        return stored;
+    }
+    SQLite::Database& database = InitSyncTool::database();
+    // One read transaction: one lock for the whole batch instead of one per key.
+    SQLite::Transaction transaction(database);
+    SQLite::Statement count(database, sql);
+    for (const QString& key : keys) {
+        count.bind(1, key.toStdString());
+        count.executeStep();
+        if (count.getColumn("count").getInt() > 0) {
+            stored.insert(key);
+        }
+        count.reset();
+    }
+    transaction.commit();
+    return stored;
+}
+
+void execForEachKey(const char* sql, const QStringList& keys) {
+    SQLite::Statement insert(InitSyncTool::database(), sql);
+    for (const QString& key : keys) {
+        insert.bind(1, key.toStdString());
+        insert.exec();
+        insert.reset();
+    }
+}
+
+void insertKeys(const char* sql, const QStringList& keys) {
+    SQLite::Transaction transaction(InitSyncTool::database());
+    execForEachKey(sql, keys);
+    transaction.commit();
+}
+
+constexpr const char* insertFileSql = "INSERT INTO SaveFileName (fileName) VALUES (?)";
+constexpr const char* countFileSql = "SELECT COUNT(*) AS count FROM SaveFileName WHERE fileName = ?";
+constexpr const char* insertAlarmSql = "INSERT INTO SaveAlarmDate (dateStr) VALUES (?)";
+constexpr const char* countAlarmSql = "SELECT COUNT(*) AS count FROM SaveAlarmDate WHERE dateStr = ?";
+constexpr const char* insertFileOrIgnoreSql = "INSERT OR IGNORE INTO SaveFileName (fileName) VALUES (?)";
+constexpr const char* insertAlarmOrIgnoreSql = "INSERT OR IGNORE INTO SaveAlarmDate (dateStr) VALUES (?)";
+
+}  // namespace
+
+QCoro::Task<> intiDB() {
+    SQLite::Database& database = InitSyncTool::database();
+    // One commit instead of three: each waits for the disk on a first start.
+    SQLite::Transaction transaction(database);
+    database.exec("CREATE TABLE IF NOT EXISTS SaveFileName (fileName TEXT PRIMARY KEY)");
+    database.exec("CREATE TABLE IF NOT EXISTS SaveFolderName (name TEXT PRIMARY KEY)");
+    database.exec("CREATE TABLE IF NOT EXISTS SaveAlarmDate (dateStr TEXT PRIMARY KEY)");
+    createParameterTable(database);
+    createSentStampTable(database);
+    createAheadOfClockLookTable(database);
+    transaction.commit();
+    co_return;
+}
+
+void insertKeysIgnoringRepeats(KeyTable table, const QStringList& keys) {
+    execForEachKey(table == KeyTable::fileNames ? insertFileOrIgnoreSql : insertAlarmOrIgnoreSql, keys);
+}
+
+QCoro::Task<> insertFileName(QString key) {
+    insertKey(insertFileSql, key);
+    co_return;
+}
+
+QCoro::Task<int> checkFileName(QString key) { co_return countKey(countFileSql, key); }
+
+QCoro::Task<QSet<QString>> checkFileNames(QStringList keys) { co_return storedKeys(countFileSql, keys); }
+
+QCoro::Task<> insertFileNames(QStringList keys) {
+    insertKeys(insertFileSql, keys);
+    co_return;
+}
+
+QCoro::Task<> insertAlarmDate(QString key) {
+    insertKey(insertAlarmSql, key);
+    co_return;
+}
+
+QCoro::Task<int> checkAlarmDate(QString key) { co_return countKey(countAlarmSql, key); }
+
+QCoro::Task<QSet<QString>> checkAlarmDates(QStringList keys) { co_return storedKeys(countAlarmSql, keys); }
+
+QCoro::Task<> insertAlarmDates(QStringList keys) {
+    insertKeys(insertAlarmSql, keys);
+    co_return;
+}
+
+}  // namespace nocturna

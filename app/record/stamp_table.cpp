@@ -1,0 +1,43 @@
+#include "app/record/stamp_table.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <string>
+
+namespace nocturna {
+
+void createStampTable(SQLite::Database& database, const char* table) {
+    database.exec(std::string("CREATE TABLE IF NOT EXISTS ") + table +
+                  " (fileName TEXT PRIMARY KEY, size INTEGER NOT NULL, modifiedMs INTEGER NOT NULL)");
+}
+
+QHash<QString, SleepLogFileStamp> readStamps(SQLite::Database& database, const char* table) {
+    QHash<QString, SleepLogFileStamp> stamps;
+    SQLite::Statement select(database, std::string("SELECT fileName, size, modifiedMs FROM ") + table);
+    while (select.executeStep()) {
+        stamps.insert(
+            QString::fromStdString(select.getColumn(0).getString()),
+            {select.getColumn(1).getInt64(), QDateTime::fromMSecsSinceEpoch(select.getColumn(2).getInt64(), Qt::UTC)});
+    }
+    return stamps;
+}
+
+void writeStamps(SQLite::Database& database, const char* table,
+                 const QList<std::pair<QString, SleepLogFileStamp>>& stamps, bool replaceAll) {
+    SQLite::Transaction transaction(database);
+    if (replaceAll) {
+        database.exec(std::string("DELETE FROM ") + table);
+    }
+    SQLite::Statement insert(
+        database, std::string("INSERT OR REPLACE INTO ") + table + " (fileName, size, modifiedMs) VALUES (?, ?, ?)");
+    for (const auto& [key, stamp] : stamps) {
+        insert.bind(1, key.toStdString());
+        insert.bind(2, static_cast<int64_t>(stamp.size));
+        insert.bind(3, static_cast<int64_t>(stamp.modified.toMSecsSinceEpoch()));
+        insert.exec();
+        insert.reset();
+    }
+    transaction.commit();
+}
+
+}  // namespace nocturna

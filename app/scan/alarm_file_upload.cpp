@@ -1,0 +1,166 @@
+#include "app/scan/alarm_file_upload.h"
+
+#include "app/outcome/failure_watch.h"
+#include "app/cloud/cloud_api.h"
+#include "app/platform/console.h"
+#include "app/record/accepted_keys.h"
+#include "app/documents/alarm_document.h"
+#include "app/record/sent_keys.h"
+#include "app/scan/file_workers.h"
+#include "app/startup/startup_sequence.h"
+#include "app/documents/sensor_file_text.h"
+#include "app/logs/log_files.h"
+#include "app/record/record_write_probe.h"
+#include "app/scan/worker_result.h"
+
+#include <QHash>
+#include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <limits>
+#include <stdexcept>
+#include <vector>
+
+namespace nocturna {
+namespace {
+
+QString alarmKey(const IotSensor01AlartForm& form) { return *form.alertDate + *form.sensorId; }
+
+QCoro::Task<std::optional<HttpReply>> submitAlarmData(std::vector<IotSensor01AlartForm> forms) {
+    const QString officeCode = require(InitSyncTool::defaultConfig().officeCode, "officeCode");
+    co_await accesstoken();
+    co_return co_await iotSensor01Alart(officeCode, std::move(forms));
+}
+
+// The alarm file read, decoded and parsed on a worker (ten thousand alarms
+// take a while), with what the loop thread still has to say about it.
+struct AlarmFileReading {
+    std::optional<std::vector<ReadAlarm>> reads;
+    bool fromShiftJis = false;
+    std::optional<std::string> failure;
+};
+
+AlarmFileReading readAlarmFile(QString path) {
+    AlarmFileReading reading;
+    try {
+        const SensorText read = readSensorText(path);
+        reading.fromShiftJis = read.fromShiftJis;
+        reading.reads = readAlarms(read.text);
+    } catch (const std::exception& error) {
+        reading.failure = error.what();
+    }
+    return reading;
+}
+
+// One line naming how many alarms of each kind that is not sent were passed
+// over, in the order their kinds first came; empty when there were none.
+QString passedOverLine(const std::vector<ReadAlarm>& reads) {
+    QStringList kinds;
+    QHash<QString, int> counts;
+    int passedOver = 0;
+    for (const ReadAlarm& read : reads) {
+        if (!read.skipReason.isEmpty() || read.form.alertKnd) {
+            continue;
+        }
+        const QString kind = read.unsentMessage.isEmpty() ? QStringLiteral("(no Message)") : read.unsentMessage;
+        if (!counts.contains(kind)) {
+            kinds.append(kind);
+        }
+        ++counts[kind];
+        ++passedOver;
+    }
+    if (passedOver == 0) {
+        return QString();
+    }
+    QStringList tally;
+    for (const QString& kind : kinds) {
+        tally.append(kind + QChar(' ') + QString::number(counts.value(kind)));
+    }
+    return QStringLiteral("AlarmInfo passed over %1 alarm(s) of kinds that are not sent: ").arg(passedOver) +
+           tally.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+QCoro::Task<std::optional<DeliveryCount>> xmlAlarmInfo(QString path) {
+    AlarmFileReading reading = co_await workerResult(QtConcurrent::run(&fileWorkers(), readAlarmFile, path));
+    if (reading.fromShiftJis) {
+        printConsoleLine(QStringLiteral("AlarmInfo Not utf8 decode with ShiftJIS"));
+    }
+    if (reading.failure) {
+        throw std::runtime_error(*reading.failure);
+    }
+    std::optional<std::vector<ReadAlarm>>& reads = reading.reads;
+    if (!reads) {
+        co_return std::nullopt;
+    }
+    QStringList candidateKeys;
+    for (const ReadAlarm& alarm : *reads) {
+        if (alarm.skipReason.isEmpty() && alarm.form.alertKnd) {
+            candidateKeys.append(alarmKey(alarm.form));
+        }
+    }
+
+    DeliveryCount count;
+    std::vector<IotSensor01AlartForm> forms;
+    QStringList keys;
+    QSet<QString> keysOfThisFile;
+    // Looked up together when the first alarm of a known kind comes, which is
+    // where a failing database ends the file.
+    std::optional<QSet<QString>> storedKeys;
+    int position = 0;
+    for (ReadAlarm& read : *reads) {
+        ++position;
+        if (!read.skipReason.isEmpty()) {
+            // A malformed alarm cannot be recorded, so it is left out rather
+            // than ending the file and holding back every alarm after it.
+            toSaveLogToFile(
+                QStringLiteral("AlarmInfo skipped alarm %1 of %2: %3").arg(position).arg(path, read.skipReason),
+                category::alarmInfo);
+            ++count.skipped;
+            continue;
+        }
+        if (!read.form.alertKnd) {
+            continue;
+        }
+        if (!storedKeys) {
+            storedKeys = co_await sentKeysAmong(KeyTable::alarmDates, candidateKeys);
+        }
+        // The complete key is looked up, whatever order the elements come in.
+        const QString key = alarmKey(read.form);
+        if (keysOfThisFile.contains(key) || storedKeys->contains(key)) {
+            continue;
+        }
+        keysOfThisFile.insert(key);
+        keys.append(key);
+        forms.push_back(std::move(read.form));
+    }
+
+    if (const QString passedOver = passedOverLine(*reads); !passedOver.isEmpty()) {
+        toSaveLogToFile(passedOver, category::alarmInfo);
+    }
+    if (forms.empty()) {
+        toSaveLogToFile(QStringLiteral("New AlarmInfo not found."), category::alarmInfo);
+        co_return count;
+    }
+    const int alarms = int(forms.size());
+    co_await proveAlarmDatesWritable(keys);
+    // Only alarms whose upload got a reply count as sent; the others stay
+    // unrecorded and go again on the next scan.
+    const HttpFailureWatch uploadWatch;
+    if (co_await submitAlarmData(std::move(forms))) {
+        co_await recordAcceptedKeys(KeyTable::alarmDates, keys);
+        count.sent += alarms;
+    } else {
+        count.failed += alarms;
+        const std::optional<int> status = uploadWatch.firstFailureStatus();
+        const QString outcome =
+            status ? QStringLiteral("failed with status %1").arg(*status) : QStringLiteral("got no reply");
+        toSaveLogToFile(
+            QStringLiteral("AlarmInfo upload %1; %2 alarm(s) stay new for the next scan.").arg(outcome).arg(alarms),
+            category::alarmInfo);
+    }
+    co_return count;
+}
+
+}  // namespace nocturna

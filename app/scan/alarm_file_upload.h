@@ -1,0 +1,19 @@
+#pragma once
+
+#include "app/scan/delivery_count.h"
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+namespace nocturna {
+
+// Uploads the new alarms of one alarm-info file in one request and records
+// them once the upload got a reply. Nothing when the file is not well-formed
+// XML or has another root; throws when the file cannot be read, the database
+// cannot be queried or the office code is missing.
+QCoro::Task<std::optional<DeliveryCount>> xmlAlarmInfo(QString path);
+
+}  // namespace nocturna

@@ -1,0 +1,42 @@
+#include "app/scan/alarm_pass.h"
+
+#include "app/scan/alarm_file_upload.h"
+#include "app/startup/startup_sequence.h"
+#include "app/logs/log_files.h"
+#include "app/documents/files_in_folder.h"
+
+namespace nocturna {
+
+QCoro::Task<AlarmFolderPass> toProcessAlarmFolder() {
+    QString text = QStringLiteral("AlarmFolder scanning begin\n");
+    const std::optional<QString> folder = InitSyncTool::prefs().getString(alarmFolderKey);
+    if (!folder) {
+        toSaveLogToFile(text + QStringLiteral("AlarmFolder is null, scanning end."), category::alarmInfo);
+        co_return AlarmFolderPass{.folderProblem = SyncFailure{.kind = SyncFailure::Kind::folderNotSet,
+                                                               .folder = SyncFailure::Folder::alarm}};
+    }
+    text += QStringLiteral("-> ") + *folder;
+    const QList<FoundFile> files = filesEndingWith(*folder, QStringLiteral("NemuriScanAlarmInfo.xml"));
+    for (const FoundFile& file : files) {
+        text += QStringLiteral("\nProcess file ") + file.listedPath;
+    }
+    AlarmFolderPass pass;
+    if (files.isEmpty()) {
+        text += QStringLiteral("\nNo file named NemuriScanAlarmInfo.xml in the folder: no alarm can be sent.");
+        pass.folderProblem = SyncFailure{.kind = SyncFailure::Kind::fileMissing, .folder = SyncFailure::Folder::alarm};
+    }
+    toSaveLogToFile(text, category::alarmInfo);
+    DeliveryCount& count = pass.count;
+    for (const FoundFile& file : files) {
+        if (const std::optional<DeliveryCount> fileCount = co_await xmlAlarmInfo(file.path)) {
+            count += *fileCount;
+        } else {
+            toSaveLogToFile(QStringLiteral("AlarmInfo skipped ") + file.listedPath +
+                                QStringLiteral(": not a readable alarm-info document"),
+                            category::alarmInfo);
+        }
+    }
+    co_return pass;
+}
+
+}  // namespace nocturna

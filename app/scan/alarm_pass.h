@@ -1,0 +1,22 @@
+#pragma once
+
+#include "app/scan/delivery_count.h"
+#include "app/outcome/sync_failure.h"
+
+#include <qcoro/qcorotask.h>
+
+namespace nocturna {
+
+// What one pass over the alarm folder did.
+struct AlarmFolderPass {
+    DeliveryCount count;
+    // The folder is not set or holds no alarm-info file: no alarm can reach
+    // the cloud until it is fixed.
+    std::optional<SyncFailure> folderProblem;
+};
+
+// Processes every alarm-info file of the alarm folder. Throws when the folder
+// or a file cannot be read or the database cannot be queried.
+QCoro::Task<AlarmFolderPass> toProcessAlarmFolder();
+
+}  // namespace nocturna

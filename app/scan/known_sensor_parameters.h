@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/payloads/sensor_parameters.h"
+
+#include <QHash>
+#include <QString>
+
+namespace nocturna {
+
+// The parameters the cloud service returned for each sensor id, kept for the
+// whole run and read by the sleep-log analyses.
+QHash<QString, IotSensor01ParameterModel>& savedIotSensor01ParameterModels();
+
+}  // namespace nocturna

@@ -1,0 +1,303 @@
+#include "app/scan/scan_cycle.h"
+
+#include "app/outcome/failure_watch.h"
+#include "app/cloud/cloud_api.h"
+#include "app/platform/seams.h"
+#include "app/record/accepted_keys.h"
+#include "app/record/ahead_of_clock_looks.h"
+#include "app/scan/alarm_pass.h"
+#include "app/record/sent_keys.h"
+#include "app/logs/failure_log.h"
+#include "app/startup/startup_sequence.h"
+#include "app/logs/log_files.h"
+#include "app/documents/logged_name.h"
+#include "app/record/record_file.h"
+#include "app/record/record_write_probe.h"
+#include "app/scan/known_sensor_parameters.h"
+#include "app/record/sent_sleep_log_stamps.h"
+#include "app/documents/sleep_log_files.h"
+#include "app/scan/sleep_log_pass.h"
+#include "app/scan/state_pass.h"
+#include "app/outcome/sync_outcome.h"
+
+namespace nocturna {
+namespace {
+
+// A sleep log unchanged for this long is taken as finished by its writer.
+constexpr int sleepLogSettleSeconds = 60;
+
+bool cycleRunning = false;
+
+class CycleGuard {
+public:
+    CycleGuard() { cycleRunning = true; }
+    ~CycleGuard() { cycleRunning = false; }
+    CycleGuard(const CycleGuard&) = delete;
+    CycleGuard& operator=(const CycleGuard&) = delete;
+};
+
+QStringList keysOf(const QList<SleepLogFile>& files) {
+    QStringList keys;
+    keys.reserve(files.size());
+    for (const SleepLogFile& file : files) {
+        keys.append(file.key);
+    }
+    return keys;
+}
+
+// One log line (ending in a line break) for each sent file that changed
+// since it was read for its upload; it is not sent again, as the cloud
+// already holds its night. The new look is kept, so that each change is told
+// once; files sent before their looks were kept get their first one quietly.
+QString changesAfterSending(const QList<SleepLogFile>& found, const QSet<QString>& sent) {
+    QString lines;
+    try {
+        const QHash<QString, SleepLogFileStamp> kept = sentStamps();
+        QList<std::pair<QString, SleepLogFileStamp>> renewed;
+        for (const SleepLogFile& file : found) {
+            const std::optional<SleepLogFileStamp> stamp =
+                sent.contains(file.key) ? SleepLogFileStamp::of(file.path) : std::nullopt;
+            if (!stamp) {
+                continue;
+            }
+            const auto keptStamp = kept.constFind(file.key);
+            if (keptStamp != kept.constEnd() && *keptStamp == *stamp) {
+                continue;
+            }
+            if (keptStamp != kept.constEnd()) {
+                lines += QStringLiteral("changed after it was sent, not sent again: ") + file.listedPath + '\n';
+            }
+            renewed.append({file.key, *stamp});
+        }
+        keepSentStamps(renewed);
+    } catch (const std::exception& error) {
+        lines += QStringLiteral("cannot check sent files for changes: ") + QString::fromUtf8(error.what()) + '\n';
+    }
+    return lines;
+}
+
+enum class NewSleepLogs { folderNotSet, none, found };
+
+QCoro::Task<NewSleepLogs> checkHasNewLog() {
+    QString text = QStringLiteral("LogFolder check new log begin\n");
+    const std::optional<QString> folder = InitSyncTool::prefs().getString(logFolderKey);
+    if (!folder) {
+        toSaveLogToFile(text + QStringLiteral("LogFolder is null, scanning end."), category::logsInfo);
+        co_return NewSleepLogs::folderNotSet;
+    }
+    const QList<SleepLogFile> files = listSleepLogFiles(*folder);
+    const QSet<QString> sent = co_await sentKeysAmong(KeyTable::fileNames, keysOf(files));
+    text += changesAfterSending(files, sent);
+    for (const SleepLogFile& file : files) {
+        if (!sent.contains(file.key)) {
+            toSaveLogToFile(text + QStringLiteral("New LogsInfo found. ") + loggedName(file.key), category::logsInfo);
+            co_return NewSleepLogs::found;
+        }
+    }
+    toSaveLogToFile(text + QStringLiteral("New LogsInfo not found."), category::logsInfo);
+    co_return NewSleepLogs::none;
+}
+
+QCoro::Task<std::optional<HttpReply>> submitAnalysisData(std::vector<IotSensor01AnalysisForm> records) {
+    const QString officeCode = require(InitSyncTool::defaultConfig().officeCode, "officeCode");
+    co_return co_await iotSensor01Analysis(officeCode, std::move(records));
+}
+
+// When the files of this pass are ready for their analyses. File times are
+// the file system's, so they are compared with the real clock.
+SleepLogReadiness readinessOfPass(bool parametersMayLackSensors) {
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    return {.settledBefore = now.addSecs(-sleepLogSettleSeconds),
+            .aheadAfter = now,
+            .staleBefore = now.addDays(-1),
+            .parametersMayLackSensors = parametersMayLackSensors};
+}
+
+// The log-folder pass. Nothing when no log folder is set. After a failed
+// state step the parameters are those kept from an earlier pass.
+QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder(bool stateStepFailed) {
+    QString text = QStringLiteral("LogFolder scanning begin");
+    const std::optional<QString> folder = InitSyncTool::prefs().getString(logFolderKey);
+    if (!folder) {
+        toSaveLogToFile(text + QStringLiteral("LogFolder is null, scanning end."), category::logsInfo);
+        co_return std::nullopt;
+    }
+    const QList<SleepLogFile> found = listSleepLogFiles(*folder);
+    const QSet<QString> sent = co_await sentKeysAmong(KeyTable::fileNames, keysOf(found));
+    QList<SleepLogFile> unsent;
+    for (const SleepLogFile& file : found) {
+        if (!sent.contains(file.key)) {
+            unsent.append(file);
+        }
+    }
+    const QHash<QString, SleepLogFileStamp> looksAheadOfClock = keptLooksAheadOfClock();
+    // The analyses take what they need from the program as values, once per
+    // pass; the clock is read per file. Named, not a braced temporary in the
+    // awaited call: GCC 12 destroys such a temporary twice.
+    SleepLogPassInputs inputs{.parameterModels = savedIotSensor01ParameterModels(),
+                              .toSleepThreshold = InitSyncTool::defaultConfig().toSleepThreshold,
+                              .readiness = readinessOfPass(stateStepFailed),
+                              .looksAheadOfClock = looksAheadOfClock};
+    AnalysedSleepLogs analysed = co_await analyseSleepLogs(std::move(unsent), std::move(inputs));
+    DeliveryCount count = analysed.count;
+    const QStringList& keys = analysed.keys;
+    text += analysed.logLines;
+    text += keepLooksOfPass(looksAheadOfClock, analysed.looksAheadOfClock);
+    toSaveLogToFile(text, category::logsInfo);
+    if (analysed.records.empty()) {
+        co_return count;
+    }
+    const int files = int(analysed.records.size());
+    co_await proveFileNamesWritable(keys);
+    // The files count as sent only once the upload got a reply; otherwise they
+    // stay new and go again next cycle.
+    const HttpFailureWatch uploadWatch;
+    if (co_await submitAnalysisData(std::move(analysed.records))) {
+        const KeysKept kept = co_await recordAcceptedKeys(KeyTable::fileNames, keys);
+        count.sent += files;
+        // The record just refused the keys; writing the looks now would only
+        // wait for the same lock again. A later pass keeps the look of each
+        // sent file it finds without one.
+        if (kept == KeysKept::aside) {
+            co_return count;
+        }
+        try {
+            keepSentStamps(analysed.stamps);
+        } catch (const std::exception& error) {
+            // The files are recorded as sent; only a later change of them
+            // would go unnoticed.
+            toSaveLogToFile(QStringLiteral("LogsInfo sent, but how the files looked is not kept: ") +
+                                QString::fromUtf8(error.what()),
+                            category::logsInfo);
+        }
+    } else {
+        count.failed += files;
+        if (const std::optional<int> status = uploadWatch.firstFailureStatus()) {
+            toSaveLogToFile(QStringLiteral("LogsInfo upload failed with status %1; %2 file(s) stay new for the next "
+                                           "cycle.")
+                                .arg(*status)
+                                .arg(files),
+                            category::logsInfo);
+        } else {
+            toSaveLogToFile(
+                QStringLiteral("LogsInfo upload got no reply; %1 file(s) stay new for the next cycle.").arg(files),
+                category::logsInfo);
+        }
+    }
+    co_return count;
+}
+
+// A record that cannot keep what is sent ends the cycle before any upload;
+// the user is told, since nothing will go until it is fixed.
+ScanCycleReport stoppedByRecord(ScanCycleReport report, const QString& logText, const QString& notice,
+                                const QString& reason) {
+    toSaveLogToFile(logText, category::logsInfo);
+    Seams::toast().showText(notice);
+    report.completed = false;
+    report.failure = SyncFailure{SyncFailure::Kind::recordUnusable};
+    report.recordProblem = reason;
+    return report;
+}
+
+// A step that stopped the cycle, named for the error log too: an integrator
+// looks there first, whether a timer or the button started the cycle.
+void logStop(const QString& text, const std::exception& error) {
+    toSaveLogToFile(text + QString::fromUtf8(error.what()), category::logsInfo);
+    qCWarning(lcSync, "%s%s", qUtf8Printable(text), error.what());
+}
+
+QCoro::Task<ScanCycleReport> runCycleSteps() {
+    ScanCycleReport report;
+    if (const std::optional<QString> damage = InitSyncTool::databaseDamage()) {
+        co_return stoppedByRecord(report, QStringLiteral("Alarm And Logs scanning refused: ") + *damage,
+                                  damagedRecordNotice(recordFilePath()), *damage);
+    }
+    // The input folder the running step reads, to name it when it is gone.
+    SyncFailure::Folder folderOfStep = SyncFailure::Folder::alarm;
+    try {
+        moveKeptKeysIntoRecord();
+        AlarmFolderPass alarms = co_await toProcessAlarmFolder();
+        report.alarms = alarms.count;
+        report.folderProblem = alarms.folderProblem;
+        folderOfStep = SyncFailure::Folder::sleepLog;
+        const NewSleepLogs newLogs = co_await checkHasNewLog();
+        if (newLogs == NewSleepLogs::folderNotSet && !report.folderProblem) {
+            report.folderProblem =
+                SyncFailure{.kind = SyncFailure::Kind::folderNotSet, .folder = SyncFailure::Folder::sleepLog};
+        }
+        if (newLogs != NewSleepLogs::found) {
+            report.completed = true;
+            co_return report;
+        }
+        report.foundNewSleepLogs = true;
+        folderOfStep = SyncFailure::Folder::unnamed;
+        toSaveLogToFile(QStringLiteral("Get StateInfo and Upload LogsInfo"), category::logsInfo);
+        co_await accesstoken();
+    } catch (const RecordNotWritable& error) {
+        const QString reason = QString::fromUtf8(error.what());
+        co_return stoppedByRecord(report,
+                                  QStringLiteral("Alarm And Logs scanning stopped before the upload: ") + reason,
+                                  unwritableRecordNotice(error.path()), reason);
+    } catch (const std::exception& error) {
+        report.failure = syncFailureOf(error, folderOfStep);
+        logStop(QStringLiteral("Alarm And Logs scanning stopped: "), error);
+        co_return report;
+    }
+    // The pass goes on with the parameters known so far when the state step fails.
+    report.completed = true;
+    try {
+        co_await toProcessStateInfo();
+    } catch (const std::exception& error) {
+        report.completed = false;
+        report.failure = syncFailureOf(error, SyncFailure::Folder::state);
+        qCWarning(lcSync, "the state step of the alarm-and-logs cycle failed: %s", error.what());
+    }
+    try {
+        if (const std::optional<DeliveryCount> count = co_await toScanLogFolder(!report.completed)) {
+            report.sleepLogs = *count;
+        }
+    } catch (const RecordNotWritable& error) {
+        const QString reason = QString::fromUtf8(error.what());
+        co_return stoppedByRecord(report, QStringLiteral("LogFolder scanning stopped before the upload: ") + reason,
+                                  unwritableRecordNotice(error.path()), reason);
+    } catch (const std::exception& error) {
+        report.completed = false;
+        if (!report.failure) {
+            report.failure = syncFailureOf(error, SyncFailure::Folder::sleepLog);
+        }
+        logStop(QStringLiteral("LogFolder scanning stopped: "), error);
+    }
+    co_return report;
+}
+
+// The cycle's steps, with its outcome kept for the window and, when it
+// delivered the new sleep logs it found, the toast that says so.
+QCoro::Task<ScanCycleReport> runCycle() {
+    const HttpFailureWatch watch;
+    ScanCycleReport report = co_await runCycleSteps();
+    const SyncOutcome outcome = cycleOutcome(report, watch.firstFailure(), watch.sawRetries());
+    SyncOutcomes::shared().record(SyncPass::alarmsAndLogs, outcome);
+    if (announcesRegistration(report, outcome)) {
+        Seams::toast().showText(QStringLiteral("登録しました。"));
+    }
+    co_return report;
+}
+
+}  // namespace
+
+QCoro::Task<ScanCycleReport> toScanTargetFolder() {
+    if (cycleRunning) {
+        toSaveLogToFile(QStringLiteral("Alarm And Logs scanning skipped: the previous cycle is still running"),
+                        category::logsInfo);
+        co_return ScanCycleReport{};
+    }
+    CycleGuard guard;
+    const LoadingGuard overlay(Seams::toast());
+    try {
+        co_return co_await runCycle();
+    } catch (...) {
+        co_return ScanCycleReport{};
+    }
+}
+
+}  // namespace nocturna

@@ -1,0 +1,101 @@
+#include "app/scan/sleep_log_pass.h"
+
+#include "app/platform/seams.h"
+#include "app/text/shift_jis.h"
+#include "app/scan/sleep_log_output.h"
+#include "app/scan/file_workers.h"
+#include "app/documents/logged_name.h"
+#include "app/scan/worker_result.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <deque>
+
+namespace nocturna {
+namespace {
+
+struct FileInWork {
+    SleepLogFile file;
+    QFuture<SleepLogAnalysis> analysis;
+};
+
+FileInWork startWork(const SleepLogFile& file, const SleepLogPassInputs& inputs) {
+    SleepLogReadiness readiness = inputs.readiness;
+    const auto look = inputs.looksAheadOfClock.constFind(file.key);
+    if (look != inputs.looksAheadOfClock.constEnd()) {
+        readiness.lookAtPreviousPass = *look;
+    }
+    return {file, QtConcurrent::run(&fileWorkers(), analyseSleepLogFile, file.path, inputs.parameterModels,
+                                    inputs.toSleepThreshold, Seams::clock().now(), decodeShiftJisReplacingInvalid,
+                                    std::optional(std::move(readiness)))};
+}
+
+// A file dated ahead of the clock is told of once, when it is first seen so,
+// and its look is kept for the next pass.
+void noteAheadOfClock(const SleepLogFile& file, const SleepLogAnalysis& analysis, const SleepLogPassInputs& inputs,
+                      AnalysedSleepLogs& analysed) {
+    if (!analysis.aheadOfClock || !analysis.stamp) {
+        return;
+    }
+    analysed.looksAheadOfClock.append({file.key, *analysis.stamp});
+    if (!inputs.looksAheadOfClock.contains(file.key)) {
+        analysed.logLines += QStringLiteral("\ndated ahead of the clock ") + file.listedPath +
+                             QStringLiteral(": changed at %1, so it waits until it looks the same at two passes")
+                                 .arg(analysis.stamp->modified.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    }
+}
+
+void take(const SleepLogFile& file, SleepLogAnalysis analysis, const SleepLogPassInputs& inputs,
+          AnalysedSleepLogs& analysed) {
+    noteAheadOfClock(file, analysis, inputs, analysed);
+    // One unreadable file must not hold back the nights of the others.
+    try {
+        takeSleepLogOutput(analysis);
+        if (analysis.waitReason) {
+            analysed.logLines += QStringLiteral("\nwaiting ") + file.listedPath + QStringLiteral(": ") +
+                                 loggedName(*analysis.waitReason);
+            ++analysed.count.waiting;
+        } else if (analysis.record) {
+            analysed.records.push_back(std::move(*analysis.record));
+            analysed.keys.append(file.key);
+            if (analysis.stamp) {
+                analysed.stamps.append({file.key, *analysis.stamp});
+            }
+            analysed.logLines += QStringLiteral("\nto process ") + file.listedPath;
+        } else if (analysis.noRecordReason) {
+            // Without a record the file is never recorded as sent, so every
+            // cycle finds it new again; the log says why.
+            analysed.logLines += QStringLiteral("\nno record from ") + file.listedPath + QStringLiteral(": ") +
+                                 loggedName(*analysis.noRecordReason) +
+                                 QStringLiteral("; it stays new and is found again every cycle");
+        }
+    } catch (const std::exception& error) {
+        analysed.logLines += QStringLiteral("\nskipped ") + file.listedPath + QStringLiteral(": ") +
+                             loggedName(QString::fromUtf8(error.what()));
+        ++analysed.count.skipped;
+    }
+}
+
+}  // namespace
+
+QCoro::Task<AnalysedSleepLogs> analyseSleepLogs(QList<SleepLogFile> files, SleepLogPassInputs inputs) {
+    AnalysedSleepLogs analysed;
+    std::deque<FileInWork> inWork;
+    auto next = files.cbegin();
+    const auto fillWork = [&] {
+        while (next != files.cend() && qsizetype(inWork.size()) < filesInWork()) {
+            inWork.push_back(startWork(*next++, inputs));
+        }
+    };
+    fillWork();
+    while (!inWork.empty()) {
+        SleepLogAnalysis analysis = co_await workerResult(inWork.front().analysis);
+        const SleepLogFile file = std::move(inWork.front().file);
+        inWork.pop_front();
+        fillWork();
+        take(file, std::move(analysis), inputs, analysed);
+    }
+    co_return analysed;
+}
+
+}  // namespace nocturna

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "app/payloads/night_analysis.h"
+#include "app/payloads/sensor_parameters.h"
+#include "app/scan/delivery_count.h"
+#include "app/sleep_log/sleep_log_analysis.h"
+#include "app/documents/sleep_log_files.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace nocturna {
+
+// What the analyses of one pass take from the program, once per pass.
+struct SleepLogPassInputs {
+    QHash<QString, IotSensor01ParameterModel> parameterModels;
+    std::optional<qint64> toSleepThreshold;
+    SleepLogReadiness readiness;
+    // How the files dated ahead of the clock at the previous pass looked
+    // then, by key: such a file is settled once it looks the same again.
+    QHash<QString, SleepLogFileStamp> looksAheadOfClock;
+};
+
+// What the analyses of a pass gave, in file order.
+struct AnalysedSleepLogs {
+    std::vector<IotSensor01AnalysisForm> records;
+    // The keys of the files the records were made from, and how each file
+    // looked when it was read.
+    QStringList keys;
+    QList<std::pair<QString, SleepLogFileStamp>> stamps;
+    // How each file dated ahead of the clock looks at this pass, by key, for
+    // the next pass to compare with.
+    QList<std::pair<QString, SleepLogFileStamp>> looksAheadOfClock;
+    // One log line per file ("to process", "waiting" or "skipped"), each
+    // after a line break; before it, once for a file newly seen dated ahead
+    // of the clock, a line that says so.
+    QString logLines;
+    DeliveryCount count;
+};
+
+// Reads and analyses the files on the sleep-log workers, a few at a time, and
+// takes their results on the loop thread in file order: console lines, log
+// lines and records come out exactly as a pass on one thread gives them, and
+// the loop stays free for the window while the files are worked on. The clock
+// is read for each file as its work starts.
+QCoro::Task<AnalysedSleepLogs> analyseSleepLogs(QList<SleepLogFile> files, SleepLogPassInputs inputs);
+
+}  // namespace nocturna

@@ -1,0 +1,83 @@
+#include "app/scan/state_file_registration.h"
+
+#include "app/payloads/sensor_registration.h"
+#include "app/cloud/cloud_api.h"
+#include "app/cloud/masked_json.h"
+#include "app/startup/startup_sequence.h"
+#include "app/documents/sensor_file_text.h"
+#include "app/scan/known_sensor_parameters.h"
+#include "app/documents/state_document.h"
+
+#include <optional>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace nocturna {
+namespace {
+
+IotSensor01ParameterForm sensorForm(const SensorFields& sensor) {
+    IotSensor01ParameterForm form;
+    form.officeCode = require(InitSyncTool::defaultConfig().officeCode, "officeCode");
+    form.sensorId = sensor.serialNumber;
+    if (sensor.name) {
+        form.sensorUname = sensor.name;
+    }
+    if (sensor.memo) {
+        form.sensorRname = sensor.memo;
+    }
+    return form;
+}
+
+// One entry of the registration reply as its sensor id and parameters. The
+// reason an entry is refused quotes the entry, which may hold residents'
+// names: they are masked as everywhere else a body is logged.
+std::pair<QString, IotSensor01ParameterModel> registeredSensor(const nlohmann::ordered_json& entry,
+                                                               const nlohmann::ordered_json& body) {
+    try {
+        IotSensor01ParameterModel model = IotSensor01ParameterModel::fromJson(entry);
+        if (!model.sensorId) {
+            throw std::runtime_error("a sensor registration reply entry has no \"sensor_id\"");
+        }
+        QString id = *model.sensorId;
+        return {std::move(id), std::move(model)};
+    } catch (const std::exception& error) {
+        throw std::runtime_error(maskSecretsIn(QString::fromUtf8(error.what()), body).toStdString());
+    }
+}
+
+QCoro::Task<> submitStateData(std::vector<IotSensor01ParameterForm> forms) {
+    const std::optional<HttpReply> reply = co_await iotSensor01Parameter(std::move(forms));
+    if (!reply) {
+        throw std::runtime_error("the sensor registration got no reply");
+    }
+    if (!reply->body.is_array()) {
+        throw std::runtime_error("the sensor registration reply is not a JSON array");
+    }
+    auto& saved = savedIotSensor01ParameterModels();
+    for (const auto& entry : reply->body) {
+        auto [id, model] = registeredSensor(entry, reply->body);
+        saved.insert(id, std::move(model));
+    }
+}
+
+}  // namespace
+
+QCoro::Task<bool> xmlStateInfo(QString path) {
+    const std::optional<std::vector<SensorFields>> sensors =
+        readSensors(readSensorFile(path, QStringLiteral("StateInfo Not utf8 decode with ShiftJIS")));
+    if (!sensors) {
+        co_return false;
+    }
+    std::vector<IotSensor01ParameterForm> forms;
+    forms.reserve(sensors->size());
+    for (const SensorFields& sensor : *sensors) {
+        forms.push_back(sensorForm(sensor));
+    }
+    if (!forms.empty()) {
+        co_await submitStateData(std::move(forms));
+    }
+    co_return true;
+}
+
+}  // namespace nocturna

@@ -1,0 +1,109 @@
+#include "app/scan/state_pass.h"
+
+#include "app/outcome/failure_watch.h"
+#include "app/cloud/cloud_api.h"
+#include "app/logs/failure_log.h"
+#include "app/scan/state_file_registration.h"
+#include "app/startup/startup_sequence.h"
+#include "app/logs/log_files.h"
+#include "app/record/kept_parameters.h"
+#include "app/scan/known_sensor_parameters.h"
+#include "app/documents/files_in_folder.h"
+#include "app/outcome/sync_outcome.h"
+
+namespace nocturna {
+namespace {
+
+constexpr SyncFailure::Folder stateFolder = SyncFailure::Folder::state;
+
+enum class StateFolderScan { folderNotSet, noStateFile, scanned };
+
+QCoro::Task<StateFolderScan> toScanStateFolder() {
+    QString text = QStringLiteral("StateFolder scanning begin\n");
+    const std::optional<QString> folder = InitSyncTool::prefs().getString(stateFolderKey);
+    if (!folder) {
+        toSaveLogToFile(text + QStringLiteral("StateFolder is null, scanning end."), category::stateInfo);
+        co_return StateFolderScan::folderNotSet;
+    }
+    co_await accesstoken();
+    text += QStringLiteral("-> ") + *folder;
+    const QList<FoundFile> files = filesEndingWith(*folder, QStringLiteral("NemuriScanStateInfo.xml"));
+    for (const FoundFile& file : files) {
+        text += QStringLiteral("\nto process ") + file.listedPath;
+    }
+    if (files.isEmpty()) {
+        text += QStringLiteral("\nNo file named NemuriScanStateInfo.xml in the folder: no sensor is registered.");
+    }
+    toSaveLogToFile(text, category::stateInfo);
+    for (const FoundFile& file : files) {
+        if (!co_await xmlStateInfo(file.path)) {
+            toSaveLogToFile(QStringLiteral("StateInfo skipped ") + file.listedPath +
+                                QStringLiteral(": not a readable state-info document"),
+                            category::stateInfo);
+        }
+    }
+    co_return files.isEmpty() ? StateFolderScan::noStateFile : StateFolderScan::scanned;
+}
+
+// A record that cannot keep them costs only the next restart's knowledge of
+// them; the pass itself went through.
+void keepParametersOfThisPass() {
+    try {
+        keepSensorParameters(savedIotSensor01ParameterModels());
+    } catch (const std::exception& error) {
+        toSaveLogToFile(QStringLiteral("StateFolder parameters not kept: ") + QString::fromUtf8(error.what()),
+                        category::stateInfo);
+    }
+}
+
+// Why a pass that threw failed: a cause the user can act on, else the first
+// request that failed.
+SyncFailure failureOfPass(const std::exception& error, const HttpFailureWatch& watch) {
+    if (const std::optional<SyncFailure> named = syncFailureOf(error, stateFolder)) {
+        return *named;
+    }
+    return watch.firstFailure().value_or(SyncFailure{});
+}
+
+QCoro::Task<> runStateInfoPassUnwaited() {
+    try {
+        co_await toProcessStateInfo();
+    } catch (const std::exception& error) {
+        // Logged by the pass in the day's log; a pass nobody waits for ends
+        // here, so the error log is told as well.
+        qCWarning(lcSync, "state-info pass failed: %s", error.what());
+    }
+}
+
+}  // namespace
+
+QCoro::Task<bool> toProcessStateInfo() {
+    const HttpFailureWatch watch;
+    StateFolderScan scan = StateFolderScan::folderNotSet;
+    try {
+        scan = co_await toScanStateFolder();
+    } catch (const std::exception& error) {
+        toSaveLogToFile(QStringLiteral("StateFolder scanning failed: ") + QString::fromUtf8(error.what()),
+                        category::stateInfo);
+        SyncOutcomes::shared().record(SyncPass::stateInfo, outcomeNow(failureOfPass(error, watch)));
+        throw;
+    }
+    std::optional<SyncFailure> folderProblem;
+    if (scan == StateFolderScan::folderNotSet) {
+        folderProblem = SyncFailure{.kind = SyncFailure::Kind::folderNotSet, .folder = stateFolder};
+    } else if (scan == StateFolderScan::noStateFile) {
+        folderProblem = SyncFailure{.kind = SyncFailure::Kind::fileMissing, .folder = stateFolder};
+    }
+    SyncOutcome outcome = outcomeNow(folderProblem);
+    outcome.afterRetries = !folderProblem && watch.sawRetries();
+    SyncOutcomes::shared().record(SyncPass::stateInfo, outcome);
+    const bool ran = scan != StateFolderScan::folderNotSet;
+    if (ran) {
+        keepParametersOfThisPass();
+    }
+    co_return ran;
+}
+
+void startStateInfoPass() { runStateInfoPassUnwaited(); }
+
+}  // namespace nocturna

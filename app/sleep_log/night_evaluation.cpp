@@ -1,0 +1,207 @@
+#include "app/sleep_log/night_evaluation.h"
+
+#include "app/text/date_pattern.h"
+
+#include <optional>
+#include <stdexcept>
+
+namespace nocturna {
+namespace {
+
+// Stands for a time the night never reached (no onset, no interruption).
+constexpr QStringView neverText = u"1999/1/1 10:00";
+
+bool hasState(const DailyLogView& sample, char16_t code) {
+    return sample.state.size() == 1 && sample.state.front() == code;
+}
+
+QString payloadTime(QStringView sampleTime) {
+    static const DatePattern reading(u"yyyy/M/d H:mm");
+    static const DatePattern writing(u"yyyy/MM/dd HH:mm");
+    const std::optional<QDateTime> value = reading.read(sampleTime);
+    if (!value) {
+        throw std::runtime_error("the sample time \"" + sampleTime.toString().toStdString() +
+                                 "\" is not a date-time \"yyyy/M/d H:mm\"");
+    }
+    return writing.write(*value);
+}
+
+std::vector<DailyLogView> viewsOf(const std::vector<DailyLogModel>& samples) {
+    std::vector<DailyLogView> views;
+    views.reserve(samples.size());
+    for (const DailyLogModel& sample : samples) {
+        views.push_back(sample.view());
+    }
+    return views;
+}
+
+qint64 requireThreshold(std::optional<qint64> toSleepThreshold) {
+    if (!toSleepThreshold) {
+        throw std::runtime_error("the configuration has no value for \"toSleepThreshold\"");
+    }
+    return *toSleepThreshold;
+}
+
+qint64 awakeLimit(const IotSensor01ParameterModel& parameters) {
+    const std::optional<QString>& text = parameters.staticsParam.awakhalfTime;
+    bool ok = false;
+    const qint64 value = text ? text->toLongLong(&ok, 10) : 0;
+    if (!ok) {
+        throw std::runtime_error("the parameter awakhalf_time \"" + text.value_or(QString()).toStdString() +
+                                 "\" is not a whole number of minutes");
+    }
+    return value;
+}
+
+}  // namespace
+
+IotSensor01AnalysisForm sleepLogProcess(std::span<const DailyLogView> sleepList, IotSensor01AnalysisForm record,
+                                        const IotSensor01ParameterModel& parameters,
+                                        std::optional<qint64> toSleepThreshold) {
+    const qint64 threshold = requireThreshold(toSleepThreshold);
+
+    bool asleep = false;
+    bool startedAsleep = false;
+    std::optional<QStringView> sleepOnset;
+    bool sleepRunStarted = false;
+    qint64 sleepRunCount = 0;
+    QStringView sleepRunStart;
+    bool awakeRunStarted = false;
+    qint64 awakeRunCount = 0;
+    std::optional<QStringView> wakeTime;
+    qint64 sleepMinutes = 0;
+    qint64 awakeMinutes = 0;
+    qint64 awakenings = 0;
+    qint64 outOfBedMinutes = 0;
+    qint64 outOfBedCount = 0;
+    bool outOfBed = false;
+    qint64 awakePeriodsTotal = 0;
+
+    for (std::size_t i = 0; i < sleepList.size(); ++i) {
+        const DailyLogView& sample = sleepList[i];
+        const bool sleeping = hasState(sample, u'2');
+        if (i == 0) {
+            asleep = sleeping;
+            startedAsleep = sleeping;
+        }
+        if (!sleepOnset && sleeping) {
+            ++sleepRunCount;
+            if (!sleepRunStarted) {
+                sleepRunStarted = true;
+                sleepRunStart = sample.date;
+            } else if (sleepRunCount >= threshold) {
+                asleep = true;
+                sleepRunCount = 0;
+                sleepRunStarted = false;
+            }
+        }
+        if (startedAsleep) {
+            // In bed asleep when the night begins: the night began with it.
+            if (!sleepOnset) {
+                sleepOnset = sleepList.front().date;
+            }
+        } else if (!sleepOnset && asleep) {
+            sleepOnset = sleepRunStart;
+        }
+        if (!sleepOnset) {
+            continue;
+        }
+
+        if (asleep) {
+            if (sleeping) {
+                ++sleepMinutes;
+                awakeRunCount = 0;
+                awakeRunStarted = false;
+                continue;
+            }
+            ++awakeRunCount;
+            if (!awakeRunStarted) {
+                awakeRunStarted = true;
+                wakeTime = sample.date;
+            } else {
+                const qint64 limit = awakeLimit(parameters);
+                if (awakeRunCount >= limit) {
+                    awakeMinutes += limit;
+                    asleep = false;
+                    awakeRunCount = 0;
+                    awakeRunStarted = false;
+                }
+            }
+            if (hasState(sample, u'0')) {
+                ++outOfBedMinutes;
+                if (!outOfBed) {
+                    ++outOfBedCount;
+                }
+                outOfBed = true;
+            }
+            continue;
+        }
+
+        ++awakeMinutes;
+        if (sleeping) {
+            ++sleepRunCount;
+            if (outOfBed) {
+                ++outOfBedMinutes;
+            }
+            if (!sleepRunStarted) {
+                sleepRunStarted = true;
+            } else if (sleepRunCount >= threshold) {
+                // Back to sleep: the confirming samples were sleep, not wakefulness.
+                awakePeriodsTotal += awakeMinutes - threshold;
+                if (outOfBed) {
+                    outOfBedMinutes -= threshold;
+                    outOfBed = false;
+                }
+                sleepMinutes += threshold;
+                awakeMinutes = 0;
+                asleep = true;
+                ++awakenings;
+                sleepRunCount = 0;
+                sleepRunStarted = false;
+            }
+        } else if (hasState(sample, u'0')) {
+            ++outOfBedMinutes;
+            if (!outOfBed) {
+                ++outOfBedCount;
+            }
+            outOfBed = true;
+            sleepRunCount = 0;
+        } else {
+            outOfBed = false;
+            sleepRunCount = 0;
+        }
+    }
+
+    record.analysisSleeptotaltime = QString::number(sleepMinutes);
+    record.analysisSleeptime = payloadTime(sleepOnset.value_or(neverText));
+    record.analysisWakeuptime = payloadTime(wakeTime.value_or(neverText));
+    record.analysisOutbedtotaltime = QString::number(outOfBedMinutes);
+    record.analysisOutbedcnt = QString::number(outOfBedCount);
+    record.analysisAwakhalftotaltime = QString::number(awakePeriodsTotal);
+    record.analysisAwakhalfcnt = QString::number(awakenings);
+    return record;
+}
+
+IotSensor01AnalysisForm sleepLogProcess(const std::vector<DailyLogModel>& sleepList, IotSensor01AnalysisForm record,
+                                        const IotSensor01ParameterModel& parameters,
+                                        std::optional<qint64> toSleepThreshold) {
+    return sleepLogProcess(viewsOf(sleepList), std::move(record), parameters, toSleepThreshold);
+}
+
+IotSensor01AnalysisForm dayTimeLogProcess(std::span<const DailyLogView> dayTimeList, IotSensor01AnalysisForm record) {
+    qint64 sleeping = 0;
+    for (const DailyLogView& sample : dayTimeList) {
+        if (hasState(sample, u'2')) {
+            ++sleeping;
+        }
+    }
+    record.analysisDaylighttotaltime = QString::number(sleeping);
+    return record;
+}
+
+IotSensor01AnalysisForm dayTimeLogProcess(const std::vector<DailyLogModel>& dayTimeList,
+                                          IotSensor01AnalysisForm record) {
+    return dayTimeLogProcess(viewsOf(dayTimeList), std::move(record));
+}
+
+}  // namespace nocturna

@@ -1,0 +1,74 @@
+#include "app/startup/stored_folders.h"
+
+#include "app/logs/failure_log.h"
+#include "app/startup/startup_sequence.h"
+#include "app/config/preferences.h"
+#include "app/startup/sync_config_file.h"
+
+#include <optional>
+
+namespace nocturna {
+namespace {
+
+void rewriteSyncFile() {
+    if (!InitSyncTool::hasDefaultConfig()) {
+        return;
+    }
+    try {
+        toSyncConfigFile();
+    } catch (const std::exception& error) {
+        qCWarning(lcFolders, "folder settings: writing the sync configuration file failed: %s", error.what());
+    }
+}
+
+// A folder that cannot hold the log files must not stay chosen: the next
+// start would fail on it.
+void restoreLocalLogFolder(const std::optional<QString>& previousPath, const std::optional<QString>& previousStored) {
+    InitSyncTool::setLocalLogsFolderPath(previousPath);
+    try {
+        Preferences& prefs = InitSyncTool::prefs();
+        if (previousStored) {
+            prefs.setString(localLogFolderKey, *previousStored);
+        } else {
+            prefs.remove(localLogFolderKey);
+        }
+    } catch (const std::exception& error) {
+        qCWarning(lcFolders, "folder settings: restoring the previous log folder failed: %s", error.what());
+    }
+}
+
+}  // namespace
+
+void storeInputFolder(const QString& key, const QString& folder) {
+    try {
+        InitSyncTool::prefs().setString(key, folder);
+    } catch (const std::exception& error) {
+        throw FolderRefused(QStringLiteral("the folder %1 was not stored: %2")
+                                .arg(folder, QString::fromUtf8(error.what()))
+                                .toStdString());
+    }
+    rewriteSyncFile();
+}
+
+void changeLocalLogFolder(const QString& folder) {
+    Preferences& prefs = InitSyncTool::prefs();
+    const std::optional<QString> previousPath =
+        InitSyncTool::hasLocalLogsFolderPath() ? std::optional(InitSyncTool::localLogsFolderPath()) : std::nullopt;
+    const std::optional<QString> previousStored = prefs.getString(localLogFolderKey);
+    try {
+        InitSyncTool::setLocalLogsFolderPath(folder);
+        prefs.setString(localLogFolderKey, folder);
+        if (previousPath) {
+            InitSyncTool::chooseLocalLogsFolder();
+        } else {
+            InitSyncTool::prepareLocalLogsFolder();
+        }
+    } catch (const std::exception& error) {
+        restoreLocalLogFolder(previousPath, previousStored);
+        throw FolderRefused(QStringLiteral("the log folder %1 was not taken: %2")
+                                .arg(folder, QString::fromUtf8(error.what()))
+                                .toStdString());
+    }
+}
+
+}  // namespace nocturna

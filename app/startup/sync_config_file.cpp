@@ -1,0 +1,54 @@
+#include "app/startup/sync_config_file.h"
+
+#include "app/platform/seams.h"
+#include "app/startup/startup_sequence.h"
+#include "app/config/preferences.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace nocturna {
+namespace {
+
+constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+std::string storedFolder(const QString& key) {
+    return InitSyncTool::prefs().getString(key).value_or(QString()).toStdString();
+}
+
+}  // namespace
+
+void toSyncConfigFile() {
+    Platform& platform = Seams::platform();
+    if (!platform.isWindows()) {
+        return;
+    }
+    const std::optional<QString> profile = platform.environment(QStringLiteral("USERPROFILE"));
+    if (!profile) {
+        throw std::runtime_error("the environment variable USERPROFILE is not set");
+    }
+    std::printf("USERPROFILE Path -> %s\n", profile->toUtf8().constData());
+
+    const QString path = QDir(*profile).filePath(QStringLiteral(".sensorSyncConfig"));
+    QFile file(path);
+    if (!file.exists() && !file.open(QIODevice::WriteOnly, ownerOnly)) {
+        throw std::runtime_error(QStringLiteral("cannot create %1: %2").arg(path, file.errorString()).toStdString());
+    }
+    file.close();
+
+    nlohmann::ordered_json content = InitSyncTool::defaultConfig().toJson();
+    content["stateFolder"] = storedFolder(stateFolderKey);
+    content["alarmFolder"] = storedFolder(alarmFolderKey);
+    content["logFolder"] = storedFolder(logFolderKey);
+
+    // A failed final write is not reported: the previous content stays.
+    file.setPermissions(ownerOnly);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        file.write(QByteArray::fromStdString(content.dump()));
+    }
+}
+
+}  // namespace nocturna

@@ -1,0 +1,89 @@
+#include "app/window/application.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "app/widgets/app_texts.h"
+#include "app/window/app_window.h"
+#include "app/widgets/folder_dialog_picker.h"
+#include "app/window/instance_beacon.h"
+#include "app/window/instance_lock.h"
+#include "app/window/notice_box.h"
+#include "app/pages/main_page.h"
+#include "app/widgets/toast_overlay.h"
+#include "app/widgets/ui_font.h"
+#include "app/platform/seams.h"
+
+namespace nocturna {
+namespace {
+
+// Long enough for a busy instance to answer, short enough that a hung one
+// does not keep the user waiting.
+constexpr std::chrono::milliseconds knockTimeout(3000);
+
+// Owned by the application object, so it closes while the event loop exists.
+QPointer<InstanceBeacon>& beacon() {
+    static QPointer<InstanceBeacon> listening;
+    return listening;
+}
+
+// Held from a successful claim until the process ends or gives it up.
+std::unique_ptr<InstanceLock>& heldLock() {
+    static std::unique_ptr<InstanceLock> lock;
+    return lock;
+}
+
+}  // namespace
+
+AppWindow* MyApp::start(WindowStart windowStart) {
+    useJapaneseUiFont();
+    // The window lives until the process ends, like the main page in it.
+    auto* window = new AppWindow;
+    Seams::setToast(window->toast());
+    Seams::setFolderPicker(std::make_shared<FolderDialogPicker>(window));
+    setUpWindow(*window, windowStart);
+    if (beacon()) {
+        beacon()->setWindow(window);
+    }
+    // The main page comes after the window is up, so that a failed login's
+    // dialog opens over a visible window.
+    window->setHomePage(new SensorPage);
+    return window;
+}
+
+InstanceClaim MyApp::claimSingleInstance() {
+    std::unique_ptr<InstanceLock>& lock = heldLock();
+    if (!lock) {
+        lock = std::make_unique<InstanceLock>(InstanceLock::defaultPath());
+    }
+    if (lock->tryClaim()) {
+        if (!beacon()) {
+            beacon() = new InstanceBeacon(InstanceBeacon::defaultName(), QCoreApplication::instance());
+            if (!beacon()->listen()) {
+                std::fprintf(stderr, "later starts cannot reach this instance: %s\n",
+                             qUtf8Printable(beacon()->errorString()));
+            }
+        }
+        return InstanceClaim::claimed;
+    }
+    lock.reset();
+    if (InstanceBeacon::knock(InstanceBeacon::defaultName(), knockTimeout)) {
+        return InstanceClaim::handedOver;
+    }
+    if (!boxesCanBeSeen()) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(texts::alreadyRunning));
+    }
+    showAndWait(*alreadyRunningBox());
+    return InstanceClaim::refused;
+}
+
+void MyApp::releaseSingleInstance() {
+    delete beacon().data();
+    heldLock().reset();
+}
+
+}  // namespace nocturna
