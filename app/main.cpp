@@ -1,22 +1,25 @@
 #include "app/main.h"
 
-#include "app/window/application.h"
 #include "app/cloud/cloud_client.h"
+#include "app/context/app_context.h"
+#include "app/logs/failure_log.h"
+#include "app/logs/log_files.h"
+#include "app/platform/seams.h"
+#include "app/record/record_repair.h"
+#include "app/startup/command_line.h"
+#include "app/startup/once_run.h"
+#include "app/startup/startup_sequence.h"
 #include "app/window/app_window.h"
+#include "app/window/application.h"
 #include "app/window/notice_box.h"
 #include "app/window/qt_translations.h"
-#include "app/platform/seams.h"
-#include "app/startup/command_line.h"
-#include "app/logs/failure_log.h"
-#include "app/startup/startup_sequence.h"
-#include "app/startup/once_run.h"
-#include "app/record/record_repair.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
 
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <cstdio>
 
 namespace nocturna {
@@ -38,7 +41,7 @@ void reportStartupFailure(const std::exception& error, bool withWindow) {
 // instead of leaving it running without a window. Never throws.
 QCoro::Task<bool> syncRunMain() {
     try {
-        co_await InitSyncTool::getInstance();
+        co_await runStartup();
         co_return true;
     } catch (const std::exception& error) {
         // The box waits for the user, maybe long after the cause was fixed:
@@ -50,6 +53,10 @@ QCoro::Task<bool> syncRunMain() {
     }
     co_return false;
 }
+
+// How long the end of the program waits for log entries still being
+// written (an error entry waiting for its diagnostics).
+constexpr std::chrono::seconds pendingEntriesLimit{2};
 
 int runWithWindow(QCoreApplication& app, WindowStart windowStart) {
     switch (MyApp::claimSingleInstance()) {
@@ -95,23 +102,24 @@ int appMain(QCoreApplication& app) {
 
     try {
         HttpManager::setBaseUrl(resolveBaseUrl(commandLine.baseUrl));
-        InitSyncTool::setPrefs(Preferences::openUserStore());
+        AppContext::setPrefs(Preferences::openUserStore());
         storeFolderOptions(commandLine);
     } catch (const std::exception& error) {
         reportStartupFailure(error, withWindow);
         return 1;
     }
     if (commandLine.configFile) {
-        InitSyncTool::setConfigPath(*commandLine.configFile);
+        AppContext::setConfigPath(*commandLine.configFile);
     }
 
     if (commandLine.repairDatabase) {
         return QCoro::waitFor(runRecordRepair());
     }
-    if (commandLine.once) {
-        return QCoro::waitFor(runOnce());
-    }
-    return runWithWindow(app, commandLine.minimized ? WindowStart::minimised : WindowStart::inFront);
+    const int status = commandLine.once
+                           ? QCoro::waitFor(runOnce())
+                           : runWithWindow(app, commandLine.minimized ? WindowStart::minimised : WindowStart::inFront);
+    finishLogEntries(pendingEntriesLimit);
+    return status;
 }
 
 }  // namespace nocturna

@@ -1,9 +1,9 @@
 // Sleep-log analysis against decoding alone, per file and over a corpus.
-#include "app/text/shift_jis.h"
-#include "app/sleep_log/summary_analysis.h"
 #include "app/sleep_log/extended_analysis.h"
 #include "app/sleep_log/sleep_log_analysis.h"
 #include "app/sleep_log/sleep_log_reader.h"
+#include "app/sleep_log/summary_analysis.h"
+#include "app/text/shift_jis.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 // Sleep logs are written by the sensor system and may be cut, damaged or in
 // either encoding. Decoding and splitting them must never fail on their
 // contents, and every row and field must read consistently.
-#include "app/text/shift_jis.h"
 #include "app/sleep_log/sleep_log.h"
 #include "app/sleep_log/sleep_log_reader.h"
+#include "app/text/shift_jis.h"
 #include "fuzz/fuzz_check.h"
 
 #include <cstddef>

@@ -2,10 +2,10 @@
 
 #include "app/cloud/api_paths.h"
 #include "app/cloud/cloud_client.h"
-#include "app/payloads/json_fields.h"
 #include "app/cloud/masked_json.h"
-#include "app/platform/seams.h"
 #include "app/logs/log_files.h"
+#include "app/payloads/json_fields.h"
+#include "app/platform/seams.h"
 
 #include <qcoro/qcorosignal.h>
 

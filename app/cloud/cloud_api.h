@@ -1,10 +1,10 @@
 #pragma once
 
+#include "app/http/http_reply.h"
 #include "app/payloads/alarm_upload.h"
+#include "app/payloads/get_token_model.h"
 #include "app/payloads/night_analysis.h"
 #include "app/payloads/sensor_registration.h"
-#include "app/http/http_reply.h"
-#include "app/payloads/get_token_model.h"
 
 #include <QString>
 

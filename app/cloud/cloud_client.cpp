@@ -1,14 +1,14 @@
 #include "app/cloud/cloud_client.h"
 
-#include "app/outcome/failure_watch.h"
 #include "app/cloud/logs_interceptor.h"
 #include "app/cloud/masked_json.h"
+#include "app/cloud/response_interceptor.h"
 #include "app/http/redirect_guard.h"
 #include "app/http/request_interceptor.h"
-#include "app/cloud/response_interceptor.h"
 #include "app/http/wire_format.h"
+#include "app/logs/log_categories.h"
+#include "app/outcome/failure_watch.h"
 #include "app/platform/seams.h"
-#include "app/logs/failure_log.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

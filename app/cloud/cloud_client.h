@@ -1,11 +1,11 @@
 #pragma once
 
+#include "app/cloud/login_renewal.h"
 #include "app/http/http_exchange.h"
 #include "app/http/http_reply.h"
-#include "app/cloud/login_renewal.h"
+#include "app/http/retry_rule.h"
 #include "app/payloads/access_token_model.h"
 #include "app/payloads/get_token_model.h"
-#include "app/http/retry_rule.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
 #include "app/cloud/logs_interceptor.h"
 
-#include "app/http/failed_try.h"
 #include "app/cloud/masked_json.h"
+#include "app/http/failed_try.h"
 #include "app/platform/console.h"
 
 namespace nocturna {

@@ -1,9 +1,9 @@
 #include "app/cloud/response_interceptor.h"
 
-#include "app/http/failed_try.h"
 #include "app/cloud/masked_json.h"
-#include "app/platform/seams.h"
+#include "app/http/failed_try.h"
 #include "app/logs/log_files.h"
+#include "app/platform/seams.h"
 
 namespace nocturna {
 

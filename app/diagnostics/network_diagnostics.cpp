@@ -1,9 +1,9 @@
 #include "app/diagnostics/network_diagnostics.h"
 
 #include "app/cloud/cloud_client.h"
-#include "app/platform/seams.h"
-#include "app/startup/startup_sequence.h"
+#include "app/context/app_context.h"
 #include "app/logs/log_files.h"
+#include "app/platform/seams.h"
 
 #include <QDateTime>
 #include <QHostAddress>
@@ -11,6 +11,8 @@
 #include <QUrl>
 
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace nocturna {
@@ -19,9 +21,6 @@ namespace {
 const QString execHeader = QStringLiteral(">>>Exec Windows CMD: ");
 const QString blockHeader = QStringLiteral("\n") + QString(9, QChar(0x2014)) + QStringLiteral("CMD INFO") +
                             QString(9, QChar(0x2014)) + QStringLiteral("\n");
-
-// When windowsCMDLogo last ran the commands; only it reads and writes this.
-std::optional<QDateTime> _lastRecordDateTime;
 
 // One diagnostic command; refusal says why it must not run.
 struct Command {
@@ -82,7 +81,33 @@ QCoro::Task<Outcome> run(Command command) {
     co_return outcome;
 }
 
-qint64 cmdInfoInterval() { return InitSyncTool::defaultConfig().cmdInfoInterval.value_or(1); }
+qint64 cmdInfoInterval() { return AppContext::defaultConfig().cmdInfoInterval.value_or(1); }
+
+// `lastRun`: when this source last ran the commands.
+QCoro::Task<std::optional<QString>> diagnosticsBlock(std::shared_ptr<std::optional<QDateTime>> lastRun) {
+    if (!Seams::platform().isWindows()) {
+        co_return std::nullopt;
+    }
+    QString block = blockHeader;
+    const QDateTime now = Seams::clock().now();
+    if (*lastRun) {
+        const qint64 elapsedMinutes = std::abs((*lastRun)->secsTo(now) / 60);
+        if (elapsedMinutes <= cmdInfoInterval()) {
+            co_return block + QStringLiteral("Last CMD running time: ") +
+                (*lastRun)->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(", skip!");
+        }
+    }
+    // Set before the commands run, so entries written meanwhile get the short block.
+    *lastRun = now;
+    const std::vector<Command> list = commands();
+    for (const Command& command : list) {
+        QString section = QStringLiteral("\n") + execHeader + command.line + '\n';
+        const Outcome outcome = co_await run(command);
+        section += outcome.output ? *outcome.output : outcome.error;
+        block += section;
+    }
+    co_return block;
+}
 
 }  // namespace
 
@@ -102,31 +127,9 @@ QCoro::Task<> windowsCMD() {
     }
 }
 
-QCoro::Task<std::optional<QString>> windowsCMDLogo() {
-    if (!Seams::platform().isWindows()) {
-        co_return std::nullopt;
-    }
-    QString block = blockHeader;
-    const QDateTime now = Seams::clock().now();
-    if (_lastRecordDateTime) {
-        const qint64 elapsedMinutes = std::abs(_lastRecordDateTime->secsTo(now) / 60);
-        if (elapsedMinutes <= cmdInfoInterval()) {
-            co_return block + QStringLiteral("Last CMD running time: ") +
-                _lastRecordDateTime->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(", skip!");
-        }
-    }
-    // Set before the commands run, so entries written meanwhile get the short block.
-    _lastRecordDateTime = now;
-    const std::vector<Command> list = commands();
-    for (const Command& command : list) {
-        QString section = QStringLiteral("\n") + execHeader + command.line + '\n';
-        const Outcome outcome = co_await run(command);
-        section += outcome.output ? *outcome.output : outcome.error;
-        block += section;
-    }
-    co_return block;
+ErrorAppendix rateLimitedDiagnostics() {
+    auto lastRun = std::make_shared<std::optional<QDateTime>>();
+    return [lastRun] { return diagnosticsBlock(lastRun); };
 }
-
-void resetWindowsCMDLogoForTests() { _lastRecordDateTime.reset(); }
 
 }  // namespace nocturna

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/logs/log_files.h"
+
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -11,11 +13,10 @@ namespace nocturna {
 // Runs the network diagnostic commands and logs each one's output.
 QCoro::Task<> windowsCMD();
 
-// The diagnostics block appended to "API_ERROR" entries, rate-limited by
-// "cmdInfoInterval"; nothing when not on Windows.
-QCoro::Task<std::optional<QString>> windowsCMDLogo();
-
-// Forgets when the block last ran the commands, as at program start.
-void resetWindowsCMDLogoForTests();
+// A source of the diagnostics block appended to "API_ERROR" entries,
+// rate-limited by "cmdInfoInterval": it remembers when it last ran the
+// commands, and a new one starts as at program start. Its block is nothing
+// when not on Windows.
+ErrorAppendix rateLimitedDiagnostics();
 
 }  // namespace nocturna

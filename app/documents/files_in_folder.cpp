@@ -1,8 +1,8 @@
 #include "app/documents/files_in_folder.h"
 
-#include "app/platform/seams.h"
 #include "app/documents/folder_not_found.h"
 #include "app/documents/logged_name.h"
+#include "app/platform/seams.h"
 
 #include <QDir>
 

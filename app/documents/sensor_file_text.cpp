@@ -1,8 +1,8 @@
 #include "app/documents/sensor_file_text.h"
 
 #include "app/platform/console.h"
-#include "app/text/shift_jis.h"
 #include "app/sleep_log/sleep_log_reader.h"
+#include "app/text/shift_jis.h"
 
 #include <QFile>
 

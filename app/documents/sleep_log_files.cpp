@@ -1,9 +1,9 @@
 #include "app/documents/sleep_log_files.h"
 
-#include "app/platform/seams.h"
+#include "app/documents/files_in_folder.h"
 #include "app/documents/folder_not_found.h"
 #include "app/documents/logged_name.h"
-#include "app/documents/files_in_folder.h"
+#include "app/platform/seams.h"
 
 #include <QDir>
 

@@ -1,6 +1,5 @@
 #include "app/logs/failure_log.h"
 
-#include "app/startup/startup_sequence.h"
 #include "app/logs/log_files.h"
 
 #include <QCoreApplication>
@@ -10,14 +9,6 @@
 #include <cstring>
 
 namespace nocturna {
-
-Q_LOGGING_CATEGORY(lcLogFiles, "nocturna.logfiles")
-Q_LOGGING_CATEGORY(lcDatabase, "nocturna.database")
-Q_LOGGING_CATEGORY(lcFolders, "nocturna.folders")
-Q_LOGGING_CATEGORY(lcSync, "nocturna.sync")
-Q_LOGGING_CATEGORY(lcLogin, "nocturna.login")
-Q_LOGGING_CATEGORY(lcHttp, "nocturna.http")
-Q_LOGGING_CATEGORY(lcLostEntry, "nocturna.lostentry")
 
 namespace {
 
@@ -36,7 +27,7 @@ bool onLoopThread() {
 
 bool belongsInErrorLog(QtMsgType type, const char* category) {
     return isFailure(type) && std::strcmp(category, lcLostEntry().categoryName()) != 0 && onLoopThread() &&
-           InitSyncTool::hasLocalLogsFolderPath();
+           hasLocalLogsFolderPath();
 }
 
 void handleMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {

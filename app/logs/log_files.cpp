@@ -1,22 +1,36 @@
 #include "app/logs/log_files.h"
 
-#include "app/platform/seams.h"
-#include "app/logs/failure_log.h"
-#include "app/startup/startup_sequence.h"
+#include "app/logs/log_categories.h"
 #include "app/logs/log_file_dates.h"
-#include "app/diagnostics/network_diagnostics.h"
+#include "app/platform/seams.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QTimer>
 
 #include <charconv>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace nocturna {
 namespace {
 
 const QString dateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 const QString rule = QString(46, QChar('-'));
+
+struct LogFolder {
+    std::optional<QString> path;
+    ErrorAppendix errorAppendix;
+    // The "API_ERROR" entries still waiting for their appendix.
+    std::vector<QCoro::Task<>> pendingWrites;
+};
+
+LogFolder& logFolder() {
+    static LogFolder instance;
+    return instance;
+}
 
 QString logFilePath(const QString& category, const QDateTime& now) {
     QString suffix = QStringLiteral(".log");
@@ -26,7 +40,7 @@ QString logFilePath(const QString& category, const QDateTime& now) {
     } else if (category == category::cmdExec) {
         suffix = QStringLiteral("-network.log");
     }
-    return QDir(InitSyncTool::localLogsFolderPath()).filePath(logFileDate(now) + suffix);
+    return QDir(localLogsFolderPath()).filePath(logFileDate(now) + suffix);
 }
 
 QString entryHead(const QString& category, const QDateTime& now) {
@@ -60,8 +74,10 @@ QCoro::Task<> writeApiErrorEntry(QString path, QString entry) {
     // diagnostics come back after midnight; failed diagnostics leave it without
     // their block instead of losing it.
     try {
-        if (const std::optional<QString> block = co_await windowsCMDLogo()) {
-            entry += *block;
+        if (const ErrorAppendix appendix = logFolder().errorAppendix) {
+            if (const std::optional<QString> block = co_await appendix()) {
+                entry += *block;
+            }
         }
     } catch (const std::exception& error) {
         qCWarning(lcLogFiles, "network diagnostics failed: %s", error.what());
@@ -72,6 +88,23 @@ QCoro::Task<> writeApiErrorEntry(QString path, QString entry) {
         reportLostEntry(error);
     }
 }
+
+}  // namespace
+
+void setLocalLogsFolderPath(std::optional<QString> path) { logFolder().path = std::move(path); }
+
+QString localLogsFolderPath() {
+    if (!logFolder().path) {
+        throw std::logic_error("the local log folder is read before the start-up sequence set it");
+    }
+    return *logFolder().path;
+}
+
+bool hasLocalLogsFolderPath() { return logFolder().path.has_value(); }
+
+void setErrorAppendix(ErrorAppendix appendix) { logFolder().errorAppendix = std::move(appendix); }
+
+namespace {
 
 struct DatedLogFile {
     QString path;        // for the file system
@@ -106,7 +139,7 @@ void removeFile(const QString& path) {
 void deleteOutDateLogs(QString text) {
     text += QStringLiteral("\nBegin delete out date log files...\n");
     const QDateTime now = Seams::clock().now();
-    for (const DatedLogFile& file : listDatedLogFiles(InitSyncTool::localLogsFolderPath(), now)) {
+    for (const DatedLogFile& file : listDatedLogFiles(localLogsFolderPath(), now)) {
         if (file.daysFromNow != 0) {
             text += QStringLiteral("deleting... ") + file.listedPath + '\n';
             removeFile(file.path);
@@ -135,7 +168,9 @@ void toSaveLogToFile(QString text, QString category) {
         const QString path = logFilePath(category, now);
         const QString entry = entryHead(category, now) + text;
         if (category == category::apiError) {
-            writeApiErrorEntry(path, entry);
+            std::vector<QCoro::Task<>>& pending = logFolder().pendingWrites;
+            std::erase_if(pending, [](const QCoro::Task<>& write) { return write.isReady(); });
+            pending.push_back(writeApiErrorEntry(path, entry));
             return;
         }
         appendEntry(path, entry + '\n');
@@ -144,8 +179,33 @@ void toSaveLogToFile(QString text, QString category) {
     }
 }
 
+QCoro::Task<> writtenLogEntries() {
+    std::vector<QCoro::Task<>> pending = std::exchange(logFolder().pendingWrites, {});
+    for (QCoro::Task<>& write : pending) {
+        co_await write;
+    }
+}
+
+void finishLogEntries(std::chrono::milliseconds limit) {
+    if (logFolder().pendingWrites.empty()) {
+        return;
+    }
+    QEventLoop loop;
+    QTimer::singleShot(limit, &loop, &QEventLoop::quit);
+    auto written = [](QEventLoop& loop) -> QCoro::Task<> {
+        co_await writtenLogEntries();
+        loop.quit();
+    }(loop);
+    if (!written.isReady()) {
+        loop.exec();
+    }
+    if (!written.isReady()) {
+        qCWarning(lcLostEntry, "log entries still waiting for the network diagnostics were not written");
+    }
+}
+
 void initLogFiles() {
-    const QString folder = InitSyncTool::localLogsFolderPath();
+    const QString folder = localLogsFolderPath();
     const QDateTime now = Seams::clock().now();
     const std::vector<DatedLogFile> dated = listDatedLogFiles(folder, now);
 
@@ -174,7 +234,7 @@ QCoro::Task<> checkDiskSpace() {
         qCWarning(lcLogFiles, "disk space query failed: %s", error.what());
         co_return;
     }
-    const DriveSpace* drive = driveOf(drives, InitSyncTool::localLogsFolderPath());
+    const DriveSpace* drive = driveOf(drives, localLogsFolderPath());
     if (!drive) {
         co_return;
     }

@@ -4,6 +4,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
+#include <functional>
+#include <optional>
+
 namespace nocturna {
 
 // Log categories. The error ones go to the day's "-error.log", "CMD_EXEC" to
@@ -25,10 +29,28 @@ inline const QString comExecError = QStringLiteral("COM_EXEC_ERROR");
 inline const QString applicationError = QStringLiteral("APPLICATION_ERROR");
 }  // namespace category
 
+// The folder that receives the log files. Nothing: no folder receives them
+// (yet); hasLocalLogsFolderPath says so, localLogsFolderPath throws.
+void setLocalLogsFolderPath(std::optional<QString> path);
+QString localLogsFolderPath();
+bool hasLocalLogsFolderPath();
+
+// What an "API_ERROR" entry has appended (the network diagnostics block),
+// or nothing. The start-up names it; until then entries go as they are.
+using ErrorAppendix = std::function<QCoro::Task<std::optional<QString>>()>;
+void setErrorAppendix(ErrorAppendix appendix);
+
 // Appends one entry to the day's log file chosen by the category. The write
 // happens within the call, except for "API_ERROR", whose entry waits for the
-// network diagnostics block first. A failed write loses only that entry.
+// appendix first. A failed write loses only that entry.
 void toSaveLogToFile(QString text, QString category);
+
+// Ends when every entry made so far is in its file.
+QCoro::Task<> writtenLogEntries();
+// Runs the event loop until every entry made so far is in its file, for at
+// most `limit`; what is still waiting then is reported on standard error and
+// lost. For the end of the program.
+void finishLogEntries(std::chrono::milliseconds limit);
 
 // Creates the day's general log file if missing and deletes log files whose
 // date lies more than 30 whole days from now, either way. Throws when the

@@ -1,7 +1,7 @@
 #include "app/outcome/sync_failure.h"
 
-#include "app/http/http_exchange.h"
 #include "app/documents/folder_not_found.h"
+#include "app/http/http_exchange.h"
 
 namespace nocturna {
 namespace {

@@ -8,15 +8,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/config/preferences.h"
+#include "app/context/app_context.h"
+#include "app/logs/log_categories.h"
+#include "app/logs/log_files.h"
+#include "app/platform/seams.h"
+#include "app/startup/stored_folders.h"
 #include "app/widgets/app_texts.h"
 #include "app/widgets/path_field.h"
 #include "app/widgets/title_bar.h"
-#include "app/platform/seams.h"
-#include "app/logs/failure_log.h"
-#include "app/startup/stored_folders.h"
-#include "app/startup/startup_sequence.h"
-#include "app/logs/log_files.h"
-#include "app/config/preferences.h"
 
 namespace nocturna {
 namespace {
@@ -122,7 +122,7 @@ void SettingView::initState() {
     // A store that cannot be read shows the rows as unset rather than
     // leaving the page half built.
     try {
-        const Preferences& prefs = InitSyncTool::prefs();
+        const Preferences& prefs = AppContext::prefs();
         statePath_ = prefs.getString(stateFolderKey);
         alarmPath_ = prefs.getString(alarmFolderKey);
         logPath_ = prefs.getString(logFolderKey);
@@ -137,7 +137,7 @@ void SettingView::redraw() {
     _alarmController->setText(alarmPath_ ? inputFolderText(*alarmPath_) : texts::noFolder);
     _logController->setText(logPath_ ? inputFolderText(*logPath_) : texts::noFolder);
     try {
-        _localLogController->setText(InitSyncTool::localLogsFolderPath());
+        _localLogController->setText(localLogsFolderPath());
     } catch (const std::exception& error) {
         reportFailure("reading the local log folder", error);
     }
@@ -180,7 +180,7 @@ QCoro::Task<> SettingView::chooseInputFolder(std::optional<QString> SettingView:
 QCoro::Task<> SettingView::_directoryLocalLogChoose() {
     QPointer<SettingView> self(this);
     const std::optional<QString> previous =
-        InitSyncTool::hasLocalLogsFolderPath() ? std::optional(InitSyncTool::localLogsFolderPath()) : std::nullopt;
+        hasLocalLogsFolderPath() ? std::optional(localLogsFolderPath()) : std::nullopt;
     const std::optional<QString> chosen = co_await pickFolder(startFolderOf(previous));
     if (!chosen) {
         co_return;

@@ -6,17 +6,17 @@
 #include <QVBoxLayout>
 
 #include "app/cloud/cloud_client.h"
-#include "app/widgets/app_texts.h"
+#include "app/logs/log_categories.h"
+#include "app/logs/log_files.h"
 #include "app/pages/main_menu.h"
+#include "app/pages/sync_button_panel.h"
+#include "app/platform/seams.h"
+#include "app/startup/startup_sequence.h"
+#include "app/widgets/app_texts.h"
 #include "app/widgets/outlined_button.h"
 #include "app/widgets/page_dialog.h"
-#include "app/pages/sync_button_panel.h"
 #include "app/widgets/sync_status_line.h"
 #include "app/widgets/title_bar.h"
-#include "app/platform/seams.h"
-#include "app/logs/failure_log.h"
-#include "app/startup/startup_sequence.h"
-#include "app/logs/log_files.h"
 
 namespace nocturna {
 namespace {
@@ -84,7 +84,7 @@ QCoro::Task<> SensorPage::_login(bool askedByUser) {
     const auto getToken = actions_.getToken;
     bool loggedIn = false;
     try {
-        const LoginCredentials credentials = InitSyncTool::loginCredentials();
+        const LoginCredentials credentials = loginCredentials();
         loggedIn = (co_await getToken(credentials.id, credentials.pw)).has_value();
     } catch (const std::exception& error) {
         // Without credentials no request is made; the page then holds no

@@ -7,8 +7,8 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "app/widgets/page_dialog.h"
 #include "app/pages/main_page_actions.h"
+#include "app/widgets/page_dialog.h"
 
 class QPushButton;
 

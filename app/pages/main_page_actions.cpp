@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 
 #include "app/cloud/cloud_api.h"
-#include "app/scan/state_pass.h"
 #include "app/diagnostics/network_diagnostics.h"
+#include "app/scan/state_pass.h"
 
 namespace nocturna {
 

@@ -4,11 +4,11 @@
 #include <QVBoxLayout>
 
 #include "app/cloud/cloud_client.h"
-#include "app/widgets/app_texts.h"
-#include "app/platform/seams.h"
-#include "app/logs/failure_log.h"
+#include "app/logs/log_categories.h"
 #include "app/logs/log_files.h"
+#include "app/platform/seams.h"
 #include "app/scan/state_pass.h"
+#include "app/widgets/app_texts.h"
 
 namespace nocturna {
 

@@ -1,8 +1,8 @@
 #include "app/record/accepted_keys.h"
 
-#include "app/startup/startup_sequence.h"
-#include "app/record/kept_keys_file.h"
+#include "app/context/app_context.h"
 #include "app/logs/log_files.h"
+#include "app/record/kept_keys_file.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -11,7 +11,7 @@
 namespace nocturna {
 namespace {
 
-QString keptKeysPath() { return keptKeysPathFor(QString::fromStdString(InitSyncTool::database().getFilename())); }
+QString keptKeysPath() { return keptKeysPathFor(QString::fromStdString(AppContext::database().getFilename())); }
 
 // How the log names the items of a table, and where it tells of them.
 struct TableWords {
@@ -94,7 +94,7 @@ QCoro::Task<KeysKept> recordAcceptedKeys(KeyTable table, QStringList keys) {
 void moveKeptKeysIntoRecord() {
     // Without a connection there is no record to move them into; the sent
     // checks fail on their own and say why.
-    if (!InitSyncTool::hasDatabase()) {
+    if (!AppContext::hasDatabase()) {
         return;
     }
     const QString path = keptKeysPath();
@@ -103,7 +103,7 @@ void moveKeptKeysIntoRecord() {
         return;
     }
     try {
-        SQLite::Transaction transaction(InitSyncTool::database());
+        SQLite::Transaction transaction(AppContext::database());
         insertKeysIgnoringRepeats(KeyTable::fileNames, kept.fileNames);
         insertKeysIgnoringRepeats(KeyTable::alarmDates, kept.alarmDates);
         transaction.commit();

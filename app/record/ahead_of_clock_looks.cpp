@@ -1,6 +1,6 @@
 #include "app/record/ahead_of_clock_looks.h"
 
-#include "app/startup/startup_sequence.h"
+#include "app/context/app_context.h"
 #include "app/record/stamp_table.h"
 
 namespace nocturna {
@@ -11,14 +11,14 @@ constexpr const char* table = "AheadOfClockSleepLogLook";
 // Keeps exactly these looks, in place of those of the last pass: a file no
 // longer seen ahead of the clock has nothing to compare.
 void keepLooksAheadOfClock(const QList<std::pair<QString, SleepLogFileStamp>>& looks) {
-    writeStamps(InitSyncTool::database(), table, looks, true);
+    writeStamps(AppContext::database(), table, looks, true);
 }
 
 }  // namespace
 
 void createAheadOfClockLookTable(SQLite::Database& database) { createStampTable(database, table); }
 
-QHash<QString, SleepLogFileStamp> keptLooksAheadOfClock() { return readStamps(InitSyncTool::database(), table); }
+QHash<QString, SleepLogFileStamp> keptLooksAheadOfClock() { return readStamps(AppContext::database(), table); }
 
 QString keepLooksOfPass(const QHash<QString, SleepLogFileStamp>& before,
                         const QList<std::pair<QString, SleepLogFileStamp>>& looks) {

@@ -1,6 +1,6 @@
 #include "app/record/kept_parameters.h"
 
-#include "app/startup/startup_sequence.h"
+#include "app/context/app_context.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -11,7 +11,7 @@ void createParameterTable(SQLite::Database& database) {
 }
 
 void keepSensorParameters(const QHash<QString, IotSensor01ParameterModel>& models) {
-    SQLite::Database& database = InitSyncTool::database();
+    SQLite::Database& database = AppContext::database();
     SQLite::Transaction transaction(database);
     database.exec("DELETE FROM SaveSensorParameter");
     SQLite::Statement insert(database, "INSERT INTO SaveSensorParameter (sensorId, parameters) VALUES (?, ?)");
@@ -26,7 +26,7 @@ void keepSensorParameters(const QHash<QString, IotSensor01ParameterModel>& model
 
 QHash<QString, IotSensor01ParameterModel> keptSensorParameters() {
     QHash<QString, IotSensor01ParameterModel> models;
-    SQLite::Statement select(InitSyncTool::database(), "SELECT sensorId, parameters FROM SaveSensorParameter");
+    SQLite::Statement select(AppContext::database(), "SELECT sensorId, parameters FROM SaveSensorParameter");
     while (select.executeStep()) {
         const nlohmann::ordered_json json =
             nlohmann::ordered_json::parse(select.getColumn(1).getString(), nullptr, false);

@@ -1,7 +1,7 @@
 #include "app/record/record_file.h"
 
+#include "app/context/app_context.h"
 #include "app/platform/seams.h"
-#include "app/startup/startup_sequence.h"
 
 #include <QDir>
 
@@ -31,12 +31,14 @@ bool hasTable(SQLite::Database& database, const char* name) {
 
 }  // namespace
 
+RecordFolderUnknown::RecordFolderUnknown() : std::runtime_error("the environment variable USERPROFILE is not set") {}
+
 QString recordBaseFolder() {
     Platform& platform = Seams::platform();
     if (platform.isWindows()) {
         const std::optional<QString> profile = platform.environment(QStringLiteral("USERPROFILE"));
         if (!profile) {
-            throw StartupError::profileFolderUnset();
+            throw RecordFolderUnknown();
         }
         return *profile;
     }
@@ -52,11 +54,11 @@ std::unique_ptr<SQLite::Database> openRecordConnection(const QString& path) {
     return database;
 }
 
-bool recordTablesExpected(const QString& path) { return InitSyncTool::prefs().getString(recordTablesKey) == path; }
+bool recordTablesExpected(const QString& path) { return AppContext::prefs().getString(recordTablesKey) == path; }
 
 void markRecordTablesCreated(const QString& path) {
     if (!recordTablesExpected(path)) {
-        InitSyncTool::prefs().setString(recordTablesKey, path);
+        AppContext::prefs().setString(recordTablesKey, path);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 namespace SQLite {
 class Database;
@@ -12,9 +13,15 @@ class Exception;
 
 namespace nocturna {
 
+// Windows does not say where the user's profile folder is.
+class RecordFolderUnknown : public std::runtime_error {
+public:
+    RecordFolderUnknown();
+};
+
 // The folder that holds the record of sent items: the profile folder on
-// Windows, the support folder elsewhere. Throws StartupError when USERPROFILE
-// is not set on Windows, and the platform's error when it cannot name a
+// Windows, the support folder elsewhere. Throws RecordFolderUnknown when
+// USERPROFILE is not set on Windows, and the platform's error when it cannot name a
 // support folder.
 QString recordBaseFolder();
 QString recordFilePath();

@@ -1,9 +1,9 @@
 #include "app/record/record_repair.h"
 
+#include "app/context/app_context.h"
 #include "app/platform/seams.h"
-#include "app/record/sent_keys.h"
-#include "app/startup/startup_sequence.h"
 #include "app/record/record_file.h"
+#include "app/record/sent_keys.h"
 
 #include <QFile>
 #include <QStringList>
@@ -128,11 +128,11 @@ QCoro::Task<RecordRepair> repairRecord(QString path) {
             }
         }
     }
-    InitSyncTool::setDatabase(openRecordConnection(path));
+    AppContext::setDatabase(openRecordConnection(path));
     co_await intiDB();
     // A damaged table may hold a key twice; the fresh one keeps it once.
     const auto keep = [](KeyTable table, const QStringList& keys) {
-        SQLite::Transaction transaction(InitSyncTool::database());
+        SQLite::Transaction transaction(AppContext::database());
         insertKeysIgnoringRepeats(table, keys);
         transaction.commit();
     };

@@ -1,7 +1,7 @@
 #include "app/record/record_write_probe.h"
 
+#include "app/context/app_context.h"
 #include "app/record/sent_keys.h"
-#include "app/startup/startup_sequence.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>
@@ -16,7 +16,7 @@ namespace {
 // before the first wait, and takes the very keys so a page split or a new
 // journal page is exercised as the real insert will.
 void probe(KeyTable table, const QStringList& keys) {
-    SQLite::Database& database = InitSyncTool::database();
+    SQLite::Database& database = AppContext::database();
     try {
         database.exec("BEGIN IMMEDIATE");
         insertKeysIgnoringRepeats(table, keys);

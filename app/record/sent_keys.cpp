@@ -1,7 +1,7 @@
 #include "app/record/sent_keys.h"
 
+#include "app/context/app_context.h"
 #include "app/record/ahead_of_clock_looks.h"
-#include "app/startup/startup_sequence.h"
 #include "app/record/kept_parameters.h"
 #include "app/record/sent_sleep_log_stamps.h"
 
@@ -11,13 +11,13 @@ namespace nocturna {
 namespace {
 
 void insertKey(const char* sql, const QString& key) {
-    SQLite::Statement insert(InitSyncTool::database(), sql);
+    SQLite::Statement insert(AppContext::database(), sql);
     insert.bind(1, key.toStdString());
     insert.exec();
 }
 
 int countKey(const char* sql, const QString& key) {
-    SQLite::Statement count(InitSyncTool::database(), sql);
+    SQLite::Statement count(AppContext::database(), sql);
     count.bind(1, key.toStdString());
     count.executeStep();
     return count.getColumn("count").getInt();
@@ -28,7 +28,7 @@ QSet<QString> storedKeys(const char* sql, const QStringList& keys) {
     if (keys.isEmpty()) {
         return stored;
     }
-    SQLite::Database& database = InitSyncTool::database();
+    SQLite::Database& database = AppContext::database();
     // One read transaction: one lock for the whole batch instead of one per key.
     SQLite::Transaction transaction(database);
     SQLite::Statement count(database, sql);
@@ -45,7 +45,7 @@ QSet<QString> storedKeys(const char* sql, const QStringList& keys) {
 }
 
 void execForEachKey(const char* sql, const QStringList& keys) {
-    SQLite::Statement insert(InitSyncTool::database(), sql);
+    SQLite::Statement insert(AppContext::database(), sql);
     for (const QString& key : keys) {
         insert.bind(1, key.toStdString());
         insert.exec();
@@ -54,7 +54,7 @@ void execForEachKey(const char* sql, const QStringList& keys) {
 }
 
 void insertKeys(const char* sql, const QStringList& keys) {
-    SQLite::Transaction transaction(InitSyncTool::database());
+    SQLite::Transaction transaction(AppContext::database());
     execForEachKey(sql, keys);
     transaction.commit();
 }
@@ -69,7 +69,7 @@ constexpr const char* insertAlarmOrIgnoreSql = "INSERT OR IGNORE INTO SaveAlarmD
 }  // namespace
 
 QCoro::Task<> intiDB() {
-    SQLite::Database& database = InitSyncTool::database();
+    SQLite::Database& database = AppContext::database();
     // One commit instead of three: each waits for the disk on a first start.
     SQLite::Transaction transaction(database);
     database.exec("CREATE TABLE IF NOT EXISTS SaveFileName (fileName TEXT PRIMARY KEY)");

@@ -9,7 +9,7 @@
 namespace nocturna {
 
 // The record of what was already sent, over the one connection held by
-// InitSyncTool. Every key is bound as a parameter. Each routine throws when
+// the app context. Every key is bound as a parameter. Each routine throws when
 // the database is not open or its statement fails; inserting a stored key
 // fails with SQLite's uniqueness error.
 //

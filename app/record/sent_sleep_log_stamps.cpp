@@ -1,6 +1,6 @@
 #include "app/record/sent_sleep_log_stamps.h"
 
-#include "app/startup/startup_sequence.h"
+#include "app/context/app_context.h"
 #include "app/record/stamp_table.h"
 
 namespace nocturna {
@@ -12,13 +12,13 @@ constexpr const char* table = "SentSleepLogStamp";
 
 void createSentStampTable(SQLite::Database& database) { createStampTable(database, table); }
 
-QHash<QString, SleepLogFileStamp> sentStamps() { return readStamps(InitSyncTool::database(), table); }
+QHash<QString, SleepLogFileStamp> sentStamps() { return readStamps(AppContext::database(), table); }
 
 void keepSentStamps(const QList<std::pair<QString, SleepLogFileStamp>>& stamps) {
     if (stamps.isEmpty()) {
         return;
     }
-    writeStamps(InitSyncTool::database(), table, stamps, false);
+    writeStamps(AppContext::database(), table, stamps, false);
 }
 
 }  // namespace nocturna

@@ -1,16 +1,16 @@
 #include "app/scan/alarm_file_upload.h"
 
-#include "app/outcome/failure_watch.h"
 #include "app/cloud/cloud_api.h"
-#include "app/platform/console.h"
-#include "app/record/accepted_keys.h"
+#include "app/context/app_context.h"
 #include "app/documents/alarm_document.h"
-#include "app/record/sent_keys.h"
-#include "app/scan/file_workers.h"
-#include "app/startup/startup_sequence.h"
 #include "app/documents/sensor_file_text.h"
 #include "app/logs/log_files.h"
+#include "app/outcome/failure_watch.h"
+#include "app/platform/console.h"
+#include "app/record/accepted_keys.h"
 #include "app/record/record_write_probe.h"
+#include "app/record/sent_keys.h"
+#include "app/scan/file_workers.h"
 #include "app/scan/worker_result.h"
 
 #include <QHash>
@@ -27,7 +27,7 @@ namespace {
 QString alarmKey(const IotSensor01AlartForm& form) { return *form.alertDate + *form.sensorId; }
 
 QCoro::Task<std::optional<HttpReply>> submitAlarmData(std::vector<IotSensor01AlartForm> forms) {
-    const QString officeCode = require(InitSyncTool::defaultConfig().officeCode, "officeCode");
+    const QString officeCode = require(AppContext::defaultConfig().officeCode, "officeCode");
     co_await accesstoken();
     co_return co_await iotSensor01Alart(officeCode, std::move(forms));
 }

@@ -1,15 +1,15 @@
 #include "app/scan/alarm_pass.h"
 
-#include "app/scan/alarm_file_upload.h"
-#include "app/startup/startup_sequence.h"
-#include "app/logs/log_files.h"
+#include "app/context/app_context.h"
 #include "app/documents/files_in_folder.h"
+#include "app/logs/log_files.h"
+#include "app/scan/alarm_file_upload.h"
 
 namespace nocturna {
 
 QCoro::Task<AlarmFolderPass> toProcessAlarmFolder() {
     QString text = QStringLiteral("AlarmFolder scanning begin\n");
-    const std::optional<QString> folder = InitSyncTool::prefs().getString(alarmFolderKey);
+    const std::optional<QString> folder = AppContext::prefs().getString(alarmFolderKey);
     if (!folder) {
         toSaveLogToFile(text + QStringLiteral("AlarmFolder is null, scanning end."), category::alarmInfo);
         co_return AlarmFolderPass{.folderProblem = SyncFailure{.kind = SyncFailure::Kind::folderNotSet,

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/scan/delivery_count.h"
 #include "app/outcome/sync_failure.h"
+#include "app/scan/delivery_count.h"
 
 #include <qcoro/qcorotask.h>
 

@@ -1,24 +1,25 @@
 #include "app/scan/scan_cycle.h"
 
-#include "app/outcome/failure_watch.h"
 #include "app/cloud/cloud_api.h"
+#include "app/context/app_context.h"
+#include "app/documents/logged_name.h"
+#include "app/documents/sleep_log_files.h"
+#include "app/logs/log_categories.h"
+#include "app/logs/log_files.h"
+#include "app/outcome/failure_watch.h"
+#include "app/outcome/sync_outcome.h"
+#include "app/outcome/sync_outcomes.h"
 #include "app/platform/seams.h"
 #include "app/record/accepted_keys.h"
 #include "app/record/ahead_of_clock_looks.h"
-#include "app/scan/alarm_pass.h"
-#include "app/record/sent_keys.h"
-#include "app/logs/failure_log.h"
-#include "app/startup/startup_sequence.h"
-#include "app/logs/log_files.h"
-#include "app/documents/logged_name.h"
 #include "app/record/record_file.h"
 #include "app/record/record_write_probe.h"
-#include "app/scan/known_sensor_parameters.h"
+#include "app/record/sent_keys.h"
 #include "app/record/sent_sleep_log_stamps.h"
-#include "app/documents/sleep_log_files.h"
+#include "app/scan/alarm_pass.h"
+#include "app/scan/known_sensor_parameters.h"
 #include "app/scan/sleep_log_pass.h"
 #include "app/scan/state_pass.h"
-#include "app/outcome/sync_outcome.h"
 
 namespace nocturna {
 namespace {
@@ -80,7 +81,7 @@ enum class NewSleepLogs { folderNotSet, none, found };
 
 QCoro::Task<NewSleepLogs> checkHasNewLog() {
     QString text = QStringLiteral("LogFolder check new log begin\n");
-    const std::optional<QString> folder = InitSyncTool::prefs().getString(logFolderKey);
+    const std::optional<QString> folder = AppContext::prefs().getString(logFolderKey);
     if (!folder) {
         toSaveLogToFile(text + QStringLiteral("LogFolder is null, scanning end."), category::logsInfo);
         co_return NewSleepLogs::folderNotSet;
@@ -99,7 +100,7 @@ QCoro::Task<NewSleepLogs> checkHasNewLog() {
 }
 
 QCoro::Task<std::optional<HttpReply>> submitAnalysisData(std::vector<IotSensor01AnalysisForm> records) {
-    const QString officeCode = require(InitSyncTool::defaultConfig().officeCode, "officeCode");
+    const QString officeCode = require(AppContext::defaultConfig().officeCode, "officeCode");
     co_return co_await iotSensor01Analysis(officeCode, std::move(records));
 }
 
@@ -117,7 +118,7 @@ SleepLogReadiness readinessOfPass(bool parametersMayLackSensors) {
 // state step the parameters are those kept from an earlier pass.
 QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder(bool stateStepFailed) {
     QString text = QStringLiteral("LogFolder scanning begin");
-    const std::optional<QString> folder = InitSyncTool::prefs().getString(logFolderKey);
+    const std::optional<QString> folder = AppContext::prefs().getString(logFolderKey);
     if (!folder) {
         toSaveLogToFile(text + QStringLiteral("LogFolder is null, scanning end."), category::logsInfo);
         co_return std::nullopt;
@@ -135,7 +136,7 @@ QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder(bool stateStepFailed) 
     // pass; the clock is read per file. Named, not a braced temporary in the
     // awaited call: GCC 12 destroys such a temporary twice.
     SleepLogPassInputs inputs{.parameterModels = savedIotSensor01ParameterModels(),
-                              .toSleepThreshold = InitSyncTool::defaultConfig().toSleepThreshold,
+                              .toSleepThreshold = AppContext::defaultConfig().toSleepThreshold,
                               .readiness = readinessOfPass(stateStepFailed),
                               .looksAheadOfClock = looksAheadOfClock};
     AnalysedSleepLogs analysed = co_await analyseSleepLogs(std::move(unsent), std::move(inputs));
@@ -208,7 +209,7 @@ void logStop(const QString& text, const std::exception& error) {
 
 QCoro::Task<ScanCycleReport> runCycleSteps() {
     ScanCycleReport report;
-    if (const std::optional<QString> damage = InitSyncTool::databaseDamage()) {
+    if (const std::optional<QString> damage = AppContext::databaseDamage()) {
         co_return stoppedByRecord(report, QStringLiteral("Alarm And Logs scanning refused: ") + *damage,
                                   damagedRecordNotice(recordFilePath()), *damage);
     }
@@ -285,6 +286,29 @@ QCoro::Task<ScanCycleReport> runCycle() {
 
 }  // namespace
 
+SyncOutcome cycleOutcome(const ScanCycleReport& report, const std::optional<SyncFailure>& firstRequestFailure,
+                         bool sawRetries) {
+    const bool delivered = report.completed && report.alarms.failed == 0 && report.sleepLogs.failed == 0;
+    std::optional<SyncFailure> failure;
+    if (!delivered) {
+        failure = report.failure ? report.failure : firstRequestFailure;
+        if (!failure) {
+            failure = SyncFailure{};
+        }
+    } else {
+        failure = report.folderProblem;
+    }
+    SyncOutcome outcome = outcomeNow(failure);
+    outcome.alarmsSent = report.alarms.sent;
+    outcome.nightsSent = report.sleepLogs.sent;
+    outcome.afterRetries = !failure && sawRetries;
+    return outcome;
+}
+
+bool announcesRegistration(const ScanCycleReport& report, const SyncOutcome& outcome) {
+    return report.foundNewSleepLogs && !outcome.failure;
+}
+
 QCoro::Task<ScanCycleReport> toScanTargetFolder() {
     if (cycleRunning) {
         toSaveLogToFile(QStringLiteral("Alarm And Logs scanning skipped: the previous cycle is still running"),
@@ -295,9 +319,12 @@ QCoro::Task<ScanCycleReport> toScanTargetFolder() {
     const LoadingGuard overlay(Seams::toast());
     try {
         co_return co_await runCycle();
+    } catch (const std::exception& error) {
+        qCCritical(lcSync, "the alarm-and-logs cycle ended with an unexpected error: %s", error.what());
     } catch (...) {
-        co_return ScanCycleReport{};
+        qCCritical(lcSync, "the alarm-and-logs cycle ended with an unexpected error");
     }
+    co_return ScanCycleReport{};
 }
 
 }  // namespace nocturna

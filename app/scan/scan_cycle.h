@@ -1,7 +1,8 @@
 #pragma once
 
+#include "app/outcome/sync_outcome.h"
+#include "app/outcome/sync_outcomes.h"
 #include "app/scan/delivery_count.h"
-#include "app/outcome/sync_failure.h"
 
 #include <QString>
 
@@ -27,6 +28,19 @@ struct ScanCycleReport {
     std::optional<SyncFailure> folderProblem;
     bool foundNewSleepLogs = false;
 };
+
+// The outcome of an alarm-and-logs cycle: it failed when a step stopped it or
+// an upload got no reply. Its reason is what stopped it when that names a
+// cause the user can act on, else the first request of the cycle that failed.
+// A cycle that delivered what it found still failed when an input folder is
+// not set or lacks its file: what that folder should hold never arrives.
+// `sawRetries`: a request of the cycle had to be tried again.
+SyncOutcome cycleOutcome(const ScanCycleReport& report, const std::optional<SyncFailure>& firstRequestFailure,
+                         bool sawRetries = false);
+
+// Whether the cycle ends with the toast "登録しました。": it found new sleep
+// logs and its outcome is a success. A cycle that found none ends quietly.
+bool announcesRegistration(const ScanCycleReport& report, const SyncOutcome& outcome);
 
 // One alarm-and-logs scan cycle: new alarms, then, when the sleep-log folder
 // holds a file not yet sent, the sensors' parameters and the analyses of all

@@ -1,11 +1,11 @@
 #include "app/scan/sleep_log_pass.h"
 
-#include "app/platform/seams.h"
-#include "app/text/shift_jis.h"
-#include "app/scan/sleep_log_output.h"
-#include "app/scan/file_workers.h"
 #include "app/documents/logged_name.h"
+#include "app/platform/seams.h"
+#include "app/scan/file_workers.h"
+#include "app/scan/sleep_log_output.h"
 #include "app/scan/worker_result.h"
+#include "app/text/shift_jis.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 

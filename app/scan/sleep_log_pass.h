@@ -1,10 +1,10 @@
 #pragma once
 
+#include "app/documents/sleep_log_files.h"
 #include "app/payloads/night_analysis.h"
 #include "app/payloads/sensor_parameters.h"
 #include "app/scan/delivery_count.h"
 #include "app/sleep_log/sleep_log_analysis.h"
-#include "app/documents/sleep_log_files.h"
 
 #include <QHash>
 #include <QList>

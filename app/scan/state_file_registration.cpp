@@ -1,12 +1,12 @@
 #include "app/scan/state_file_registration.h"
 
-#include "app/payloads/sensor_registration.h"
 #include "app/cloud/cloud_api.h"
 #include "app/cloud/masked_json.h"
-#include "app/startup/startup_sequence.h"
+#include "app/context/app_context.h"
 #include "app/documents/sensor_file_text.h"
-#include "app/scan/known_sensor_parameters.h"
 #include "app/documents/state_document.h"
+#include "app/payloads/sensor_registration.h"
+#include "app/scan/known_sensor_parameters.h"
 
 #include <optional>
 #include <stdexcept>
@@ -18,7 +18,7 @@ namespace {
 
 IotSensor01ParameterForm sensorForm(const SensorFields& sensor) {
     IotSensor01ParameterForm form;
-    form.officeCode = require(InitSyncTool::defaultConfig().officeCode, "officeCode");
+    form.officeCode = require(AppContext::defaultConfig().officeCode, "officeCode");
     form.sensorId = sensor.serialNumber;
     if (sensor.name) {
         form.sensorUname = sensor.name;

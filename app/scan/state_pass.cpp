@@ -1,15 +1,16 @@
 #include "app/scan/state_pass.h"
 
-#include "app/outcome/failure_watch.h"
 #include "app/cloud/cloud_api.h"
-#include "app/logs/failure_log.h"
-#include "app/scan/state_file_registration.h"
-#include "app/startup/startup_sequence.h"
+#include "app/context/app_context.h"
+#include "app/documents/files_in_folder.h"
+#include "app/logs/log_categories.h"
 #include "app/logs/log_files.h"
+#include "app/outcome/failure_watch.h"
+#include "app/outcome/sync_outcome.h"
+#include "app/outcome/sync_outcomes.h"
 #include "app/record/kept_parameters.h"
 #include "app/scan/known_sensor_parameters.h"
-#include "app/documents/files_in_folder.h"
-#include "app/outcome/sync_outcome.h"
+#include "app/scan/state_file_registration.h"
 
 namespace nocturna {
 namespace {
@@ -20,7 +21,7 @@ enum class StateFolderScan { folderNotSet, noStateFile, scanned };
 
 QCoro::Task<StateFolderScan> toScanStateFolder() {
     QString text = QStringLiteral("StateFolder scanning begin\n");
-    const std::optional<QString> folder = InitSyncTool::prefs().getString(stateFolderKey);
+    const std::optional<QString> folder = AppContext::prefs().getString(stateFolderKey);
     if (!folder) {
         toSaveLogToFile(text + QStringLiteral("StateFolder is null, scanning end."), category::stateInfo);
         co_return StateFolderScan::folderNotSet;

@@ -1,12 +1,12 @@
 #include "app/sleep_log/extended_analysis.h"
 
 #include "app/sleep_log/daily_log_model.h"
-#include "app/text/date_pattern.h"
-#include "app/text/local_instants.h"
-#include "app/sleep_log/sleep_log_error.h"
 #include "app/sleep_log/night_evaluation.h"
+#include "app/sleep_log/sleep_log_error.h"
 #include "app/sleep_log/sleep_log_rules.h"
 #include "app/sleep_log/sleep_windows.h"
+#include "app/text/date_pattern.h"
+#include "app/text/local_instants.h"
 
 #include <deque>
 #include <vector>

@@ -1,10 +1,10 @@
 #include "app/sleep_log/sleep_log_analysis.h"
 
-#include "app/sleep_log/summary_analysis.h"
 #include "app/sleep_log/extended_analysis.h"
 #include "app/sleep_log/sleep_log_completeness.h"
 #include "app/sleep_log/sleep_log_reader.h"
 #include "app/sleep_log/sleep_log_rules.h"
+#include "app/sleep_log/summary_analysis.h"
 
 #include <QFileInfo>
 

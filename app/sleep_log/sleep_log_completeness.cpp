@@ -1,7 +1,7 @@
 #include "app/sleep_log/sleep_log_completeness.h"
 
-#include "app/text/date_pattern.h"
 #include "app/sleep_log/sleep_log_rules.h"
+#include "app/text/date_pattern.h"
 
 namespace nocturna {
 namespace {

@@ -1,9 +1,9 @@
 #include "app/sleep_log/sleep_windows.h"
 
-#include "app/text/date_pattern.h"
-#include "app/text/local_instants.h"
 #include "app/sleep_log/sleep_log_error.h"
 #include "app/sleep_log/sleep_log_rules.h"
+#include "app/text/date_pattern.h"
+#include "app/text/local_instants.h"
 
 #include <cstdlib>
 

@@ -1,9 +1,9 @@
 #include "app/sleep_log/summary_analysis.h"
 
-#include "app/text/date_pattern.h"
-#include "app/text/local_instants.h"
 #include "app/sleep_log/sleep_log_error.h"
 #include "app/sleep_log/sleep_log_rules.h"
+#include "app/text/date_pattern.h"
+#include "app/text/local_instants.h"
 
 namespace nocturna {
 namespace {

@@ -1,8 +1,8 @@
 #include "app/startup/command_line.h"
 
+#include "app/config/preferences.h"
 #include "app/platform/seams.h"
 #include "app/startup/stored_folders.h"
-#include "app/config/preferences.h"
 
 #include <QDir>
 

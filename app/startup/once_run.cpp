@@ -1,10 +1,13 @@
 #include "app/startup/once_run.h"
 
 #include "app/cloud/cloud_api.h"
-#include "app/scan/scan_cycle.h"
-#include "app/startup/startup_sequence.h"
+#include "app/context/app_context.h"
+#include "app/logs/log_categories.h"
 #include "app/logs/log_files.h"
+#include "app/scan/scan_cycle.h"
 #include "app/scan/state_pass.h"
+#include "app/startup/scan_timers.h"
+#include "app/startup/startup_sequence.h"
 
 #include <cstdio>
 
@@ -24,7 +27,7 @@ QByteArray cycleEnding(const ScanCycleReport& cycle) {
 }
 
 QCoro::Task<bool> logIn() {
-    const DefaultConfig& config = InitSyncTool::defaultConfig();
+    const DefaultConfig& config = AppContext::defaultConfig();
     const QString id = require(config.id, "id");
     const QString pw = require(config.pw, "pw");
     if (!co_await getToken(id, pw)) {
@@ -36,7 +39,7 @@ QCoro::Task<bool> logIn() {
 
 QCoro::Task<int> runOnceSteps() {
     try {
-        co_await InitSyncTool::getInstance(InitSyncTool::Scheduling::once);
+        co_await runStartup(Scheduling::once);
     } catch (const std::exception& error) {
         report("start-up failed", error);
         co_return 1;
@@ -74,12 +77,14 @@ QCoro::Task<int> runOnce() {
     int exitCode = 1;
     try {
         exitCode = co_await runOnceSteps();
+    } catch (const std::exception& error) {
+        qCCritical(lcSync, "the run ended with an unexpected error: %s", error.what());
     } catch (...) {
-        std::fprintf(stderr, "the run ended with an unexpected error\n");
+        qCCritical(lcSync, "the run ended with an unexpected error");
     }
     // Only once the log folder is known: a start-up that failed before has
     // nowhere to write.
-    if (InitSyncTool::hasLocalLogsFolderPath()) {
+    if (hasLocalLogsFolderPath()) {
         toSaveLogToFile(QStringLiteral("Application exit: the single run ended with exit code %1").arg(exitCode),
                         category::configurationInfo);
     }

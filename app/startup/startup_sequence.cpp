@@ -1,82 +1,28 @@
 #include "app/startup/startup_sequence.h"
 
 #include "app/cloud/cloud_client.h"
-#include "app/platform/seams.h"
 #include "app/config/configuration_file.h"
-#include "app/record/sent_keys.h"
-#include "app/logs/failure_log.h"
-#include "app/scan/scan_cycle.h"
+#include "app/context/app_context.h"
+#include "app/diagnostics/network_diagnostics.h"
+#include "app/logs/log_categories.h"
 #include "app/logs/log_files.h"
+#include "app/platform/seams.h"
 #include "app/record/kept_parameters.h"
 #include "app/record/record_file.h"
+#include "app/record/sent_keys.h"
 #include "app/scan/known_sensor_parameters.h"
-#include "app/scan/state_pass.h"
+#include "app/startup/startup_error.h"
 #include "app/startup/sync_config_file.h"
-#include "app/outcome/sync_outcome.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTimer>
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
-#include <chrono>
-
 namespace nocturna {
 namespace {
-
-struct State {
-    std::unique_ptr<Preferences> prefs;
-    std::optional<QString> localLogsFolderPath;
-    std::optional<DefaultConfig> defaultConfig;
-    std::unique_ptr<SQLite::Database> database;
-    QString databaseFailure;
-    std::optional<QString> databaseDamage;
-    std::optional<QString> configPath;
-    // How often the database was opened; its log line numbers each opening.
-    int databaseOpenings = 0;
-    std::unique_ptr<QTimer> alarmAndLogsTimer;
-    std::unique_ptr<QTimer> stateInfoTimer;
-    std::unique_ptr<QTimer> diskSpaceTimer;
-};
-
-State& state() {
-    static State instance;
-    return instance;
-}
-
-[[noreturn]] void notSet(const char* what) {
-    throw std::logic_error(std::string(what) + " is read before the start-up sequence set it");
-}
-
-std::unique_ptr<QTimer> periodicTimer(std::chrono::milliseconds period, void (*tick)()) {
-    auto timer = std::make_unique<QTimer>();
-    timer->setInterval(period);
-    timer->setTimerType(Qt::CoarseTimer);
-    QObject::connect(timer.get(), &QTimer::timeout, tick);
-    timer->start();
-    return timer;
-}
-
-// The range was checked when the configuration was read.
-std::chrono::minutes scanPeriod(const std::optional<qint64>& minutes, const char* key) {
-    return std::chrono::minutes(require(minutes, key));
-}
-
-// A scan tick starts its scan only while a login token is held; the scan's
-// entries written before its first wait precede the tick's own. A tick
-// without a token is a pass that failed for want of a login.
-void scanTick(const QString& text, SyncPass pass, void (*startScan)()) {
-    if (!HttpManager::shared().tokenModel) {
-        toSaveLogToFile(text + QStringLiteral("\nNo Token!!! Jumped"), category::autoProcessInfo);
-        SyncOutcomes::shared().record(pass, outcomeNow(SyncFailure{SyncFailure::Kind::loginFailed}));
-        return;
-    }
-    startScan();
-    toSaveLogToFile(text, category::autoProcessInfo);
-}
 
 // What opening the record found: a connection, or why the file cannot be
 // trusted. A file that cannot be reached at all (locked, a folder, no
@@ -112,63 +58,8 @@ OpenedRecord openRecord(const QString& path) {
 
 }  // namespace
 
-Preferences& InitSyncTool::prefs() {
-    if (!state().prefs) notSet("the preference store");
-    return *state().prefs;
-}
-
-QString InitSyncTool::localLogsFolderPath() {
-    if (!state().localLogsFolderPath) notSet("the local log folder");
-    return *state().localLogsFolderPath;
-}
-
-const DefaultConfig& InitSyncTool::defaultConfig() {
-    if (!state().defaultConfig) notSet("the configuration");
-    return *state().defaultConfig;
-}
-
-SQLite::Database& InitSyncTool::database() {
-    if (!state().database) {
-        const QString reason =
-            state().databaseFailure.isEmpty() ? QStringLiteral("it was never opened") : state().databaseFailure;
-        throw std::runtime_error("the processed-item database is not open: " + reason.toStdString());
-    }
-    return *state().database;
-}
-
-void InitSyncTool::setPrefs(std::unique_ptr<Preferences> prefs) { state().prefs = std::move(prefs); }
-bool InitSyncTool::hasLocalLogsFolderPath() { return state().localLogsFolderPath.has_value(); }
-bool InitSyncTool::hasDefaultConfig() { return state().defaultConfig.has_value(); }
-bool InitSyncTool::hasDatabase() { return state().database != nullptr; }
-
-void InitSyncTool::setLocalLogsFolderPath(std::optional<QString> path) {
-    state().localLogsFolderPath = std::move(path);
-}
-void InitSyncTool::setDefaultConfig(DefaultConfig config) { state().defaultConfig = std::move(config); }
-
-void InitSyncTool::setDatabase(std::unique_ptr<SQLite::Database> database, QString failure) {
-    state().database = std::move(database);
-    state().databaseFailure = std::move(failure);
-}
-
-std::optional<QString> InitSyncTool::databaseDamage() { return state().databaseDamage; }
-
-void InitSyncTool::setDatabaseDamage(QString reason) {
-    setDatabase(nullptr, reason);
-    state().databaseDamage = std::move(reason);
-}
-
-void InitSyncTool::setConfigPath(QString path) { state().configPath = std::move(path); }
-
-QString InitSyncTool::configPath() {
-    if (state().configPath) {
-        return *state().configPath;
-    }
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/assets/config/config.json");
-}
-
-LoginCredentials InitSyncTool::loginCredentials() {
-    const QString path = configPath();
+LoginCredentials loginCredentials() {
+    const QString path = AppContext::configPath();
     QFile file(path);
     try {
         if (!file.open(QIODevice::ReadOnly)) {
@@ -182,46 +73,14 @@ LoginCredentials InitSyncTool::loginCredentials() {
                             QStringLiteral(" cannot be used now: ") + QString::fromUtf8(error.what()),
                         category::configurationInfo);
     }
-    const DefaultConfig& config = defaultConfig();
+    const DefaultConfig& config = AppContext::defaultConfig();
     return {require(config.id, "id"), require(config.pw, "pw")};
 }
 
-QTimer* InitSyncTool::alarmAndLogsTimer() { return state().alarmAndLogsTimer.get(); }
-QTimer* InitSyncTool::stateInfoTimer() { return state().stateInfoTimer.get(); }
-QTimer* InitSyncTool::diskSpaceTimer() { return state().diskSpaceTimer.get(); }
-
-void InitSyncTool::resetForTests() { state() = State{}; }
-
-QCoro::Task<> InitSyncTool::getInstance(Scheduling scheduling) {
-    if (!state().prefs) {
-        try {
-            state().prefs = Preferences::openUserStore();
-        } catch (const std::exception& error) {
-            throw StartupError::preferenceStore(error);
-        }
-    }
-    co_await intiLocalLosFolder();
-    setDefaultConfig(loadConfiguration());
-    HttpManager::shared().loginRenewal.setCredentialSource(&InitSyncTool::loginCredentials);
-    try {
-        toSyncConfigFile();
-    } catch (const std::exception& error) {
-        throw StartupError::syncFileNotWritten(error);
-    }
-    co_await intiDBSelf();
-    loadKeptParameters();
-    armTimers(scheduling);
-}
-
-QCoro::Task<> InitSyncTool::intiLocalLosFolder() {
-    chooseLocalLogsFolder();
-    co_return;
-}
-
-void InitSyncTool::chooseLocalLogsFolder() {
+void chooseLocalLogsFolder() {
     QString text = QStringLiteral("Inti local logs folder...\n");
     QString folder;
-    if (const std::optional<QString> stored = prefs().getString(localLogFolderKey)) {
+    if (const std::optional<QString> stored = AppContext::prefs().getString(localLogFolderKey)) {
         folder = *stored;
     } else {
         try {
@@ -236,7 +95,7 @@ void InitSyncTool::chooseLocalLogsFolder() {
     toSaveLogToFile(text, category::configurationInfo);
 }
 
-void InitSyncTool::prepareLocalLogsFolder() {
+void prepareLocalLogsFolder() {
     const QString folder = localLogsFolderPath();
     // Only the last level is created: a stored folder whose parent is gone is
     // a configuration fault the user must see, not something to paper over.
@@ -250,8 +109,10 @@ void InitSyncTool::prepareLocalLogsFolder() {
     }
 }
 
-DefaultConfig InitSyncTool::loadConfiguration() {
-    const QString path = configPath();
+namespace {
+
+DefaultConfig loadConfiguration() {
+    const QString path = AppContext::configPath();
     const QString text = QStringLiteral("Application lunched\n") + QStringLiteral("to loading configuration...\n");
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -284,15 +145,15 @@ DefaultConfig InitSyncTool::loadConfiguration() {
     }
 }
 
-QCoro::Task<> InitSyncTool::intiDBSelf() {
+QCoro::Task<> intiDBSelf() {
     Platform& platform = Seams::platform();
     QString text = QStringLiteral("Inti database...\n");
     bool succeeded = true;
     QString baseFolder;
     try {
         baseFolder = recordBaseFolder();
-    } catch (const StartupError&) {
-        throw;
+    } catch (const RecordFolderUnknown&) {
+        throw StartupError::profileFolderUnset();
     } catch (const std::exception& error) {
         Seams::toast().showText(QStringLiteral("Directory Error! \n") + QString::fromUtf8(error.what()));
         co_return;
@@ -301,18 +162,18 @@ QCoro::Task<> InitSyncTool::intiDBSelf() {
     try {
         OpenedRecord record = openRecord(path);
         if (record.damage) {
-            setDatabaseDamage(*record.damage);
+            AppContext::setDatabaseDamage(*record.damage);
             toSaveLogToFile(
                 text + QStringLiteral("database damaged:\n") + *record.damage + QStringLiteral("\nInit Failed!"),
                 category::configurationError);
             co_return;
         }
-        setDatabase(std::move(record.database));
-        text += QStringLiteral("database: ") + QString::number(++state().databaseOpenings) + ' ' +
+        AppContext::setDatabase(std::move(record.database));
+        text += QStringLiteral("database: ") + QString::number(AppContext::countDatabaseOpening()) + ' ' +
                 platform.join(baseFolder, QStringLiteral("nocturna.db")) + '\n';
     } catch (const std::exception& error) {
         const QString reason = QString::fromUtf8(error.what());
-        setDatabase(nullptr, reason);
+        AppContext::setDatabase(nullptr, reason);
         Seams::toast().showText(QStringLiteral("openDatabase error\n") + reason);
         text += QStringLiteral("openDatabase error:\n") + reason + '\n';
         succeeded = false;
@@ -336,8 +197,8 @@ QCoro::Task<> InitSyncTool::intiDBSelf() {
     }
 }
 
-void InitSyncTool::loadKeptParameters() {
-    if (!state().database) {
+void loadKeptParameters() {
+    if (!AppContext::hasDatabase()) {
         return;
     }
     try {
@@ -348,43 +209,28 @@ void InitSyncTool::loadKeptParameters() {
     }
 }
 
-void InitSyncTool::armTimers(Scheduling scheduling) {
-    const DefaultConfig& config = defaultConfig();
-    const bool periodic = scheduling == Scheduling::periodic;
-    // A single run checks the timer settings as a periodic start would, so
-    // that a configuration passes or fails the same way in both modes.
+}  // namespace
+
+QCoro::Task<> runStartup(Scheduling scheduling) {
+    setErrorAppendix(rateLimitedDiagnostics());
+    if (!AppContext::hasPrefs()) {
+        try {
+            AppContext::setPrefs(Preferences::openUserStore());
+        } catch (const std::exception& error) {
+            throw StartupError::preferenceStore(error);
+        }
+    }
+    chooseLocalLogsFolder();
+    AppContext::setDefaultConfig(loadConfiguration());
+    HttpManager::shared().loginRenewal.setCredentialSource(&loginCredentials);
     try {
-        if (require(config.logsIsAutoScanning, "logsIsAutoScanning")) {
-            const std::chrono::minutes period = scanPeriod(config.logsAutoScanningMinute, "logsAutoScanningMinute");
-            if (periodic) {
-                state().alarmAndLogsTimer = periodicTimer(period, &alarmAndLogsTick);
-            }
-        }
-        if (require(config.stateInfoIsAutoScanning, "stateInfoIsAutoScanning")) {
-            const std::chrono::minutes period =
-                scanPeriod(config.stateInfoAutoScanningMinute, "stateInfoAutoScanningMinute");
-            if (periodic) {
-                state().stateInfoTimer = periodicTimer(period, &stateInfoTick);
-            }
-        }
-    } catch (const ConfigError& error) {
-        throw StartupError::configInvalid(configPath(), error);
+        toSyncConfigFile();
+    } catch (const std::exception& error) {
+        throw StartupError::syncFileNotWritten(error);
     }
-    diskSpaceTick();
-    if (periodic) {
-        state().diskSpaceTimer = periodicTimer(std::chrono::hours(1), &diskSpaceTick);
-    }
+    co_await intiDBSelf();
+    loadKeptParameters();
+    ScanTimers::arm(scheduling);
 }
-
-void InitSyncTool::alarmAndLogsTick() {
-    scanTick(QStringLiteral("automatically Alarm And Logs scanning begin"), SyncPass::alarmsAndLogs,
-             [] { toScanTargetFolder(); });
-}
-
-void InitSyncTool::stateInfoTick() {
-    scanTick(QStringLiteral("automatically StateFolder scanning begin"), SyncPass::stateInfo, &startStateInfoPass);
-}
-
-void InitSyncTool::diskSpaceTick() { checkDiskSpace(); }
 
 }  // namespace nocturna

@@ -1,8 +1,10 @@
 #include "app/startup/stored_folders.h"
 
-#include "app/logs/failure_log.h"
-#include "app/startup/startup_sequence.h"
 #include "app/config/preferences.h"
+#include "app/context/app_context.h"
+#include "app/logs/log_categories.h"
+#include "app/logs/log_files.h"
+#include "app/startup/startup_sequence.h"
 #include "app/startup/sync_config_file.h"
 
 #include <optional>
@@ -11,7 +13,7 @@ namespace nocturna {
 namespace {
 
 void rewriteSyncFile() {
-    if (!InitSyncTool::hasDefaultConfig()) {
+    if (!AppContext::hasDefaultConfig()) {
         return;
     }
     try {
@@ -24,9 +26,9 @@ void rewriteSyncFile() {
 // A folder that cannot hold the log files must not stay chosen: the next
 // start would fail on it.
 void restoreLocalLogFolder(const std::optional<QString>& previousPath, const std::optional<QString>& previousStored) {
-    InitSyncTool::setLocalLogsFolderPath(previousPath);
+    setLocalLogsFolderPath(previousPath);
     try {
-        Preferences& prefs = InitSyncTool::prefs();
+        Preferences& prefs = AppContext::prefs();
         if (previousStored) {
             prefs.setString(localLogFolderKey, *previousStored);
         } else {
@@ -41,7 +43,7 @@ void restoreLocalLogFolder(const std::optional<QString>& previousPath, const std
 
 void storeInputFolder(const QString& key, const QString& folder) {
     try {
-        InitSyncTool::prefs().setString(key, folder);
+        AppContext::prefs().setString(key, folder);
     } catch (const std::exception& error) {
         throw FolderRefused(QStringLiteral("the folder %1 was not stored: %2")
                                 .arg(folder, QString::fromUtf8(error.what()))
@@ -51,17 +53,17 @@ void storeInputFolder(const QString& key, const QString& folder) {
 }
 
 void changeLocalLogFolder(const QString& folder) {
-    Preferences& prefs = InitSyncTool::prefs();
+    Preferences& prefs = AppContext::prefs();
     const std::optional<QString> previousPath =
-        InitSyncTool::hasLocalLogsFolderPath() ? std::optional(InitSyncTool::localLogsFolderPath()) : std::nullopt;
+        hasLocalLogsFolderPath() ? std::optional(localLogsFolderPath()) : std::nullopt;
     const std::optional<QString> previousStored = prefs.getString(localLogFolderKey);
     try {
-        InitSyncTool::setLocalLogsFolderPath(folder);
+        setLocalLogsFolderPath(folder);
         prefs.setString(localLogFolderKey, folder);
         if (previousPath) {
-            InitSyncTool::chooseLocalLogsFolder();
+            chooseLocalLogsFolder();
         } else {
-            InitSyncTool::prepareLocalLogsFolder();
+            prepareLocalLogsFolder();
         }
     } catch (const std::exception& error) {
         restoreLocalLogFolder(previousPath, previousStored);

@@ -1,13 +1,13 @@
 #include "app/startup/sync_config_file.h"
 
-#include "app/platform/seams.h"
-#include "app/startup/startup_sequence.h"
 #include "app/config/preferences.h"
+#include "app/context/app_context.h"
+#include "app/logs/log_categories.h"
+#include "app/platform/seams.h"
 
 #include <QDir>
 #include <QFile>
 
-#include <cstdio>
 #include <stdexcept>
 
 namespace nocturna {
@@ -16,7 +16,7 @@ namespace {
 constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 std::string storedFolder(const QString& key) {
-    return InitSyncTool::prefs().getString(key).value_or(QString()).toStdString();
+    return AppContext::prefs().getString(key).value_or(QString()).toStdString();
 }
 
 }  // namespace
@@ -30,7 +30,7 @@ void toSyncConfigFile() {
     if (!profile) {
         throw std::runtime_error("the environment variable USERPROFILE is not set");
     }
-    std::printf("USERPROFILE Path -> %s\n", profile->toUtf8().constData());
+    qCInfo(lcFolders, "USERPROFILE Path -> %s", qUtf8Printable(*profile));
 
     const QString path = QDir(*profile).filePath(QStringLiteral(".sensorSyncConfig"));
     QFile file(path);
@@ -39,7 +39,7 @@ void toSyncConfigFile() {
     }
     file.close();
 
-    nlohmann::ordered_json content = InitSyncTool::defaultConfig().toJson();
+    nlohmann::ordered_json content = AppContext::defaultConfig().toJson();
     content["stateFolder"] = storedFolder(stateFolderKey);
     content["alarmFolder"] = storedFolder(alarmFolderKey);
     content["logFolder"] = storedFolder(logFolderKey);

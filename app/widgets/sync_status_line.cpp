@@ -1,6 +1,7 @@
 #include "app/widgets/sync_status_line.h"
 
 #include "app/outcome/sync_outcome.h"
+#include "app/outcome/sync_outcomes.h"
 #include "app/outcome/sync_status_text.h"
 
 namespace nocturna {

@@ -4,8 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "app/widgets/loading_overlay.h"
 #include "app/platform/toast.h"
+#include "app/widgets/loading_overlay.h"
 
 class QLabel;
 

@@ -7,10 +7,10 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "app/pages/folder_settings_page.h"
+#include "app/pages/main_page.h"
 #include "app/widgets/app_texts.h"
 #include "app/widgets/loading_overlay.h"
-#include "app/pages/main_page.h"
-#include "app/pages/folder_settings_page.h"
 #include "app/widgets/title_bar.h"
 #include "app/widgets/toast_overlay.h"
 

@@ -7,16 +7,16 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/pages/main_page.h"
+#include "app/platform/seams.h"
 #include "app/widgets/app_texts.h"
-#include "app/window/app_window.h"
 #include "app/widgets/folder_dialog_picker.h"
+#include "app/widgets/toast_overlay.h"
+#include "app/widgets/ui_font.h"
+#include "app/window/app_window.h"
 #include "app/window/instance_beacon.h"
 #include "app/window/instance_lock.h"
 #include "app/window/notice_box.h"
-#include "app/pages/main_page.h"
-#include "app/widgets/toast_overlay.h"
-#include "app/widgets/ui_font.h"
-#include "app/platform/seams.h"
 
 namespace nocturna {
 namespace {

@@ -4,9 +4,8 @@
 #include <QDeadlineTimer>
 #include <QLocalSocket>
 
-#include "app/window/instance_lock.h"
-#include "app/startup/startup_sequence.h"
 #include "app/logs/log_files.h"
+#include "app/window/instance_lock.h"
 
 namespace nocturna {
 namespace {
@@ -42,7 +41,7 @@ void InstanceBeacon::answer(QLocalSocket* caller) {
         return;
     }
     if (caller->readLine() == request) {
-        if (InitSyncTool::hasLocalLogsFolderPath()) {
+        if (hasLocalLogsFolderPath()) {
             toSaveLogToFile(QStringLiteral("Another start of the program handed over to this one; its window is "
                                            "brought forward"),
                             category::configurationInfo);

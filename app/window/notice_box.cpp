@@ -3,8 +3,8 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 
-#include "app/widgets/app_texts.h"
 #include "app/startup/startup_error.h"
+#include "app/widgets/app_texts.h"
 
 namespace nocturna {
 

@@ -1,11 +1,13 @@
 #include "bench/pass_stall/program_setup.h"
 
-#include "app/cloud/cloud_client.h"
 #include "app/cloud/cloud_api.h"
-#include "app/startup/command_line.h"
+#include "app/cloud/cloud_client.h"
+#include "app/context/app_context.h"
 #include "app/logs/failure_log.h"
-#include "app/startup/startup_sequence.h"
 #include "app/scan/state_pass.h"
+#include "app/startup/command_line.h"
+#include "app/startup/scan_timers.h"
+#include "app/startup/startup_sequence.h"
 
 #include <QDir>
 
@@ -41,11 +43,11 @@ QCoro::Task<> startProgramAsOnce(QString home, QString baseUrl, QString tree) {
         QDir(home).filePath(QStringLiteral("own-logs")),
     });
     HttpManager::setBaseUrl(resolveBaseUrl(commandLine.baseUrl));
-    InitSyncTool::setPrefs(Preferences::openUserStore());
+    AppContext::setPrefs(Preferences::openUserStore());
     storeFolderOptions(commandLine);
 
-    co_await InitSyncTool::getInstance(InitSyncTool::Scheduling::once);
-    const DefaultConfig& config = InitSyncTool::defaultConfig();
+    co_await runStartup(Scheduling::once);
+    const DefaultConfig& config = AppContext::defaultConfig();
     if (!co_await getToken(require(config.id, "id"), require(config.pw, "pw"))) {
         throw std::runtime_error("login failed: the cloud service gave no token");
     }

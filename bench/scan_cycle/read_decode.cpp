@@ -8,9 +8,9 @@
 // and decoding), peak_rss_kib. With --parse the sleep logs are also split
 // into rows and fields, which shows how much of a cycle the CSV reading takes.
 
-#include "app/text/shift_jis.h"
 #include "app/sleep_log/sleep_log.h"
 #include "app/sleep_log/sleep_log_reader.h"
+#include "app/text/shift_jis.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,8 @@
 #include "app/startup/command_line.h"
+#include "app/context/app_context.h"
+#include "app/logs/log_files.h"
 #include "app/startup/stored_folders.h"
-#include "app/startup/startup_sequence.h"
+#include "tests/support/process_state.h"
 #include "tests/support/temp_home.h"
 
 #include <QDir>
@@ -14,8 +16,8 @@ protected:
     // As in the program: the command line is read before start-up has named
     // a log folder or loaded the configuration.
     void beforeStartUp() {
-        InitSyncTool::resetForTests();
-        InitSyncTool::setPrefs(Preferences::openFile(path(QStringLiteral("prefs.ini"))));
+        forgetStartUp();
+        AppContext::setPrefs(Preferences::openFile(path(QStringLiteral("prefs.ini"))));
     }
 };
 
@@ -30,10 +32,10 @@ TEST_F(CommandLineOptions, ReadsEveryOptionAndStoresTheFolders) {
     EXPECT_EQ(line.baseUrl, QStringLiteral("http://h:1/"));
     storeFolderOptions(line);
     // Stored as the system writes them: with backslashes on Windows.
-    EXPECT_EQ(InitSyncTool::prefs().getString(stateFolderKey), QDir::toNativeSeparators(QStringLiteral("/s")));
-    EXPECT_EQ(InitSyncTool::prefs().getString(logFolderKey), QDir::toNativeSeparators(QStringLiteral("/l")));
-    EXPECT_EQ(InitSyncTool::prefs().getString(localLogFolderKey), QDir::toNativeSeparators(ownLogs));
-    EXPECT_FALSE(InitSyncTool::prefs().getString(alarmFolderKey).has_value());
+    EXPECT_EQ(AppContext::prefs().getString(stateFolderKey), QDir::toNativeSeparators(QStringLiteral("/s")));
+    EXPECT_EQ(AppContext::prefs().getString(logFolderKey), QDir::toNativeSeparators(QStringLiteral("/l")));
+    EXPECT_EQ(AppContext::prefs().getString(localLogFolderKey), QDir::toNativeSeparators(ownLogs));
+    EXPECT_FALSE(AppContext::prefs().getString(alarmFolderKey).has_value());
 }
 
 // The settings page's path: the log folder is prepared before it is kept, so
@@ -45,12 +47,12 @@ TEST_F(CommandLineOptions, TheLocalLogFolderIsPreparedNowAndLoggedOnlyByStartUp)
 
     const CommandLine refused = parseCommandLine({"--local-log-folder", path(QStringLiteral("gone/own"))});
     EXPECT_THROW(storeFolderOptions(refused), FolderRefused);
-    EXPECT_FALSE(InitSyncTool::prefs().getString(localLogFolderKey).has_value());
-    EXPECT_FALSE(InitSyncTool::hasLocalLogsFolderPath());
+    EXPECT_FALSE(AppContext::prefs().getString(localLogFolderKey).has_value());
+    EXPECT_FALSE(hasLocalLogsFolderPath());
 
     const QString ownLogs = path(QStringLiteral("own"));
     storeFolderOptions(parseCommandLine({"--state-folder", "/s", "--local-log-folder", ownLogs}));
-    EXPECT_EQ(InitSyncTool::prefs().getString(localLogFolderKey), QDir::toNativeSeparators(ownLogs));
+    EXPECT_EQ(AppContext::prefs().getString(localLogFolderKey), QDir::toNativeSeparators(ownLogs));
     const QString dayFile = ownLogs + '/' + clock->now().toString(QStringLiteral("yyyy-MM-dd")) + ".log";
     EXPECT_TRUE(QFile::exists(dayFile));
     EXPECT_EQ(readText(dayFile), QString());

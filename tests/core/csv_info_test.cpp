@@ -1,6 +1,6 @@
-#include "app/text/shift_jis.h"
 #include "app/scan/sleep_log_output.h"
 #include "app/sleep_log/sleep_log_error.h"
+#include "app/text/shift_jis.h"
 
 #include "tests/sleep_log/sleep_log_fixture.h"
 #include "tests/support/shift_jis_bytes.h"

@@ -1,6 +1,6 @@
-#include "app/record/sent_keys.h"
-#include "app/startup/startup_sequence.h"
+#include "app/context/app_context.h"
 #include "app/record/record_write_probe.h"
+#include "app/record/sent_keys.h"
 #include "tests/support/record_fixtures.h"
 #include "tests/support/temp_home.h"
 
@@ -69,17 +69,17 @@ TEST_F(ProcessedItems, BatchChecksUseTheConnectionOfTheMoment) {
     EXPECT_EQ(awaitTask(checkFileNames({QStringLiteral("k")})).size(), 1);
 
     // A connection replaced between two batches must be the one asked.
-    InitSyncTool::setDatabase(std::make_unique<SQLite::Database>(":memory:", SQLite::OPEN_READWRITE));
+    AppContext::setDatabase(std::make_unique<SQLite::Database>(":memory:", SQLite::OPEN_READWRITE));
     awaitTask(intiDB());
     EXPECT_TRUE(awaitTask(checkFileNames({QStringLiteral("k")})).isEmpty());
 
-    InitSyncTool::setDatabase(nullptr, QStringLiteral("unable to open database file"));
+    AppContext::setDatabase(nullptr, QStringLiteral("unable to open database file"));
     EXPECT_TRUE(awaitTask(checkAlarmDates({})).isEmpty()) << "an empty batch asks nothing";
     EXPECT_THROW(awaitTask(checkAlarmDates({QStringLiteral("k")})), std::runtime_error);
 }
 
 TEST_F(ProcessedItems, EveryRoutineFailsClearlyWithoutADatabase) {
-    InitSyncTool::setDatabase(nullptr, QStringLiteral("unable to open database file"));
+    AppContext::setDatabase(nullptr, QStringLiteral("unable to open database file"));
     try {
         awaitTask(checkFileName(QStringLiteral("k")));
         ADD_FAILURE();
@@ -98,7 +98,7 @@ TEST_F(ProcessedItems, AWriteProbeProvesTheKeysFitAndLeavesNothingBehind) {
     EXPECT_EQ(awaitTask(checkAlarmDate(QStringLiteral("2024/03/05 07:04:09SN1"))), 0);
     // No transaction is left open: the real insert still commits.
     awaitTask(insertFileNames(keys));
-    InitSyncTool::setDatabase(nullptr);
+    AppContext::setDatabase(nullptr);
     openDatabase();
     EXPECT_EQ(awaitTask(checkFileNames(keys)).size(), 2);
 }
@@ -112,17 +112,17 @@ TEST_F(ProcessedItems, AWriteProbeOnARecordThatCannotBeWrittenNamesTheFileAndThe
     } cases[] = {
         {"file opened read-only",
          [&] {
-             InitSyncTool::setDatabase(std::make_unique<SQLite::Database>(file.toStdString(), SQLite::OPEN_READONLY));
+             AppContext::setDatabase(std::make_unique<SQLite::Database>(file.toStdString(), SQLite::OPEN_READONLY));
          },
          "attempt to write a readonly database"},
-        {"query_only", [] { InitSyncTool::database().exec("PRAGMA query_only = 1"); },
+        {"query_only", [] { AppContext::database().exec("PRAGMA query_only = 1"); },
          "attempt to write a readonly database"},
         {"full disk",
          [] {
              for (const char* table : {"SaveFileName", "SaveAlarmDate"}) {
-                 InitSyncTool::database().exec(std::string("CREATE TEMP TRIGGER full_") + table +
-                                               " BEFORE INSERT ON main." + table +
-                                               " BEGIN SELECT RAISE(FAIL, 'database or disk is full'); END");
+                 AppContext::database().exec(std::string("CREATE TEMP TRIGGER full_") + table +
+                                             " BEFORE INSERT ON main." + table +
+                                             " BEGIN SELECT RAISE(FAIL, 'database or disk is full'); END");
              }
          },
          "database or disk is full"},
@@ -148,8 +148,8 @@ TEST_F(ProcessedItems, AWriteProbeOnARecordThatCannotBeWrittenNamesTheFileAndThe
 TEST_F(ProcessedItems, AWriteProbeFailsInAFolderThatCannotBeWritten) {
     const QString folder = makeFolder(QStringLiteral("locked"));
     writeRecord(folder + QStringLiteral("/nocturna.db"), {}, {});
-    InitSyncTool::setDatabase(std::make_unique<SQLite::Database>(
-        (folder + QStringLiteral("/nocturna.db")).toStdString(), SQLite::OPEN_READWRITE));
+    AppContext::setDatabase(std::make_unique<SQLite::Database>((folder + QStringLiteral("/nocturna.db")).toStdString(),
+                                                               SQLite::OPEN_READWRITE));
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     QFile probe(folder + QStringLiteral("/probe"));
     const bool stillWritable = probe.open(QIODevice::WriteOnly);

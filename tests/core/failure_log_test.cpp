@@ -1,5 +1,4 @@
 #include "app/logs/failure_log.h"
-#include "app/startup/startup_sequence.h"
 #include "app/logs/log_files.h"
 #include "tests/support/temp_home.h"
 
@@ -75,9 +74,9 @@ TEST_F(FailureLog, AFailureSiteReachesTheConsoleAndTodaysErrorLog) {
 }
 
 TEST_F(FailureLog, OnlyOurFailuresOnTheLoopThreadWithAKnownFolderReachTheFile) {
-    InitSyncTool::setLocalLogsFolderPath(std::nullopt);
+    setLocalLogsFolderPath(std::nullopt);
     qCWarning(lcFolders, "before the folder is known");
-    InitSyncTool::setLocalLogsFolderPath(logFolder());
+    setLocalLogsFolderPath(logFolder());
     qWarning("a message of Qt's own");
     qCDebug(lcFolders, "not a failure");
     QThread* worker = QThread::create([] { qCWarning(lcSync, "from a worker"); });
@@ -100,7 +99,7 @@ TEST_F(FailureLog, LostEntriesStayOnStandardError) {
     EXPECT_FALSE(QFile::exists(dayFile(QStringLiteral("-error.log"))));
 
     // A failure whose own entry is lost ends with one line for each.
-    InitSyncTool::setLocalLogsFolderPath(path(QStringLiteral("missing")));
+    setLocalLogsFolderPath(path(QStringLiteral("missing")));
     qCCritical(lcDatabase, "creating the database tables failed: disk I/O error");
     const QStringList lines = consoleText().split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3) << consoleText().toStdString();

@@ -1,5 +1,6 @@
+#include "app/context/app_context.h"
+#include "app/logs/log_files.h"
 #include "app/startup/stored_folders.h"
-#include "app/startup/startup_sequence.h"
 #include "tests/support/temp_home.h"
 
 #include <QDir>
@@ -12,7 +13,7 @@ class FolderSettings : public TempHome {
 protected:
     void SetUp() override {
         TempHome::SetUp();
-        InitSyncTool::setDefaultConfig(DefaultConfig::fromJson(nlohmann::ordered_json::parse(fullConfigJson())));
+        AppContext::setDefaultConfig(DefaultConfig::fromJson(nlohmann::ordered_json::parse(fullConfigJson())));
     }
     // Windows rules, so that the sync configuration file is written.
     QString useWindowsProfile() {
@@ -23,7 +24,7 @@ protected:
     // A store whose file cannot be written: its folder is a plain file.
     void useUnwritableStore() {
         writeFile(QStringLiteral("blocker"), "not a folder");
-        InitSyncTool::setPrefs(Preferences::openFile(path(QStringLiteral("blocker/prefs.ini"))));
+        AppContext::setPrefs(Preferences::openFile(path(QStringLiteral("blocker/prefs.ini"))));
     }
     QString dayFile(const QString& folder) const {
         return folder + '/' + clock->now().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log");
@@ -44,7 +45,7 @@ TEST_F(FolderSettings, AnInputFolderIsStoredThenWrittenToTheSyncFile) {
         SCOPED_TRACE(row.key.toStdString());
         const QString folder = QStringLiteral("C:\\sensor\\") + row.syncKey;
         storeInputFolder(row.key, folder);
-        EXPECT_EQ(InitSyncTool::prefs().getString(row.key), folder);
+        EXPECT_EQ(AppContext::prefs().getString(row.key), folder);
         const auto written = nlohmann::ordered_json::parse(readText(syncFile).toStdString());
         EXPECT_EQ(written[row.syncKey.toStdString()], folder.toStdString());
         EXPECT_EQ(written["pw"], "s3cret-pass");
@@ -60,22 +61,22 @@ TEST_F(FolderSettings, AnInputFolderTheStoreCannotKeepIsRefusedAndNothingChanges
     } catch (const FolderRefused& refusal) {
         EXPECT_TRUE(QString::fromUtf8(refusal.what()).contains(QStringLiteral("C:\\state"))) << refusal.what();
     }
-    EXPECT_FALSE(InitSyncTool::prefs().getString(stateFolderKey).has_value());
+    EXPECT_FALSE(AppContext::prefs().getString(stateFolderKey).has_value());
     EXPECT_FALSE(QFile::exists(syncFile));
 }
 
 TEST_F(FolderSettings, AFailingSyncFileKeepsTheStoredFolder) {
     platform->windows = true;  // without USERPROFILE the sync file cannot be written
     EXPECT_NO_THROW(storeInputFolder(logFolderKey, QStringLiteral("C:\\logs")));
-    EXPECT_EQ(InitSyncTool::prefs().getString(logFolderKey), QStringLiteral("C:\\logs"));
+    EXPECT_EQ(AppContext::prefs().getString(logFolderKey), QStringLiteral("C:\\logs"));
 }
 
 TEST_F(FolderSettings, ANewLogFolderIsTakenAtOnceCreatedAndLoggedThereLeavingTheSyncFileAlone) {
     const QString syncFile = useWindowsProfile();
     const QString folder = path(QStringLiteral("newLogs"));
     changeLocalLogFolder(folder);
-    EXPECT_EQ(InitSyncTool::localLogsFolderPath(), folder);
-    EXPECT_EQ(InitSyncTool::prefs().getString(localLogFolderKey), folder);
+    EXPECT_EQ(localLogsFolderPath(), folder);
+    EXPECT_EQ(AppContext::prefs().getString(localLogFolderKey), folder);
     EXPECT_TRUE(readText(dayFile(folder))
                     .contains(QStringLiteral("Inti local logs folder...\nlocalLogsFolderPath -> ") + folder + '\n'));
     EXPECT_EQ(readText(dayFile(logFolder())), QString());
@@ -99,16 +100,16 @@ TEST_F(FolderSettings, ALogFolderThatCannotBeTakenIsRefusedAndThePreviousOneCome
     int store = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        InitSyncTool::setPrefs(Preferences::openFile(path(QStringLiteral("prefs-%1.ini").arg(++store))));
+        AppContext::setPrefs(Preferences::openFile(path(QStringLiteral("prefs-%1.ini").arg(++store))));
         if (c.stored) {
-            InitSyncTool::prefs().setString(localLogFolderKey, *c.stored);
+            AppContext::prefs().setString(localLogFolderKey, *c.stored);
         }
         if (c.unwritableStore) {
             useUnwritableStore();
         }
         EXPECT_THROW(changeLocalLogFolder(c.refused), FolderRefused);
-        EXPECT_EQ(InitSyncTool::localLogsFolderPath(), logFolder());
-        EXPECT_EQ(InitSyncTool::prefs().getString(localLogFolderKey), c.stored);
+        EXPECT_EQ(localLogsFolderPath(), logFolder());
+        EXPECT_EQ(AppContext::prefs().getString(localLogFolderKey), c.stored);
     }
     EXPECT_FALSE(QDir(path(QStringLiteral("gone"))).exists());
     EXPECT_FALSE(QDir(path(QStringLiteral("fine"))).exists());

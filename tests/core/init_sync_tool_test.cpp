@@ -1,11 +1,15 @@
-#include "app/startup/startup_sequence.h"
 #include "app/cloud/cloud_client.h"
 #include "app/config/configuration_file.h"
-#include "app/record/sent_keys.h"
+#include "app/context/app_context.h"
+#include "app/logs/log_files.h"
 #include "app/record/kept_parameters.h"
 #include "app/record/record_file.h"
 #include "app/record/record_repair.h"
+#include "app/record/sent_keys.h"
 #include "app/scan/known_sensor_parameters.h"
+#include "app/startup/scan_timers.h"
+#include "app/startup/startup_sequence.h"
+#include "tests/support/process_state.h"
 #include "tests/support/record_fixtures.h"
 #include "tests/support/temp_home.h"
 
@@ -23,13 +27,13 @@ protected:
         TempHome::SetUp();
         // The sequence chooses the local log folder itself: keep only the
         // preferences from the home.
-        InitSyncTool::resetForTests();
-        InitSyncTool::setPrefs(Preferences::openFile(path(QStringLiteral("prefs.ini"))));
+        forgetStartUp();
+        AppContext::setPrefs(Preferences::openFile(path(QStringLiteral("prefs.ini"))));
     }
     // Runs the sequence; "" when it succeeded, else the error's message.
-    QString startUp(InitSyncTool::Scheduling scheduling = InitSyncTool::Scheduling::periodic) {
+    QString startUp(Scheduling scheduling = Scheduling::periodic) {
         try {
-            awaitTask(InitSyncTool::getInstance(scheduling));
+            awaitTask(runStartup(scheduling));
             return QString();
         } catch (const std::exception& error) {
             return QString::fromUtf8(error.what());
@@ -39,8 +43,8 @@ protected:
     QString record() const { return platform->support + QStringLiteral("/nocturna.db"); }
     // Forgets the process state as a new process would, keeping the files.
     void restart() {
-        InitSyncTool::resetForTests();
-        InitSyncTool::setPrefs(Preferences::openFile(path(QStringLiteral("prefs.ini"))));
+        forgetStartUp();
+        AppContext::setPrefs(Preferences::openFile(path(QStringLiteral("prefs.ini"))));
         writeConfig(fullConfigJson());
     }
     QString todayDefaultLog() const {
@@ -52,7 +56,7 @@ TEST_F(StartUp, FirstStartWritesTheThreeEntriesInOrderWithThePasswordMasked) {
     writeConfig(fullConfigJson());
     ASSERT_EQ(startUp(), QString());
 
-    EXPECT_EQ(InitSyncTool::localLogsFolderPath(), defaultLogFolder());
+    EXPECT_EQ(localLogsFolderPath(), defaultLogFolder());
     const QString log = todayDefaultLog();
     const qsizetype folderEntry =
         log.indexOf("Inti local logs folder...\nlocalLogsFolderPath -> " + defaultLogFolder());
@@ -65,23 +69,23 @@ TEST_F(StartUp, FirstStartWritesTheThreeEntriesInOrderWithThePasswordMasked) {
     EXPECT_GT(databaseEntry, configEntry);
     EXPECT_FALSE(log.contains("s3cret-pass"));
     EXPECT_TRUE(log.contains(R"("pw":"******")"));
-    EXPECT_EQ(InitSyncTool::defaultConfig().officeCode, QStringLiteral("OF001"));
+    EXPECT_EQ(AppContext::defaultConfig().officeCode, QStringLiteral("OF001"));
 }
 
 TEST_F(StartUp, StoredLocalLogFolderIsUsedAsStored) {
     const QString stored = path(QStringLiteral("chosen"));
-    InitSyncTool::prefs().setString(localLogFolderKey, stored);
+    AppContext::prefs().setString(localLogFolderKey, stored);
     writeConfig(fullConfigJson());
     ASSERT_EQ(startUp(), QString());
-    EXPECT_EQ(InitSyncTool::localLogsFolderPath(), stored);
+    EXPECT_EQ(localLogsFolderPath(), stored);
     EXPECT_TRUE(QDir(stored).exists());
 }
 
 TEST_F(StartUp, StoredFolderWhosParentIsGoneEndsTheStartUp) {
-    InitSyncTool::prefs().setString(localLogFolderKey, path(QStringLiteral("gone/logs")));
+    AppContext::prefs().setString(localLogFolderKey, path(QStringLiteral("gone/logs")));
     writeConfig(fullConfigJson());
     EXPECT_TRUE(startUp().contains("cannot create the local log folder"));
-    EXPECT_THROW(InitSyncTool::defaultConfig(), std::logic_error);
+    EXPECT_THROW(AppContext::defaultConfig(), std::logic_error);
 }
 
 TEST_F(StartUp, BadConfigurationsEndTheStartUpAfterTheirMaskedEntry) {
@@ -95,8 +99,8 @@ TEST_F(StartUp, BadConfigurationsEndTheStartUpAfterTheirMaskedEntry) {
         {R"({"pw":["s3cret-pass"]})", "\"pw\" must be a text, found array"},
     };
     for (const auto& c : cases) {
-        InitSyncTool::resetForTests();
-        InitSyncTool::setPrefs(Preferences::openFile(path(QStringLiteral("prefs.ini"))));
+        forgetStartUp();
+        AppContext::setPrefs(Preferences::openFile(path(QStringLiteral("prefs.ini"))));
         writeConfig(c.json);
         const QString error = startUp();
         EXPECT_TRUE(error.contains(c.message)) << error.toStdString();
@@ -109,7 +113,7 @@ TEST_F(StartUp, BadConfigurationsEndTheStartUpAfterTheirMaskedEntry) {
 }
 
 TEST_F(StartUp, AMissingConfigurationFileIsNamedInTheLogAndTheError) {
-    InitSyncTool::setConfigPath(path(QStringLiteral("absent.json")));
+    AppContext::setConfigPath(path(QStringLiteral("absent.json")));
     const QString error = startUp();
     EXPECT_TRUE(error.contains(path(QStringLiteral("absent.json")))) << error.toStdString();
     EXPECT_TRUE(todayDefaultLog().contains(QStringLiteral("to loading configuration...\nconfiguration file cannot be "
@@ -123,31 +127,31 @@ TEST_F(StartUp, MissingPeriodWithItsFlagOnEndsTheStartUpAfterTheDatabaseEntry) {
     writeConfig(R"({"logsIsAutoScanning":true,"stateInfoIsAutoScanning":false})");
     EXPECT_TRUE(startUp().contains("\"logsAutoScanningMinute\""));
     EXPECT_TRUE(todayDefaultLog().contains("Init Succeed!"));
-    EXPECT_EQ(InitSyncTool::alarmAndLogsTimer(), nullptr);
-    EXPECT_EQ(InitSyncTool::diskSpaceTimer(), nullptr);
+    EXPECT_EQ(ScanTimers::alarmAndLogsTimer(), nullptr);
+    EXPECT_EQ(ScanTimers::diskSpaceTimer(), nullptr);
 }
 
 TEST_F(StartUp, TimersFollowTheirFlagsAndPeriods) {
     writeConfig(R"({"logsIsAutoScanning":true,"logsAutoScanningMinute":5,"stateInfoIsAutoScanning":false})");
     ASSERT_EQ(startUp(), QString());
-    ASSERT_NE(InitSyncTool::alarmAndLogsTimer(), nullptr);
-    EXPECT_EQ(InitSyncTool::alarmAndLogsTimer()->interval(), 5 * 60 * 1000);
-    EXPECT_TRUE(InitSyncTool::alarmAndLogsTimer()->isActive());
-    EXPECT_EQ(InitSyncTool::stateInfoTimer(), nullptr);
-    EXPECT_EQ(InitSyncTool::diskSpaceTimer()->interval(), 60 * 60 * 1000);
+    ASSERT_NE(ScanTimers::alarmAndLogsTimer(), nullptr);
+    EXPECT_EQ(ScanTimers::alarmAndLogsTimer()->interval(), 5 * 60 * 1000);
+    EXPECT_TRUE(ScanTimers::alarmAndLogsTimer()->isActive());
+    EXPECT_EQ(ScanTimers::stateInfoTimer(), nullptr);
+    EXPECT_EQ(ScanTimers::diskSpaceTimer()->interval(), 60 * 60 * 1000);
 }
 
 TEST_F(StartUp, ASingleRunArmsNoTimerButChecksTheirSettings) {
     writeConfig(fullConfigJson());
-    ASSERT_EQ(startUp(InitSyncTool::Scheduling::once), QString());
-    EXPECT_EQ(InitSyncTool::alarmAndLogsTimer(), nullptr);
-    EXPECT_EQ(InitSyncTool::stateInfoTimer(), nullptr);
-    EXPECT_EQ(InitSyncTool::diskSpaceTimer(), nullptr);
+    ASSERT_EQ(startUp(Scheduling::once), QString());
+    EXPECT_EQ(ScanTimers::alarmAndLogsTimer(), nullptr);
+    EXPECT_EQ(ScanTimers::stateInfoTimer(), nullptr);
+    EXPECT_EQ(ScanTimers::diskSpaceTimer(), nullptr);
 
-    InitSyncTool::resetForTests();
-    InitSyncTool::setPrefs(Preferences::openFile(path(QStringLiteral("prefs.ini"))));
+    forgetStartUp();
+    AppContext::setPrefs(Preferences::openFile(path(QStringLiteral("prefs.ini"))));
     writeConfig(R"({"logsIsAutoScanning":true,"stateInfoIsAutoScanning":false})");
-    EXPECT_TRUE(startUp(InitSyncTool::Scheduling::once).contains("\"logsAutoScanningMinute\""));
+    EXPECT_TRUE(startUp(Scheduling::once).contains("\"logsAutoScanningMinute\""));
 }
 
 TEST_F(StartUp, KeptSensorParametersAreKnownFromTheStart) {
@@ -159,8 +163,8 @@ TEST_F(StartUp, KeptSensorParametersAreKnownFromTheStart) {
     keepSensorParameters({{QStringLiteral("S9"), model}});
     savedIotSensor01ParameterModels().clear();
 
-    InitSyncTool::resetForTests();
-    InitSyncTool::setPrefs(Preferences::openFile(path(QStringLiteral("prefs.ini"))));
+    forgetStartUp();
+    AppContext::setPrefs(Preferences::openFile(path(QStringLiteral("prefs.ini"))));
     writeConfig(fullConfigJson());
     ASSERT_EQ(startUp(), QString());
     EXPECT_EQ(savedIotSensor01ParameterModels().value(QStringLiteral("S9")).staticsParam.analysisKnd,
@@ -170,8 +174,8 @@ TEST_F(StartUp, KeptSensorParametersAreKnownFromTheStart) {
 TEST_F(StartUp, TicksWithoutALoginTokenOnlyLogThatTheyJumped) {
     writeConfig(fullConfigJson());
     ASSERT_EQ(startUp(), QString());
-    InitSyncTool::alarmAndLogsTick();
-    InitSyncTool::stateInfoTick();
+    ScanTimers::alarmAndLogsTick();
+    ScanTimers::stateInfoTick();
     const QString log = todayDefaultLog();
     EXPECT_TRUE(log.contains("AUTO_PROCESS_INFO\n" + QString(46, '-') +
                              "\nautomatically Alarm And Logs scanning begin\nNo Token!!! Jumped\n"));
@@ -189,8 +193,8 @@ TEST_F(StartUp, UnopenableDatabaseIsLoggedWithItsReasonAndStartUpGoesOn) {
         << errors.toStdString();
     EXPECT_EQ(toast->textList().size(), 1);
     EXPECT_TRUE(toast->textList().value(0).startsWith("openDatabase error\n"));
-    EXPECT_THROW(InitSyncTool::database(), std::runtime_error);
-    EXPECT_NE(InitSyncTool::diskSpaceTimer(), nullptr);
+    EXPECT_THROW(AppContext::database(), std::runtime_error);
+    EXPECT_NE(ScanTimers::diskSpaceTimer(), nullptr);
 }
 
 TEST_F(StartUp, ADamagedRecordIsKeptAsItIsAndStopsTheScans) {
@@ -215,13 +219,13 @@ TEST_F(StartUp, ADamagedRecordIsKeptAsItIsAndStopsTheScans) {
         const QByteArray damaged = fileBytes(record());
 
         ASSERT_EQ(startUp(), QString()) << c.damage;
-        const std::optional<QString> damage = InitSyncTool::databaseDamage();
+        const std::optional<QString> damage = AppContext::databaseDamage();
         if (!damage) {
             ADD_FAILURE() << "not found damaged: " << c.damage;
             continue;
         }
         EXPECT_TRUE(damage->startsWith("the record " + record() + " is damaged (")) << damage->toStdString();
-        EXPECT_THROW(InitSyncTool::database(), std::runtime_error) << c.damage;
+        EXPECT_THROW(AppContext::database(), std::runtime_error) << c.damage;
         EXPECT_EQ(QFile::exists(record()), existed) << c.damage;
         EXPECT_EQ(fileBytes(record()), damaged) << c.damage;
     }
@@ -235,11 +239,11 @@ TEST_F(StartUp, AnEmptyFileBeforeTheTablesEverExistedIsAFirstStart) {
     writeFile(record(), QByteArray());
     writeConfig(fullConfigJson());
     ASSERT_EQ(startUp(), QString());
-    EXPECT_FALSE(InitSyncTool::databaseDamage().has_value());
+    EXPECT_FALSE(AppContext::databaseDamage().has_value());
     EXPECT_TRUE(recordTablesExpected(record()));
     restart();
     ASSERT_EQ(startUp(), QString());
-    EXPECT_FALSE(InitSyncTool::databaseDamage().has_value());
+    EXPECT_FALSE(AppContext::databaseDamage().has_value());
     EXPECT_EQ(todayDefaultLog().count("Init Succeed!"), 2);
 }
 
@@ -267,7 +271,7 @@ TEST_F(StartUp, RepairSavesTheReadableKeysAndTheNextStartIsClean) {
         c.make();
         const QByteArray damaged = fileBytes(record());
         ASSERT_EQ(startUp(), QString()) << c.damage;
-        EXPECT_TRUE(InitSyncTool::databaseDamage().has_value()) << c.damage;
+        EXPECT_TRUE(AppContext::databaseDamage().has_value()) << c.damage;
 
         const RecordRepair repair = awaitTask(repairRecord(record()));
         EXPECT_EQ(repair.movedTo, record() + ".damaged-" + clock->now().toString("yyyyMMdd-HHmmss") +
@@ -284,7 +288,7 @@ TEST_F(StartUp, RepairSavesTheReadableKeysAndTheNextStartIsClean) {
 
         restart();
         ASSERT_EQ(startUp(), QString()) << c.damage;
-        EXPECT_FALSE(InitSyncTool::databaseDamage().has_value()) << c.damage;
+        EXPECT_FALSE(AppContext::databaseDamage().has_value()) << c.damage;
         // Only genuine keys were saved: each saved one is found among them.
         EXPECT_EQ(awaitTask(checkFileNames(sampleFileKeys(300))).size(), c.fileKeys) << c.damage;
         EXPECT_EQ(awaitTask(checkAlarmDates(sampleAlarmKeys(300))).size(), repair.alarmKeys) << c.damage;
@@ -293,7 +297,7 @@ TEST_F(StartUp, RepairSavesTheReadableKeysAndTheNextStartIsClean) {
 
 TEST_F(StartUp, WindowsWithoutUserProfileEndsTheStartUp) {
     platform->windows = true;
-    InitSyncTool::prefs().setString(localLogFolderKey, path(QStringLiteral("logs")));
+    AppContext::prefs().setString(localLogFolderKey, path(QStringLiteral("logs")));
     writeConfig(fullConfigJson());
     EXPECT_TRUE(startUp().contains("USERPROFILE is not set"));
 }
@@ -315,8 +319,8 @@ TEST_F(StartUp, ConfigurationIsLoggedFromItsValuesNeverItsText) {
         {R"({"pw":"s3cret-pass","id":1e400123})", "(34 bytes, not used: is not valid JSON (a number out of range))"},
     };
     for (const auto& c : cases) {
-        InitSyncTool::resetForTests();
-        InitSyncTool::setPrefs(Preferences::openFile(path(QStringLiteral("prefs.ini"))));
+        forgetStartUp();
+        AppContext::setPrefs(Preferences::openFile(path(QStringLiteral("prefs.ini"))));
         QFile::remove(defaultLogFolder() + '/' + clock->now().toString(QStringLiteral("yyyy-MM-dd")) + ".log");
         writeConfig(c.json);
         const QString error = startUp();

@@ -1,5 +1,5 @@
 #include "app/logs/log_files.h"
-#include "app/startup/startup_sequence.h"
+#include "tests/support/await_task.h"
 #include "tests/support/temp_home.h"
 
 #include <QDir>
@@ -53,13 +53,13 @@ TEST_F(LogFiles, ApiErrorEntryGoesToTheDayItWasMadeOnWithoutDiagnosticsOffWindow
     clock->current = QDateTime(QDate(2024, 3, 5), QTime(23, 59, 59));
     toSaveLogToFile(QStringLiteral("API Request: x"), category::apiError);
     clock->current = QDateTime(QDate(2024, 3, 6), QTime(0, 0, 1));
-    QCoreApplication::processEvents();
+    awaitTask(writtenLogEntries());
     EXPECT_EQ(readText(logFolder() + "/2024-03-05-error.log"),
               rule + "\n2024-03-05 23:59:59    API_ERROR\n" + rule + "\nAPI Request: x\n");
 }
 
 TEST_F(LogFiles, LostEntryWhenTheFolderIsGoneDoesNotThrow) {
-    InitSyncTool::setLocalLogsFolderPath(path(QStringLiteral("missing")));
+    setLocalLogsFolderPath(path(QStringLiteral("missing")));
     toSaveLogToFile(QStringLiteral("x"), category::logsInfo);
     EXPECT_FALSE(QDir(path(QStringLiteral("missing"))).exists());
 }
@@ -81,7 +81,7 @@ TEST_F(LogFiles, PreparingTheFolderKeepsThirtyDaysEitherWayAndForeignFiles) {
 }
 
 TEST_F(LogFiles, PreparingAFolderThatIsGoneFails) {
-    InitSyncTool::setLocalLogsFolderPath(path(QStringLiteral("missing")));
+    setLocalLogsFolderPath(path(QStringLiteral("missing")));
     EXPECT_THROW(initLogFiles(), std::runtime_error);
 }
 

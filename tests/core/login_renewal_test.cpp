@@ -1,8 +1,9 @@
-#include "app/cloud/cloud_client.h"
 #include "app/cloud/cloud_api.h"
+#include "app/cloud/cloud_client.h"
+#include "app/outcome/sync_outcome.h"
+#include "app/outcome/sync_outcomes.h"
 #include "app/scan/scan_cycle.h"
 #include "app/startup/startup_sequence.h"
-#include "app/outcome/sync_outcome.h"
 #include "tests/support/cloud_home.h"
 
 namespace nocturna::testing {
@@ -25,7 +26,7 @@ protected:
         openDatabase();
         useSampleFolders(3, 11);
         writeConfig(configWithPassword("dev-password"));
-        HttpManager::shared().loginRenewal.setCredentialSource(&InitSyncTool::loginCredentials);
+        HttpManager::shared().loginRenewal.setCredentialSource(&loginCredentials);
         QObject::connect(&HttpManager::shared().loginRenewal, &LoginRenewal::failed, &receiver,
                          [count = failedRenewals] { ++*count; });
         standin->forgetTokens();

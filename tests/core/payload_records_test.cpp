@@ -1,11 +1,11 @@
-#include "app/payloads/alarm_upload.h"
-#include "app/payloads/night_analysis.h"
-#include "app/payloads/sensor_registration.h"
 #include "app/cloud/masked_json.h"
-#include "app/payloads/access_token_model.h"
-#include "app/payloads/get_token_model.h"
-#include "app/payloads/sensor_parameters.h"
 #include "app/http/wire_format.h"
+#include "app/payloads/access_token_model.h"
+#include "app/payloads/alarm_upload.h"
+#include "app/payloads/get_token_model.h"
+#include "app/payloads/night_analysis.h"
+#include "app/payloads/sensor_parameters.h"
+#include "app/payloads/sensor_registration.h"
 
 #include <gtest/gtest.h>
 

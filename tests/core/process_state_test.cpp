@@ -1,10 +1,17 @@
 #include "tests/support/process_state.h"
 
 #include "app/cloud/cloud_client.h"
-#include "app/startup/startup_sequence.h"
-#include "app/scan/known_sensor_parameters.h"
+#include "app/context/app_context.h"
 #include "app/diagnostics/network_diagnostics.h"
+#include "app/logs/log_files.h"
+#include "app/scan/known_sensor_parameters.h"
+#include "tests/support/await_task.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/wait_until.h"
+
+#include <QTimer>
+
+#include <qcoro/qcorotimer.h>
 
 namespace nocturna::testing {
 namespace {
@@ -31,12 +38,11 @@ TEST_F(ProcessState, ResetPutsBackEverythingATestCanChange) {
     installWindowsDiagnostics();
     DefaultConfig config;
     config.cmdInfoInterval = 60;
-    InitSyncTool::setDefaultConfig(config);
+    AppContext::setDefaultConfig(config);
     openDatabase();
     HttpManager::setBaseUrl(QStringLiteral("https://changed.example/"));
     HttpManager::shared().tokenModel = GetTokenModel(QStringLiteral("token"), QStringLiteral("access"));
     HttpManager::shared().accessTokenModel = AccessTokenModel{QStringLiteral("access")};
-    ASSERT_TRUE(awaitTask(windowsCMDLogo()).has_value());
     savedIotSensor01ParameterModels().insert(QStringLiteral("S1"), IotSensor01ParameterModel{});
 
     resetProcessState();
@@ -45,24 +51,30 @@ TEST_F(ProcessState, ResetPutsBackEverythingATestCanChange) {
     EXPECT_EQ(dynamic_cast<FakeClock*>(&Seams::clock()), nullptr);
     EXPECT_EQ(dynamic_cast<RecordingToast*>(&Seams::toast()), nullptr);
     EXPECT_EQ(dynamic_cast<FakeChannel*>(&Seams::channel()), nullptr);
-    EXPECT_THROW(InitSyncTool::prefs(), std::logic_error);
-    EXPECT_THROW(InitSyncTool::localLogsFolderPath(), std::logic_error);
-    EXPECT_THROW(InitSyncTool::defaultConfig(), std::logic_error);
-    EXPECT_THROW(InitSyncTool::database(), std::runtime_error);
+    EXPECT_THROW(AppContext::prefs(), std::logic_error);
+    EXPECT_THROW(localLogsFolderPath(), std::logic_error);
+    EXPECT_THROW(AppContext::defaultConfig(), std::logic_error);
+    EXPECT_THROW(AppContext::database(), std::runtime_error);
     EXPECT_EQ(HttpManager::baseUrl(), startBaseUrl);
     EXPECT_FALSE(HttpManager::shared().tokenModel.has_value());
     EXPECT_FALSE(HttpManager::shared().accessTokenModel.has_value());
     EXPECT_TRUE(savedIotSensor01ParameterModels().isEmpty());
+}
 
-    // The diagnostics run again at once, as at program start, instead of
-    // answering that they ran less than an hour ago.
-    installWindowsDiagnostics();
-    InitSyncTool::setDefaultConfig(config);
-    channel->calls.clear();
-    const std::optional<QString> block = awaitTask(windowsCMDLogo());
-    ASSERT_TRUE(block.has_value());
-    EXPECT_FALSE(block->contains(QStringLiteral("skip!"))) << block->toStdString();
-    EXPECT_EQ(channel->calls.size(), 6);
+// A task that outlasts its deadline fails the test that waits for it
+// instead of hanging it; the task itself still ends later.
+TEST(AwaitTask, FailsWhenTheTaskOutlastsItsDeadline) {
+    bool ended = false;
+    auto slow = [](bool& ended) -> QCoro::Task<> {
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.start(300);
+        co_await timer;
+        ended = true;
+    };
+    EXPECT_THROW(awaitTask(slow(ended), std::chrono::milliseconds(20)), std::runtime_error);
+    EXPECT_FALSE(ended);
+    ASSERT_EVENTUALLY(ended, 5000);
 }
 
 }  // namespace

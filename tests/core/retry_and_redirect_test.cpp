@@ -1,5 +1,5 @@
-#include "app/cloud/cloud_client.h"
 #include "app/cloud/cloud_api.h"
+#include "app/cloud/cloud_client.h"
 #include "app/http/redirect_guard.h"
 #include "app/http/retry_rule.h"
 #include "tests/support/cloud_home.h"

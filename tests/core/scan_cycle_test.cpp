@@ -1,13 +1,13 @@
-#include "app/cloud/cloud_api.h"
-#include "app/text/shift_jis.h"
-#include "app/record/sent_keys.h"
-#include "app/logs/failure_log.h"
-#include "app/scan/file_workers.h"
 #include "app/scan/scan_cycle.h"
-#include "app/startup/startup_sequence.h"
+#include "app/cloud/cloud_api.h"
+#include "app/context/app_context.h"
+#include "app/logs/failure_log.h"
 #include "app/record/record_file.h"
+#include "app/record/sent_keys.h"
+#include "app/scan/file_workers.h"
 #include "app/scan/known_sensor_parameters.h"
 #include "app/sleep_log/sleep_log_analysis.h"
+#include "app/text/shift_jis.h"
 #include "sim/sample_data/sample_data.h"
 #include "tests/support/cloud_home.h"
 #include "tests/support/record_readers.h"
@@ -97,7 +97,7 @@ protected:
     // A new run over the same home, as the next --once makes: a connection
     // of its own, nothing remembered but what lies in the files.
     void startAfresh() const {
-        InitSyncTool::setDatabase(nullptr);
+        AppContext::setDatabase(nullptr);
         openDatabase();
     }
 
@@ -130,9 +130,9 @@ TEST_F(ScanCycle, TheAnalysesTakeTheClockAndTheConfiguredThreshold) {
     ASSERT_GT(filesOfKind("01"), 0);
     ASSERT_GT(filesOfKind("02"), 0);
     clock->current = QDateTime(QDate(2024, 3, 5), QTime(10, 11, 12));
-    DefaultConfig config = InitSyncTool::defaultConfig();
+    DefaultConfig config = AppContext::defaultConfig();
     config.toSleepThreshold.reset();
-    InitSyncTool::setDefaultConfig(config);
+    AppContext::setDefaultConfig(config);
 
     // Without a threshold only the extended analysis fails, file by file.
     const ScanCycleReport report = cycle();
@@ -198,7 +198,7 @@ TEST_F(ScanCycle, AFileStillBeingWrittenWaitsAndItsWholeNightGoesOnceItIsFinishe
     const QString twin = path(QStringLiteral("whole.csv"));
     writeFile(twin, whole);
     const std::optional<IotSensor01AnalysisForm> expected =
-        analyseSleepLogFile(twin, savedIotSensor01ParameterModels(), InitSyncTool::defaultConfig().toSleepThreshold,
+        analyseSleepLogFile(twin, savedIotSensor01ParameterModels(), AppContext::defaultConfig().toSleepThreshold,
                             clock->now(), decodeShiftJisReplacingInvalid)
             .record;
     ASSERT_TRUE(expected && expected->sensorId && expected->analysisSleeptotaltime);
@@ -284,7 +284,7 @@ TEST_F(ScanCycle, OneWorkerAndSeveralSendTheSameBodiesAndWriteTheSameLines) {
     };
     const auto passWith = [&](int workers) {
         setFileWorkerCount(workers);
-        SQLite::Database& record = InitSyncTool::database();
+        SQLite::Database& record = AppContext::database();
         record.exec("DELETE FROM SaveFileName");
         record.exec("DELETE FROM SaveAlarmDate");
         record.exec("DELETE FROM SentSleepLogStamp");
@@ -311,7 +311,7 @@ TEST_F(ScanCycle, OneWorkerAndSeveralSendTheSameBodiesAndWriteTheSameLines) {
 }
 
 TEST_F(ScanCycle, NothingNewEndsAfterTheAlarmsWithoutAToast) {
-    InitSyncTool::prefs().setString(logFolderKey, makeFolder("empty"));
+    AppContext::prefs().setString(logFolderKey, makeFolder("empty"));
     makeFolder("empty/NotASensor");
     const ScanCycleReport report = cycle();
     EXPECT_TRUE(report.completed);
@@ -332,11 +332,11 @@ TEST_F(ScanCycle, TheRegisteredToastComesOnlyAfterACycleThatDeliveredTheNightsIt
              standin->queueFault("velmoraapi/iot/sensor01/analysis", {{"status", 500}, {"body", "down"}});
          },
          false},
-        {"sleep-log folder missing", [this] { InitSyncTool::prefs().setString(logFolderKey, path("gone")); }, false},
-        {"delivered", [this] { InitSyncTool::prefs().setString(logFolderKey, tree.logFolder); }, true},
+        {"sleep-log folder missing", [this] { AppContext::prefs().setString(logFolderKey, path("gone")); }, false},
+        {"delivered", [this] { AppContext::prefs().setString(logFolderKey, tree.logFolder); }, true},
         // The files of kind "00" sensors stay new for ever; only a folder
         // without sleep logs has nothing new.
-        {"nothing new", [this] { InitSyncTool::prefs().setString(logFolderKey, makeFolder("empty")); }, false},
+        {"nothing new", [this] { AppContext::prefs().setString(logFolderKey, makeFolder("empty")); }, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -393,7 +393,7 @@ TEST_F(ScanCycle, TheLogSaysWhatAnIntegratorNeedsToFollowACycle) {
         {"an alarm folder without its file says so", [&] { QFile::remove(alarmFile); }, "ALARM_INFO",
          "\nNo file named NemuriScanAlarmInfo.xml in the folder: no alarm can be sent."},
         {"a folder gone under the timer reaches the error log",
-         [this] { InitSyncTool::prefs().setString(alarmFolderKey, path("gone")); }, "APPLICATION_ERROR",
+         [this] { AppContext::prefs().setString(alarmFolderKey, path("gone")); }, "APPLICATION_ERROR",
          "Alarm And Logs scanning stopped: cannot list the folder " + path("gone")},
     };
     for (const auto& c : cases) {
@@ -425,7 +425,7 @@ TEST_F(ScanCycle, SameFileNamesInTwoSensorFoldersAreTwoKeys) {
 }
 
 TEST_F(ScanCycle, AFailingStepEndsTheCycleAndAMissingFolderIsLogged) {
-    InitSyncTool::prefs().setString(alarmFolderKey, path("gone"));
+    AppContext::prefs().setString(alarmFolderKey, path("gone"));
     const ScanCycleReport report = cycle();
     EXPECT_FALSE(report.completed);
     EXPECT_TRUE(todayLog().contains("Alarm And Logs scanning stopped: cannot list the folder " + path("gone")));
@@ -457,8 +457,8 @@ TEST_F(ScanCycle, ARecordThatCannotBeWrittenStopsTheCycleBeforeItsUpload) {
         openDatabase();
         toast->texts.clear();
         const size_t alarmUploads = requestsTo("velmoraapi/iot/sensor01/alart").size();
-        InitSyncTool::database().exec(std::string("CREATE TEMP TRIGGER full BEFORE INSERT ON main.") + c.failingTable +
-                                      " BEGIN SELECT RAISE(FAIL, 'database or disk is full'); END");
+        AppContext::database().exec(std::string("CREATE TEMP TRIGGER full BEFORE INSERT ON main.") + c.failingTable +
+                                    " BEGIN SELECT RAISE(FAIL, 'database or disk is full'); END");
         const ScanCycleReport report = cycle();
         const QString reason = "the record " + record + " cannot be written: database or disk is full";
         EXPECT_FALSE(report.completed) << c.fault;
@@ -478,7 +478,7 @@ TEST_F(ScanCycle, ARecordThatCannotBeWrittenStopsTheCycleBeforeItsUpload) {
 }
 
 TEST_F(ScanCycle, ADamagedRecordRefusesEveryCycleWithoutARequest) {
-    InitSyncTool::setDatabaseDamage(QStringLiteral("the record /x/nocturna.db is damaged (test)"));
+    AppContext::setDatabaseDamage(QStringLiteral("the record /x/nocturna.db is damaged (test)"));
     const size_t requests = standin->requests().size();
     for (int tick = 0; tick < 2; ++tick) {
         const ScanCycleReport report = cycle();

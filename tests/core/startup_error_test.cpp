@@ -1,4 +1,7 @@
+#include "app/startup/startup_error.h"
+#include "app/context/app_context.h"
 #include "app/startup/startup_sequence.h"
+#include "tests/support/process_state.h"
 #include "tests/support/temp_home.h"
 
 namespace nocturna::testing {
@@ -8,14 +11,14 @@ class StartupExplanation : public TempHome {
 protected:
     // Forgets what an earlier start-up set, the configuration path included.
     void afresh() {
-        InitSyncTool::resetForTests();
-        InitSyncTool::setPrefs(Preferences::openFile(path(QStringLiteral("prefs.ini"))));
+        forgetStartUp();
+        AppContext::setPrefs(Preferences::openFile(path(QStringLiteral("prefs.ini"))));
     }
     // Runs the start-up sequence; the explanation the user is shown, or ""
     // when it started.
     QString startUpExplanation() {
         try {
-            awaitTask(InitSyncTool::getInstance());
+            awaitTask(runStartup());
             return QString();
         } catch (const std::exception& error) {
             return startupFailureExplanation(error);
@@ -51,7 +54,7 @@ TEST_F(StartupExplanation, NamesTheReasonTheFileAndTheKeyInJapanese) {
         if (c.json) {
             writeConfig(*c.json);
         } else {
-            InitSyncTool::setConfigPath(file);
+            AppContext::setConfigPath(file);
         }
         const QString explanation = startUpExplanation();
         EXPECT_EQ(explanation, c.explanation) << explanation.toStdString();
@@ -62,7 +65,7 @@ TEST_F(StartupExplanation, NamesTheReasonTheFileAndTheKeyInJapanese) {
 TEST_F(StartupExplanation, AStoredLogFolderThatCannotBeMadeIsNamed) {
     writeConfig(fullConfigJson());
     const QString gone = path(QStringLiteral("gone/logs"));
-    InitSyncTool::prefs().setString(localLogFolderKey, gone);
+    AppContext::prefs().setString(localLogFolderKey, gone);
     // The sequence reopens the store from the same file, so the folder stays stored.
     EXPECT_EQ(startUpExplanation(), "ログフォルダを作成できません。\nフォルダ: " + gone);
 }

@@ -1,9 +1,9 @@
-#include "app/cloud/cloud_client.h"
 #include "app/cloud/cloud_api.h"
-#include "app/scan/alarm_pass.h"
-#include "app/record/sent_keys.h"
-#include "app/startup/startup_sequence.h"
+#include "app/cloud/cloud_client.h"
+#include "app/context/app_context.h"
 #include "app/record/kept_parameters.h"
+#include "app/record/sent_keys.h"
+#include "app/scan/alarm_pass.h"
 #include "app/scan/known_sensor_parameters.h"
 #include "app/scan/state_pass.h"
 #include "tests/support/cloud_home.h"
@@ -36,7 +36,7 @@ class StateInfo : public CloudFiles {
 protected:
     void SetUp() override {
         CloudFiles::SetUp();
-        InitSyncTool::prefs().setString(stateFolderKey, makeFolder("state"));
+        AppContext::prefs().setString(stateFolderKey, makeFolder("state"));
     }
 };
 
@@ -157,7 +157,7 @@ TEST_F(StateInfo, FailuresEndThePassWithALoggedReason) {
     EXPECT_TRUE(todayLog().contains("StateFolder scanning failed: the sensor registration got no reply"));
     EXPECT_TRUE(todayLog().contains("StateFolder scanning failed: the sensor registration reply is not a JSON array"));
 
-    InitSyncTool::prefs().setString(stateFolderKey, path("missing"));
+    AppContext::prefs().setString(stateFolderKey, path("missing"));
     EXPECT_THROW(awaitTask(toProcessStateInfo()), std::runtime_error);
     EXPECT_TRUE(todayLog().contains("StateFolder scanning failed: cannot list the folder " + path("missing")));
 }
@@ -217,7 +217,7 @@ class Alarms : public CloudFiles {
 protected:
     void SetUp() override {
         CloudFiles::SetUp();
-        InitSyncTool::prefs().setString(alarmFolderKey, makeFolder("alarm"));
+        AppContext::prefs().setString(alarmFolderKey, makeFolder("alarm"));
     }
     static QByteArray alarm(const char* date, const char* serial, const char* message) {
         return QByteArray("<Alarm><Date>") + date + "</Date><SerialNumber>" + serial + "</SerialNumber><Message>" +
@@ -326,7 +326,7 @@ TEST_F(Alarms, AFailingDatabaseEndsTheFileAtItsFirstAlarmOfAKnownKind) {
     const QByteArray malformed =
         "<Alarm><Date>soon</Date><SerialNumber>SN1</SerialNumber><Message>離床検知</Message></Alarm>";
     writeAlarms(malformed + alarm("2024-03-05 7:04:09", "SN1", "心拍低下") + malformed);
-    InitSyncTool::setDatabase(nullptr, QStringLiteral("unable to open database file"));
+    AppContext::setDatabase(nullptr, QStringLiteral("unable to open database file"));
     EXPECT_THROW(awaitTask(toProcessAlarmFolder()), std::runtime_error);
     EXPECT_TRUE(todayLog().contains("AlarmInfo skipped alarm 1 of "));
     EXPECT_FALSE(todayLog().contains("AlarmInfo skipped alarm 3 of "));
@@ -345,7 +345,7 @@ TEST_F(Alarms, NoFolderOrForeignFilesSendNothing) {
     EXPECT_EQ(todayLog().count("AlarmInfo skipped " + path("alarm/NemuriScanAlarmInfo.xml") +
                                ": not a readable alarm-info document"),
               1);
-    InitSyncTool::prefs().setString(alarmFolderKey, path("missing"));
+    AppContext::prefs().setString(alarmFolderKey, path("missing"));
     EXPECT_THROW(awaitTask(toProcessAlarmFolder()), std::runtime_error);
     EXPECT_TRUE(requestsTo("velmoraapi/iot/sensor01/alart").empty());
 }

@@ -1,5 +1,5 @@
+#include "app/context/app_context.h"
 #include "app/startup/sync_config_file.h"
-#include "app/startup/startup_sequence.h"
 #include "tests/support/temp_home.h"
 
 #include <QFile>
@@ -13,7 +13,7 @@ protected:
         TempHome::SetUp();
         platform->windows = true;
         platform->variables[QStringLiteral("USERPROFILE")] = makeFolder(QStringLiteral("profile"));
-        InitSyncTool::setDefaultConfig(DefaultConfig::fromJson(nlohmann::ordered_json::parse(
+        AppContext::setDefaultConfig(DefaultConfig::fromJson(nlohmann::ordered_json::parse(
             R"({"id":"u","pw":"p","officeCode":"O","toSleepThreshold":3,"logsIsAutoScanning":true,)"
             R"("logsAutoScanningMinute":5,"stateInfoIsAutoScanning":false})")));
     }
@@ -40,7 +40,7 @@ TEST_F(SyncFile, OnlyItsOwnerMayReadIt) {
 
 TEST_F(SyncFile, RewritesWithChosenFoldersEscapingBackslashes) {
     toSyncConfigFile();
-    InitSyncTool::prefs().setString(logFolderKey, QStringLiteral("C:\\Sensor\\Logs"));
+    AppContext::prefs().setString(logFolderKey, QStringLiteral("C:\\Sensor\\Logs"));
     toSyncConfigFile();
     EXPECT_TRUE(readText(syncFile()).endsWith(R"("stateFolder":"","alarmFolder":"","logFolder":"C:\\Sensor\\Logs"})"));
 }

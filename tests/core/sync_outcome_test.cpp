@@ -1,14 +1,16 @@
 #include "app/outcome/sync_outcome.h"
-#include "app/http/http_exchange.h"
-#include "app/cloud/cloud_client.h"
 #include "app/cloud/cloud_api.h"
+#include "app/cloud/cloud_client.h"
+#include "app/context/app_context.h"
 #include "app/documents/folder_not_found.h"
-#include "app/scan/scan_cycle.h"
-#include "app/startup/startup_sequence.h"
-#include "app/scan/known_sensor_parameters.h"
-#include "app/scan/state_pass.h"
+#include "app/http/http_exchange.h"
 #include "app/outcome/sync_outcome_table.h"
+#include "app/outcome/sync_outcomes.h"
 #include "app/outcome/sync_status_text.h"
+#include "app/scan/known_sensor_parameters.h"
+#include "app/scan/scan_cycle.h"
+#include "app/scan/state_pass.h"
+#include "app/startup/scan_timers.h"
 #include "sim/sample_data/sample_data.h"
 #include "tests/support/cloud_home.h"
 #include "tests/support/sync_outcome_at.h"
@@ -45,7 +47,7 @@ protected:
     }
     static std::map<std::string, std::string> schema() {
         std::map<std::string, std::string> tables;
-        SQLite::Statement list(InitSyncTool::database(), "SELECT name, sql FROM sqlite_master WHERE type = 'table'");
+        SQLite::Statement list(AppContext::database(), "SELECT name, sql FROM sqlite_master WHERE type = 'table'");
         while (list.executeStep()) {
             tables[list.getColumn(0).getString()] = list.getColumn(1).getString();
         }
@@ -72,8 +74,8 @@ TEST_F(SyncOutcomeStore, TheLastOutcomeOfEachPassSurvivesARestart) {
 TEST_F(SyncOutcomeStore, EveryKindOfFailureIsReadBackAsItWasKept) {
     for (int kind = int(Kind::noConnection); kind <= int(Kind::other); ++kind) {
         const SyncOutcome kept = outcomeAt(morning, SyncFailure{Kind(kind), 500});
-        ASSERT_TRUE(storeSyncOutcome(InitSyncTool::database(), SyncPass::stateInfo, kept));
-        EXPECT_EQ(storedSyncOutcome(InitSyncTool::database(), SyncPass::stateInfo), kept);
+        ASSERT_TRUE(storeSyncOutcome(AppContext::database(), SyncPass::stateInfo, kept));
+        EXPECT_EQ(storedSyncOutcome(AppContext::database(), SyncPass::stateInfo), kept);
     }
 }
 
@@ -90,7 +92,7 @@ TEST_F(SyncOutcomeStore, ItsTableHasAVersionOfItsOwnAndLeavesTheRecordTablesAlon
     for (const auto& [table, sql] : before) {
         EXPECT_EQ(after[table], sql) << table;
     }
-    SQLite::Statement versions(InitSyncTool::database(), "SELECT version FROM SyncOutcomeSchema");
+    SQLite::Statement versions(AppContext::database(), "SELECT version FROM SyncOutcomeSchema");
     std::vector<int> found;
     while (versions.executeStep()) {
         found.push_back(versions.getColumn(0).getInt());
@@ -99,7 +101,7 @@ TEST_F(SyncOutcomeStore, ItsTableHasAVersionOfItsOwnAndLeavesTheRecordTablesAlon
 }
 
 TEST_F(SyncOutcomeStore, ATableOfAnotherVersionIsNeitherReadNorWritten) {
-    SQLite::Database& database = InitSyncTool::database();
+    SQLite::Database& database = AppContext::database();
     database.exec("CREATE TABLE SyncOutcomeSchema (version INTEGER NOT NULL)");
     database.exec("INSERT INTO SyncOutcomeSchema (version) VALUES (" + std::to_string(syncOutcomeSchemaVersion + 1) +
                   ")");
@@ -122,7 +124,7 @@ TEST_F(SyncOutcomeStore, ATableOfAnotherVersionIsNeitherReadNorWritten) {
 }
 
 TEST_F(SyncOutcomeStore, AFirstLayoutTableReadsBackWithoutAFolderAndTakesOneWhenWritten) {
-    SQLite::Database& database = InitSyncTool::database();
+    SQLite::Database& database = AppContext::database();
     database.exec("CREATE TABLE SyncOutcomeSchema (version INTEGER NOT NULL)");
     database.exec("INSERT INTO SyncOutcomeSchema (version) VALUES (1)");
     database.exec(
@@ -153,7 +155,7 @@ TEST_F(SyncOutcomeStore, OnlyTheStoredOutcomeIsAnEarlierRunsUntilAPassOfThisRunE
 }
 
 TEST_F(SyncOutcomeStore, WithoutADatabaseTheOutcomeIsKeptForThisRunAndAnnounced) {
-    InitSyncTool::setDatabase(nullptr, QStringLiteral("locked by another program"));
+    AppContext::setDatabase(nullptr, QStringLiteral("locked by another program"));
     int announced = 0;
     QObject receiver;
     QObject::connect(&SyncOutcomes::shared(), &SyncOutcomes::recorded, &receiver, [&announced] { ++announced; });
@@ -300,9 +302,9 @@ TEST_F(PassOutcomes, ACycleKeepsWhatItSentAndWhyItFailed) {
              standin->queueFault("velmoraapi/iot/sensor01/analysis", {{"drop", true}});
          },
          SyncFailure{Kind::noConnection}},
-        {"alarm folder gone", [this] { InitSyncTool::prefs().setString(alarmFolderKey, path("gone")); },
+        {"alarm folder gone", [this] { AppContext::prefs().setString(alarmFolderKey, path("gone")); },
          SyncFailure{.kind = Kind::folderMissing, .folder = Folder::alarm}},
-        {"everything delivered", [this] { InitSyncTool::prefs().setString(alarmFolderKey, path("data/alarm")); },
+        {"everything delivered", [this] { AppContext::prefs().setString(alarmFolderKey, path("data/alarm")); },
          std::nullopt},
     };
     for (const auto& c : cases) {
@@ -327,21 +329,21 @@ TEST_F(PassOutcomes, AnInputFolderThatIsUnsetOrLacksItsFileFailsTheCycleByName) 
         SyncFailure failure;
         QString reason;
     } cases[] = {
-        {"alarm folder without its file", [this] { InitSyncTool::prefs().setString(alarmFolderKey, makeFolder("a")); },
+        {"alarm folder without its file", [this] { AppContext::prefs().setString(alarmFolderKey, makeFolder("a")); },
          SyncFailure{.kind = Kind::fileMissing, .folder = Folder::alarm},
          "アラームファイルがありません（AlarmInfoフォルダ）"},
-        {"alarm folder not set", [this] { InitSyncTool::prefs().remove(alarmFolderKey); },
+        {"alarm folder not set", [this] { AppContext::prefs().remove(alarmFolderKey); },
          SyncFailure{.kind = Kind::folderNotSet, .folder = Folder::alarm}, "AlarmInfoフォルダ未設定"},
         {"sleep-log folder not set",
          [this] {
-             InitSyncTool::prefs().setString(alarmFolderKey, path("data/alarm"));
-             InitSyncTool::prefs().remove(logFolderKey);
+             AppContext::prefs().setString(alarmFolderKey, path("data/alarm"));
+             AppContext::prefs().remove(logFolderKey);
          },
          SyncFailure{.kind = Kind::folderNotSet, .folder = Folder::sleepLog}, "日誌情報フォルダ未設定"},
         {"state folder gone while nights are new",
          [this] {
-             InitSyncTool::prefs().setString(logFolderKey, tree.logFolder);
-             InitSyncTool::prefs().setString(stateFolderKey, path("gone"));
+             AppContext::prefs().setString(logFolderKey, tree.logFolder);
+             AppContext::prefs().setString(stateFolderKey, path("gone"));
          },
          SyncFailure{.kind = Kind::folderMissing, .folder = Folder::state}, "StateInfoフォルダが見つかりません"},
     };
@@ -372,11 +374,11 @@ TEST_F(PassOutcomes, AStatePassKeepsItsOutcome) {
              standin->queueFault("velmoraapi/iot/sensor01/parameter", {{"status", 503}, {"body", "busy"}});
          },
          SyncFailure{Kind::serverError, 503}},
-        {"no state file", [this] { InitSyncTool::prefs().setString(stateFolderKey, makeFolder("empty")); },
+        {"no state file", [this] { AppContext::prefs().setString(stateFolderKey, makeFolder("empty")); },
          SyncFailure{.kind = Kind::fileMissing, .folder = Folder::state}},
-        {"no folder set", [this] { InitSyncTool::setPrefs(Preferences::openFile(path("unset.ini"))); },
+        {"no folder set", [this] { AppContext::setPrefs(Preferences::openFile(path("unset.ini"))); },
          SyncFailure{.kind = Kind::folderNotSet, .folder = Folder::state}},
-        {"folder gone", [this] { InitSyncTool::prefs().setString(stateFolderKey, path("gone")); },
+        {"folder gone", [this] { AppContext::prefs().setString(stateFolderKey, path("gone")); },
          SyncFailure{.kind = Kind::folderMissing, .folder = Folder::state}},
     };
     for (const auto& c : cases) {
@@ -395,8 +397,8 @@ TEST_F(PassOutcomes, AStatePassKeepsItsOutcome) {
 
 TEST_F(PassOutcomes, TicksWithoutALoginKeepAFailedLogin) {
     HttpManager::shared().tokenModel.reset();
-    InitSyncTool::alarmAndLogsTick();
-    InitSyncTool::stateInfoTick();
+    ScanTimers::alarmAndLogsTick();
+    ScanTimers::stateInfoTick();
     for (const SyncPass pass : {SyncPass::alarmsAndLogs, SyncPass::stateInfo}) {
         const std::optional<SyncOutcome> outcome = last(pass);
         ASSERT_TRUE(outcome.has_value());

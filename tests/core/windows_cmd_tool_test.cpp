@@ -1,8 +1,9 @@
+#include "app/context/app_context.h"
 #include "app/diagnostics/network_diagnostics.h"
 
 #include "app/cloud/cloud_client.h"
-#include "app/startup/startup_sequence.h"
 #include "app/logs/log_files.h"
+#include "tests/support/await_task.h"
 #include "tests/support/temp_home.h"
 
 #include <gtest/gtest.h>
@@ -30,10 +31,12 @@ protected:
     static void setInterval(std::optional<qint64> minutes) {
         DefaultConfig config;
         config.cmdInfoInterval = minutes;
-        InitSyncTool::setDefaultConfig(config);
+        AppContext::setDefaultConfig(config);
     }
 
-    static std::optional<QString> block() { return awaitTask(windowsCMDLogo()); }
+    std::optional<QString> block() { return awaitTask(appendix()); }
+
+    ErrorAppendix appendix = rateLimitedDiagnostics();
 
     QString windowsLog(const QString& suffix) const {
         return testing::readText(logFolder() + '/' + clock->now().toString(QStringLiteral("yyyy-MM-dd")) + suffix +
@@ -156,7 +159,7 @@ TEST_F(WindowsCmdTool, RateLimitRunsTheCommandsAtMostOncePerInterval) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        resetWindowsCMDLogoForTests();
+        appendix = rateLimitedDiagnostics();
         setInterval(c.interval);
         channel->calls.clear();
         clock->current = QDateTime(QDate(2024, 3, 5), QTime(10, 0, 7));
@@ -177,7 +180,7 @@ TEST_F(WindowsCmdTool, RateLimitRunsTheCommandsAtMostOncePerInterval) {
 
 TEST_F(WindowsCmdTool, ABlockRequestedWhileTheCommandsRunIsSkipped) {
     std::optional<QString> nested;
-    channel->answer = [&nested](const QString&, const QString& line) {
+    channel->answer = [this, &nested](const QString&, const QString& line) {
         if (line == QStringLiteral("ipconfig /all")) {
             nested = block();
         }
@@ -191,7 +194,7 @@ TEST_F(WindowsCmdTool, ApiErrorEntriesCarryTheBlockOrTheSkipNote) {
     toSaveLogToFile(QStringLiteral("first failure"), category::apiError);
     clock->advanceSeconds(30);
     toSaveLogToFile(QStringLiteral("second failure"), category::apiError);
-    QCoreApplication::processEvents();
+    awaitTask(writtenLogEntries());
     const auto errors = entries(QStringLiteral("-error"));
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_TRUE(errors[0].second.startsWith(QStringLiteral("first failure") + blockHeader +

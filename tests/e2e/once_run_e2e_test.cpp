@@ -318,8 +318,13 @@ TEST_F(OnceRun, ARunEndedDuringItsPassRecordsAllOrNothingAndTheNextSendsTheRest)
     while (arrivals(alartPath).empty() && waited.elapsed() < 60000) {
         QThread::msleep(2);
     }
+    ASSERT_FALSE(arrivals(alartPath).empty()) << "no alarm arrived within 60 s";
+    // The kill must land while the run works; a run that already ended
+    // would test nothing.
+    ASSERT_EQ(program.state(), QProcess::Running) << "the run ended before it could be stopped";
     program.kill();
-    program.waitForFinished();
+    ASSERT_TRUE(program.waitForFinished());
+    EXPECT_EQ(program.exitStatus(), QProcess::CrashExit) << "the run ended by itself, not by the kill";
 
     SQLite::Database database(record().toStdString(), SQLite::OPEN_READONLY);
     const int recorded = database.execAndGet("SELECT COUNT(*) FROM SaveFileName").getInt();

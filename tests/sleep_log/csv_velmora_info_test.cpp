@@ -1,6 +1,6 @@
 #include "app/sleep_log/extended_analysis.h"
-#include "app/sleep_log/sleep_log_error.h"
 #include "app/sleep_log/night_evaluation.h"
+#include "app/sleep_log/sleep_log_error.h"
 #include "app/sleep_log/sleep_windows.h"
 
 #include "tests/sleep_log/sleep_log_fixture.h"

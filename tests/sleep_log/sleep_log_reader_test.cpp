@@ -1,6 +1,6 @@
 #include "app/sleep_log/sleep_log_reader.h"
-#include "app/text/shift_jis.h"
 #include "app/sleep_log/sleep_log.h"
+#include "app/text/shift_jis.h"
 #include "tests/support/shift_jis_bytes.h"
 
 #include <gtest/gtest.h>

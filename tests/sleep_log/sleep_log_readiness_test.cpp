@@ -1,5 +1,5 @@
-#include "app/text/shift_jis.h"
 #include "app/sleep_log/sleep_log_analysis.h"
+#include "app/text/shift_jis.h"
 #include "tests/sleep_log/sleep_log_fixture.h"
 
 #include <gtest/gtest.h>

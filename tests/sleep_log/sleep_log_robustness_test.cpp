@@ -1,8 +1,8 @@
-#include "app/sleep_log/summary_analysis.h"
 #include "app/sleep_log/extended_analysis.h"
 #include "app/sleep_log/sleep_log_analysis.h"
 #include "app/sleep_log/sleep_log_error.h"
 #include "app/sleep_log/sleep_log_reader.h"
+#include "app/sleep_log/summary_analysis.h"
 
 #include "app/text/shift_jis.h"
 #include "tests/sleep_log/sleep_log_fixture.h"

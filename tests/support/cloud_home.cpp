@@ -1,8 +1,8 @@
 #include "tests/support/cloud_home.h"
 
-#include "app/cloud/cloud_client.h"
 #include "app/cloud/cloud_api.h"
-#include "app/startup/startup_sequence.h"
+#include "app/cloud/cloud_client.h"
+#include "app/context/app_context.h"
 
 #include <QDir>
 
@@ -11,7 +11,7 @@ namespace nocturna::testing {
 void CloudHome::SetUp() {
     TempHome::SetUp();
     HttpManager::setTransferTimeout(std::chrono::seconds(10));
-    InitSyncTool::setDefaultConfig(
+    AppContext::setDefaultConfig(
         DefaultConfig::fromJson(nlohmann::ordered_json::parse(fullConfigJson().toStdString())));
     startStandin();
 }
@@ -43,9 +43,9 @@ sim::SampleTree CloudHome::useSampleFolders(int sensors, unsigned seed) {
     standinOptions.paramsFile = tree.paramsFile.toStdString();
     startStandin(standinOptions);
     awaitTask(getToken(QStringLiteral("nocturna-dev"), QStringLiteral("dev-password")));
-    InitSyncTool::prefs().setString(stateFolderKey, path("data/state"));
-    InitSyncTool::prefs().setString(alarmFolderKey, path("data/alarm"));
-    InitSyncTool::prefs().setString(logFolderKey, tree.logFolder);
+    AppContext::prefs().setString(stateFolderKey, path("data/state"));
+    AppContext::prefs().setString(alarmFolderKey, path("data/alarm"));
+    AppContext::prefs().setString(logFolderKey, tree.logFolder);
     return tree;
 }
 

@@ -1,20 +1,28 @@
 #include "tests/support/process_state.h"
 
 #include "app/cloud/cloud_client.h"
+#include "app/context/app_context.h"
+#include "app/diagnostics/network_diagnostics.h"
+#include "app/logs/log_files.h"
+#include "app/outcome/sync_outcomes.h"
 #include "app/platform/seams.h"
 #include "app/scan/file_workers.h"
-#include "app/startup/startup_sequence.h"
 #include "app/scan/known_sensor_parameters.h"
-#include "app/outcome/sync_outcome.h"
-#include "app/diagnostics/network_diagnostics.h"
+#include "app/startup/scan_timers.h"
 
 namespace nocturna::testing {
 
+void forgetStartUp() {
+    AppContext::resetForTests();
+    ScanTimers::resetForTests();
+    setLocalLogsFolderPath(std::nullopt);
+}
+
 void resetProcessState() {
     Seams::reset();
-    InitSyncTool::resetForTests();
+    forgetStartUp();
+    setErrorAppendix(rateLimitedDiagnostics());
     HttpManager::resetForTests();
-    resetWindowsCMDLogoForTests();
     savedIotSensor01ParameterModels().clear();
     SyncOutcomes::shared().resetForTests();
     setFileWorkerCount(0);

@@ -1,9 +1,10 @@
 #include "tests/support/temp_home.h"
 
 #include "app/cloud/cloud_client.h"
-#include "app/record/sent_keys.h"
-#include "app/startup/startup_sequence.h"
+#include "app/context/app_context.h"
+#include "app/logs/log_files.h"
 #include "app/record/record_file.h"
+#include "app/record/sent_keys.h"
 #include "tests/support/process_state.h"
 
 #include <QDateTime>
@@ -21,8 +22,8 @@ void TempHome::SetUp() {
     Seams::setPlatform(platform);
     Seams::setClock(clock);
     Seams::setToast(toast);
-    InitSyncTool::setPrefs(Preferences::openFile(path(QStringLiteral("prefs.ini"))));
-    InitSyncTool::setLocalLogsFolderPath(makeFolder(QStringLiteral("logs")));
+    AppContext::setPrefs(Preferences::openFile(path(QStringLiteral("prefs.ini"))));
+    setLocalLogsFolderPath(makeFolder(QStringLiteral("logs")));
     // One try per request unless the test is about trying again: the real
     // waits between tries would hold every failure test for tens of seconds.
     HttpManager::setRetryPolicy(RetryPolicy{.backoff = {}});
@@ -55,11 +56,11 @@ void TempHome::dateChanged(const QString& file, qint64 secondsAgo) const {
 
 void TempHome::writeConfig(const QByteArray& json) const {
     writeFile(QStringLiteral("config.json"), json);
-    InitSyncTool::setConfigPath(path(QStringLiteral("config.json")));
+    AppContext::setConfigPath(path(QStringLiteral("config.json")));
 }
 
 void TempHome::openDatabase() const {
-    InitSyncTool::setDatabase(openRecordConnection(path(QStringLiteral("test.db"))));
+    AppContext::setDatabase(openRecordConnection(path(QStringLiteral("test.db"))));
     awaitTask(intiDB());
 }
 

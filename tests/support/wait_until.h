@@ -12,6 +12,10 @@ namespace nocturna::testing {
 // when the condition held in time.
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
+// Runs the event loop for the whole duration while the condition holds. True
+// when it held throughout.
+bool holdsThroughout(const std::function<bool()>& condition, std::chrono::milliseconds duration);
+
 }  // namespace nocturna::testing
 
 // Waits for the condition and stops the current test with a failure that
@@ -22,3 +26,11 @@ bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
     if (::nocturna::testing::waitUntil([&] { return bool(condition); }, std::chrono::milliseconds(timeout))) { \
     } else                                                                                                     \
         FAIL() << "waited " << std::chrono::milliseconds(timeout).count() << " ms for: " #condition
+
+// Runs the event loop for the duration and stops the current test with a
+// failure that names the condition as soon as it stops holding.
+#define ASSERT_THROUGHOUT(condition, duration)                                                                        \
+    GTEST_AMBIGUOUS_ELSE_BLOCKER_                                                                                     \
+    if (::nocturna::testing::holdsThroughout([&] { return bool(condition); }, std::chrono::milliseconds(duration))) { \
+    } else                                                                                                            \
+        FAIL() << "within " << std::chrono::milliseconds(duration).count() << " ms this stopped holding: " #condition

@@ -9,12 +9,12 @@
 #include <QToolButton>
 #include <future>
 
-#include "app/window/application.h"
 #include "app/widgets/folder_dialog_picker.h"
-#include "app/window/instance_beacon.h"
-#include "app/window/instance_lock.h"
 #include "app/widgets/title_bar.h"
 #include "app/widgets/toast_overlay.h"
+#include "app/window/application.h"
+#include "app/window/instance_beacon.h"
+#include "app/window/instance_lock.h"
 #include "tests/support/wait_until.h"
 #include "tests/ui/ui_fixture.h"
 

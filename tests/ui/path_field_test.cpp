@@ -1,9 +1,9 @@
 #include <QStackedWidget>
 #include <QTest>
 
-#include "app/widgets/path_field.h"
+#include "app/context/app_context.h"
 #include "app/pages/folder_settings_page.h"
-#include "app/startup/startup_sequence.h"
+#include "app/widgets/path_field.h"
 #include "tests/support/wait_until.h"
 #include "tests/ui/ui_fixture.h"
 
@@ -17,7 +17,7 @@ const QChar ellipsis(0x2026);
 using PathFieldTest = UiTest;
 
 TEST_F(PathFieldTest, TheSettingsPageShowsALongPathsStartAndEndWithTheWholePathAtHand) {
-    InitSyncTool::prefs().setString(logFolderKey, longPath);
+    AppContext::prefs().setString(logFolderKey, longPath);
     window = std::make_unique<AppWindow>();
     setUpWindow(*window);
     window->openFolderSettings();

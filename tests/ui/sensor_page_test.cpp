@@ -8,13 +8,13 @@
 #include <QToolButton>
 
 #include "app/cloud/cloud_client.h"
-#include "app/widgets/loading_overlay.h"
-#include "app/widgets/page_dialog.h"
+#include "app/context/app_context.h"
 #include "app/pages/folder_settings_page.h"
 #include "app/pages/sync_button_panel.h"
+#include "app/widgets/loading_overlay.h"
+#include "app/widgets/page_dialog.h"
 #include "app/widgets/title_bar.h"
 #include "app/widgets/toast_overlay.h"
-#include "app/startup/startup_sequence.h"
 #include "tests/support/wait_until.h"
 #include "tests/ui/ui_fixture.h"
 
@@ -177,7 +177,7 @@ TEST_F(SensorPageTest, EachLoginReadsTheCredentialsFromTheConfigurationFileAfres
 TEST_F(SensorPageTest, MissingCredentialsMakeNoRequestAndOfferTheRetry) {
     DefaultConfig config;
     config.id = QStringLiteral("office-user");
-    InitSyncTool::setDefaultConfig(config);
+    AppContext::setDefaultConfig(config);
     openMainPage();
     EXPECT_EQ(recorded->logins, 0);
     EXPECT_NE(page->noTokenDialog(), nullptr);

@@ -7,9 +7,10 @@
 #include <deque>
 #include <functional>
 
-#include "app/pages/folder_settings_page.h"
+#include "app/context/app_context.h"
 #include "app/logs/failure_log.h"
-#include "app/startup/startup_sequence.h"
+#include "app/logs/log_files.h"
+#include "app/pages/folder_settings_page.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace nocturna::testing {
@@ -87,8 +88,8 @@ TEST_F(SettingViewTest, FreshInstallationShowsNoneAndTheLogFolder) {
 }
 
 TEST_F(SettingViewTest, StoredFoldersAreShownWhenThePageOpens) {
-    InitSyncTool::prefs().setString(stateFolderKey, QStringLiteral("/data/state"));
-    InitSyncTool::prefs().setString(logFolderKey, QStringLiteral("/data/logs"));
+    AppContext::prefs().setString(stateFolderKey, QStringLiteral("/data/state"));
+    AppContext::prefs().setString(logFolderKey, QStringLiteral("/data/logs"));
     SettingView view;
     EXPECT_EQ(view.field(0)->text(), QStringLiteral("/data/state"));
     EXPECT_EQ(view.field(1)->text(), QStringLiteral("なし"));
@@ -104,7 +105,7 @@ TEST_F(SettingViewTest, AChosenInputFolderIsShownStoredAndWrittenToTheSyncFile) 
         SettingView view;
         press(view, row.index);
         EXPECT_EQ(view.field(row.index)->text(), chosen);
-        EXPECT_EQ(InitSyncTool::prefs().getString(row.key), chosen);
+        EXPECT_EQ(AppContext::prefs().getString(row.key), chosen);
         const QString written = readText(syncFile);
         EXPECT_TRUE(written.contains(row.syncKey + QStringLiteral(":\"C:\\\\sensor\\\\") + row.label + '"'))
             << written.toStdString();
@@ -115,7 +116,7 @@ TEST_F(SettingViewTest, AChosenInputFolderIsShownStoredAndWrittenToTheSyncFile) 
 TEST_F(SettingViewTest, ACancelledChoiceChangesAndWritesNothing) {
     const QString syncFile = useWindowsProfile();
     SettingView view;
-    const QString logFolderBefore = InitSyncTool::localLogsFolderPath();
+    const QString logFolderBefore = localLogsFolderPath();
     for (int row = 0; row < 4; ++row) {
         SCOPED_TRACE(row);
         picker->answers = {std::nullopt};
@@ -123,11 +124,11 @@ TEST_F(SettingViewTest, ACancelledChoiceChangesAndWritesNothing) {
     }
     EXPECT_EQ(picker->confirmTexts.size(), 4);
     for (const QString& key : {stateFolderKey, alarmFolderKey, logFolderKey, localLogFolderKey}) {
-        EXPECT_FALSE(InitSyncTool::prefs().getString(key).has_value()) << key.toStdString();
+        EXPECT_FALSE(AppContext::prefs().getString(key).has_value()) << key.toStdString();
     }
     EXPECT_EQ(view.field(0)->text(), QStringLiteral("なし"));
     EXPECT_EQ(view.field(3)->text(), logFolderBefore);
-    EXPECT_EQ(InitSyncTool::localLogsFolderPath(), logFolderBefore);
+    EXPECT_EQ(localLogsFolderPath(), logFolderBefore);
     EXPECT_FALSE(QFile::exists(syncFile));
 }
 
@@ -137,8 +138,8 @@ TEST_F(SettingViewTest, ANewLogFileFolderIsCreatedAndReceivesTheFollowingEntries
     SettingView view;
     press(view, 3);
     EXPECT_TRUE(QDir(newFolder).exists());
-    EXPECT_EQ(InitSyncTool::localLogsFolderPath(), newFolder);
-    EXPECT_EQ(InitSyncTool::prefs().getString(localLogFolderKey), newFolder);
+    EXPECT_EQ(localLogsFolderPath(), newFolder);
+    EXPECT_EQ(AppContext::prefs().getString(localLogFolderKey), newFolder);
     EXPECT_EQ(view.field(3)->text(), newFolder);
     const QString dayFile = newFolder + '/' + clock->now().toString(QStringLiteral("yyyy-MM-dd")) + ".log";
     EXPECT_TRUE(readText(dayFile).contains(QStringLiteral("localLogsFolderPath -> ") + newFolder));
@@ -149,17 +150,17 @@ TEST_F(SettingViewTest, ANewLogFileFolderLeavesTheSyncFileAlone) {
     picker->answers = {path(QStringLiteral("otherLogs"))};
     SettingView view;
     press(view, 3);
-    EXPECT_EQ(InitSyncTool::prefs().getString(localLogFolderKey), path(QStringLiteral("otherLogs")));
+    EXPECT_EQ(AppContext::prefs().getString(localLogFolderKey), path(QStringLiteral("otherLogs")));
     EXPECT_FALSE(QFile::exists(syncFile));
 }
 
 TEST_F(SettingViewTest, ALogFileFolderThatCannotBePreparedIsNotKept) {
-    const QString previous = InitSyncTool::localLogsFolderPath();
+    const QString previous = localLogsFolderPath();
     picker->answers = {path(QStringLiteral("gone/parent/logs"))};
     SettingView view;
     press(view, 3);
-    EXPECT_EQ(InitSyncTool::localLogsFolderPath(), previous);
-    EXPECT_FALSE(InitSyncTool::prefs().getString(localLogFolderKey).has_value());
+    EXPECT_EQ(localLogsFolderPath(), previous);
+    EXPECT_FALSE(AppContext::prefs().getString(localLogFolderKey).has_value());
     EXPECT_EQ(view.field(3)->text(), previous);
 }
 
@@ -180,7 +181,7 @@ TEST_F(SettingViewTest, ARefusedFolderIsToldAndItsReasonLogged) {
          QStringLiteral("フォルダを変更できませんでした。"),
          [this] {
              writeFile(QStringLiteral("blocker"), "not a folder");
-             InitSyncTool::setPrefs(Preferences::openFile(path(QStringLiteral("blocker/prefs.ini"))));
+             AppContext::setPrefs(Preferences::openFile(path(QStringLiteral("blocker/prefs.ini"))));
          }},
     };
     for (const auto& c : cases) {
@@ -205,12 +206,12 @@ TEST_F(SettingViewTest, AFailingSyncFileStillStoresAndShowsTheFolder) {
     picker->answers = {QStringLiteral("C:\\state")};
     SettingView view;
     press(view, 0);
-    EXPECT_EQ(InitSyncTool::prefs().getString(stateFolderKey), QStringLiteral("C:\\state"));
+    EXPECT_EQ(AppContext::prefs().getString(stateFolderKey), QStringLiteral("C:\\state"));
     EXPECT_EQ(view.field(0)->text(), QStringLiteral("C:\\state"));
 }
 
 TEST_F(SettingViewTest, ThePickerOpensAtTheRowsFolderElseAtHome) {
-    InitSyncTool::prefs().setString(stateFolderKey, QStringLiteral("/data/state"));
+    AppContext::prefs().setString(stateFolderKey, QStringLiteral("/data/state"));
     SettingView view;
     for (int row = 0; row < 4; ++row) {
         picker->answers = {std::nullopt};
@@ -229,19 +230,19 @@ TEST_F(SettingViewTest, ThePickerOpensAtTheRowsFolderElseAtHome) {
 // kept and shown as the user types it there, like one from the command line.
 TEST_F(SettingViewTest, UnderWindowsFoldersAreStoredAndShownWithBackslashes) {
     platform->windows = true;
-    InitSyncTool::prefs().setString(logFolderKey, QStringLiteral("D:/old/logs"));
-    InitSyncTool::prefs().setString(alarmFolderKey, QStringLiteral("D:\\alarm"));
+    AppContext::prefs().setString(logFolderKey, QStringLiteral("D:/old/logs"));
+    AppContext::prefs().setString(alarmFolderKey, QStringLiteral("D:\\alarm"));
     picker->answers = {QStringLiteral("D:/data/x")};
     SettingView view;
     press(view, 0);
-    EXPECT_EQ(InitSyncTool::prefs().getString(stateFolderKey), QStringLiteral("D:\\data\\x"));
+    EXPECT_EQ(AppContext::prefs().getString(stateFolderKey), QStringLiteral("D:\\data\\x"));
     EXPECT_EQ(view.field(0)->text(), QStringLiteral("D:\\data\\x"));
     EXPECT_EQ(view.field(1)->text(), QStringLiteral("D:\\alarm"));
     EXPECT_EQ(view.field(2)->text(), QStringLiteral("D:\\old\\logs"));
 }
 
 TEST_F(SettingViewTest, EveryChangeIsConfirmedAndLoggedWithTheFolderItReplaced) {
-    InitSyncTool::prefs().setString(stateFolderKey, QStringLiteral("/data/old-state"));
+    AppContext::prefs().setString(stateFolderKey, QStringLiteral("/data/old-state"));
     const QString previousLogFolder = logFolder();
     const QString newLogFolder = path(QStringLiteral("newLogs"));
     const struct {
@@ -261,8 +262,8 @@ TEST_F(SettingViewTest, EveryChangeIsConfirmedAndLoggedWithTheFolderItReplaced) 
         picker->answers = {c.chosen};
         press(view, c.row);
         EXPECT_EQ(toast->textList(), QStringList{QStringLiteral("フォルダを変更しました。")});
-        const QString dayLog = readText(InitSyncTool::localLogsFolderPath() + '/' +
-                                        clock->now().toString(QStringLiteral("yyyy-MM-dd")) + ".log");
+        const QString dayLog =
+            readText(localLogsFolderPath() + '/' + clock->now().toString(QStringLiteral("yyyy-MM-dd")) + ".log");
         EXPECT_EQ(dayLog.count(c.logLine), 1) << dayLog.toStdString();
         EXPECT_TRUE(dayLog.contains(QStringLiteral("CONFIGURATION_INFO")));
     }

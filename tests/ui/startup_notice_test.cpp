@@ -1,7 +1,7 @@
 #include <QMessageBox>
 
-#include "app/window/notice_box.h"
 #include "app/startup/startup_sequence.h"
+#include "app/window/notice_box.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace nocturna::testing {
@@ -12,7 +12,7 @@ using StartupNotice = UiTest;
 TEST_F(StartupNotice, TheFailureBoxExplainsInJapaneseUnderTheWindowsTitle) {
     writeConfig(R"({"logsIsAutoScanning":"yes"})");
     try {
-        awaitTask(InitSyncTool::getInstance());
+        awaitTask(runStartup());
         FAIL() << "the start-up accepted a text where true or false belongs";
     } catch (const std::exception& error) {
         const std::unique_ptr<QMessageBox> box = startupFailureBox(error);

@@ -1,9 +1,10 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "app/outcome/sync_outcome.h"
+#include "app/outcome/sync_outcomes.h"
 #include "app/pages/sync_button_panel.h"
 #include "app/widgets/sync_status_line.h"
-#include "app/outcome/sync_outcome.h"
 #include "tests/support/sync_outcome_at.h"
 #include "tests/support/wait_until.h"
 #include "tests/ui/ui_fixture.h"
@@ -57,7 +58,8 @@ TEST_F(SyncStatusLineTest, UnderTheSyncButtonItFollowsEachOutcome) {
                                                        SyncFailure{Kind::serverError, 503}, 12000, 15000));
     outcomes.record(SyncPass::stateInfo,
                     outcomeAt(QDateTime(QDate(2024, 12, 16), QTime(19, 55)), SyncFailure{Kind::recordUnusable}));
-    QCoreApplication::processEvents();
+    // The page lays the longer text out when its events run.
+    ASSERT_EVENTUALLY(line->height() >= line->heightForWidth(line->width()), 5000);
     const QString shown = line->text();
     EXPECT_TRUE(shown.contains(QStringLiteral("503\n（アラーム 12000件"))) << shown.toStdString();
     EXPECT_EQ(

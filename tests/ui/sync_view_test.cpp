@@ -5,8 +5,8 @@
 #include <QTest>
 #include <stdexcept>
 
-#include "app/widgets/loading_overlay.h"
 #include "app/pages/sync_button_panel.h"
+#include "app/widgets/loading_overlay.h"
 #include "app/widgets/toast_overlay.h"
 #include "tests/support/wait_until.h"
 #include "tests/ui/ui_fixture.h"

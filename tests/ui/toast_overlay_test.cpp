@@ -125,8 +125,7 @@ TEST_F(ToastOverlayTest, NoticesOnTheSettingsPageLeaveItsRowsAndBackButtonUncove
 TEST_F(ToastOverlayTest, DefaultDisplayTimeIsAFewSeconds) {
     ToastOverlay toast(&host);
     toast.showText(QStringLiteral("登録しました。"));
-    QTest::qWait(500);
-    EXPECT_EQ(toast.visibleTexts().size(), 1);
+    ASSERT_THROUGHOUT(toast.visibleTexts().size() == 1, 500);
     ASSERT_EVENTUALLY(toast.visibleTexts().isEmpty(), 6s);
 }
 

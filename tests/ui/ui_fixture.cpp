@@ -9,7 +9,7 @@
 #include <QWindow>
 
 #include "app/cloud/cloud_client.h"
-#include "app/startup/startup_sequence.h"
+#include "app/context/app_context.h"
 
 namespace nocturna::testing {
 
@@ -35,7 +35,7 @@ void UiTest::SetUp() {
     DefaultConfig config;
     config.id = QStringLiteral("office-user");
     config.pw = QStringLiteral("s3cret-pass");
-    InitSyncTool::setDefaultConfig(config);
+    AppContext::setDefaultConfig(config);
 }
 
 void UiTest::TearDown() {

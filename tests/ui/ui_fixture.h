@@ -8,9 +8,9 @@
 #include <memory>
 #include <optional>
 
-#include "app/window/app_window.h"
 #include "app/pages/main_page.h"
 #include "app/pages/main_page_actions.h"
+#include "app/window/app_window.h"
 #include "tests/support/temp_home.h"
 
 class QWidget;
