@@ -39,19 +39,19 @@ void reportStartupFailure(const std::exception& error, bool withWindow) {
 // With a window: bring the system up before any page exists. False, once the
 // user has been told, when a step failed: the caller then ends the process
 // instead of leaving it running without a window. Never throws.
-QCoro::Task<bool> syncRunMain() {
+bool bringUpForWindow() {
     try {
-        co_await runStartup();
-        co_return true;
+        runStartup();
+        return true;
     } catch (const std::exception& error) {
         // The box waits for the user, maybe long after the cause was fixed:
         // a start made meanwhile must not hand over to this dying one.
-        MyApp::releaseSingleInstance();
+        Application::releaseSingleInstance();
         reportStartupFailure(error, true);
     } catch (...) {
         printLine(stderr, QStringLiteral("start-up failed: an unexpected error"));
     }
-    co_return false;
+    return false;
 }
 
 // How long the end of the program waits for log entries still being
@@ -59,7 +59,7 @@ QCoro::Task<bool> syncRunMain() {
 constexpr std::chrono::seconds pendingEntriesLimit{2};
 
 int runWithWindow(QCoreApplication& app, WindowStart windowStart) {
-    switch (MyApp::claimSingleInstance()) {
+    switch (Application::claimSingleInstance()) {
         case InstanceClaim::handedOver:
             return 0;
         case InstanceClaim::refused:
@@ -67,10 +67,10 @@ int runWithWindow(QCoreApplication& app, WindowStart windowStart) {
         case InstanceClaim::claimed:
             break;
     }
-    if (!QCoro::waitFor(syncRunMain())) {
+    if (!bringUpForWindow()) {
         return 1;
     }
-    MyApp::start(windowStart);
+    Application::start(windowStart);
     return app.exec();
 }
 
@@ -101,7 +101,7 @@ int appMain(QCoreApplication& app) {
     }
 
     try {
-        HttpManager::setBaseUrl(resolveBaseUrl(commandLine.baseUrl));
+        CloudClient::setBaseUrl(resolveBaseUrl(commandLine.baseUrl));
         AppContext::setPrefs(Preferences::openUserStore());
         storeFolderOptions(commandLine);
     } catch (const std::exception& error) {
@@ -113,7 +113,7 @@ int appMain(QCoreApplication& app) {
     }
 
     if (commandLine.repairDatabase) {
-        return QCoro::waitFor(runRecordRepair());
+        return runRecordRepair();
     }
     const int status = commandLine.once
                            ? QCoro::waitFor(runOnce())

@@ -67,8 +67,8 @@ QByteArray sleepLogBytes(int days, const QString& serial) {
     return QStringEncoder("Shift_JIS").encode(text);
 }
 
-IotSensor01ParameterModel extendedParameters() {
-    IotSensor01ParameterModel model;
+SensorParameters extendedParameters() {
+    SensorParameters model;
     model.sensorId = QStringLiteral("BENCH01");
     model.staticsParam = {.startTime = QStringLiteral("2000"),
                           .endTime = QStringLiteral("0600"),
@@ -149,7 +149,7 @@ void standardAnalysis(benchmark::State& state) {
 
 void extendedAnalysis(benchmark::State& state) {
     const QString& path = inputs().path(state.range(0));
-    const IotSensor01ParameterModel parameters = extendedParameters();
+    const SensorParameters parameters = extendedParameters();
     for (auto _ : state) {
         const SleepLog log = SleepLog::parse(readSleepLogText(path, decodeShiftJisReplacingInvalid).text);
         QStringList consoleLines;
@@ -163,7 +163,7 @@ void extendedAnalysis(benchmark::State& state) {
 // parameter map for the pass, the clock read per file.
 void corpusThroughAnalyseSleepLogFile(benchmark::State& state) {
     const Inputs& files = inputs();
-    const QHash<QString, IotSensor01ParameterModel> parameterModels{{QStringLiteral("BENCH01"), extendedParameters()}};
+    const QHash<QString, SensorParameters> parameterModels{{QStringLiteral("BENCH01"), extendedParameters()}};
     for (auto _ : state) {
         for (int i = 0; i < corpusFiles; ++i) {
             benchmark::DoNotOptimize(analyseSleepLogFile(files.corpusPath(i), parameterModels, toSleepThreshold,

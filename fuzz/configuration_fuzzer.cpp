@@ -9,7 +9,7 @@
 
 using nocturna::ConfigError;
 using nocturna::ConfigNotJson;
-using nocturna::DefaultConfig;
+using nocturna::Configuration;
 using nocturna::fuzz::check;
 
 namespace {
@@ -22,12 +22,12 @@ const QString seedPassword = QStringLiteral("s3cret-pass");
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArrayView bytes(data, qsizetype(size));
     try {
-        const DefaultConfig config = nocturna::readConfiguration(bytes);
+        const Configuration config = nocturna::readConfiguration(bytes);
         const QString logged = nocturna::configurationLogText(config);
         if (config.pw) {
             // Whatever the password, the logged text is the same: it tells
             // nothing about it, however the file spelled or hid it.
-            DefaultConfig otherPassword = config;
+            Configuration otherPassword = config;
             otherPassword.pw = *config.pw + QStringLiteral("x");
             check(nocturna::configurationLogText(otherPassword) == logged, "the logged text is blind to the password");
         }

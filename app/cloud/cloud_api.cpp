@@ -28,13 +28,13 @@ QString responseLines(const QString& path, const HttpReply& reply) {
 // A 200 reply that cannot be read is a failed call: it is logged as an error
 // and changes nothing.
 void logUnusableReply(const QString& path, const std::exception& error) {
-    toSaveLogToFile(QStringLiteral("API Request: ") + path + '\n' + QStringLiteral("Error!\n") +
-                        QStringLiteral("message: the reply cannot be used: ") + QString::fromUtf8(error.what()),
-                    category::apiError);
+    writeLogEntry(QStringLiteral("API Request: ") + path + '\n' + QStringLiteral("Error!\n") +
+                      QStringLiteral("message: the reply cannot be used: ") + QString::fromUtf8(error.what()),
+                  category::apiError);
 }
 
 Json currentAccessToken() {
-    const auto& model = HttpManager::shared().accessTokenModel;
+    const auto& model = CloudClient::shared().accessTokenModel;
     return model && model->accesstoken ? Json(model->accesstoken->toStdString()) : Json(nullptr);
 }
 
@@ -58,30 +58,30 @@ QCoro::Task<std::optional<HttpReply>> postSensorRequest(QString path, Json body)
     // temporary with a QString inside an awaited call.
     RequestOptions options{jsonContentType, paramsText, true};
     PostOutcome outcome =
-        co_await HttpManager::shared().postForOutcome(path, std::move(body), false, std::move(options));
+        co_await CloudClient::shared().postForOutcome(path, std::move(body), false, std::move(options));
     if (outcome.refusal) {
         // The refusal carries the request, so the body is not copied for a case this rare.
         body = std::move(outcome.refusal->request.params);
         const Json refusedToken = body["accesstoken"];
-        co_await accesstoken();
+        co_await refreshAccessToken();
         body["accesstoken"] = currentAccessToken();
         if (body["accesstoken"].is_null() || body["accesstoken"] == refusedToken) {
             outcome.refusal->request.params = std::move(body);
-            HttpManager::shared().reportFailure(*outcome.refusal);
+            CloudClient::shared().reportFailure(*outcome.refusal);
             co_return std::nullopt;
         }
-        toSaveLogToFile(QStringLiteral("API Request: ") + path + '\n' +
-                            QStringLiteral("The access token was refused (401); sent again with a renewed one."),
-                        category::apiInfo);
+        writeLogEntry(QStringLiteral("API Request: ") + path + '\n' +
+                          QStringLiteral("The access token was refused (401); sent again with a renewed one."),
+                      category::apiInfo);
         RequestOptions again{jsonContentType, paramsText};
-        outcome.reply = co_await HttpManager::shared().post(path, std::move(body), false, std::move(again));
+        outcome.reply = co_await CloudClient::shared().post(path, std::move(body), false, std::move(again));
     }
     std::optional<HttpReply>& reply = outcome.reply;
     if (!reply) {
         co_return std::nullopt;
     }
     text += responseLines(path, *reply) + '\n' + QStringLiteral("Data:\n") + maskedReplyText(path, reply->body);
-    toSaveLogToFile(text, category::apiInfo);
+    writeLogEntry(text, category::apiInfo);
     co_return reply;
 }
 
@@ -100,17 +100,17 @@ QCoro::Task<std::optional<GetTokenModel>> getToken(QString id, QString pw) {
     Json fields = Json::object();
     fields["id"] = id.toStdString();
     fields["pw"] = pw.toStdString();
-    const std::optional<HttpReply> reply = co_await HttpManager::shared().post(tokenPath, std::move(fields));
+    const std::optional<HttpReply> reply = co_await CloudClient::shared().post(tokenPath, std::move(fields));
     if (!reply) {
         co_return std::nullopt;
     }
-    toSaveLogToFile(text + responseLines(tokenPath, *reply), category::apiInfo);
+    writeLogEntry(text + responseLines(tokenPath, *reply), category::apiInfo);
     if (reply->statusCode != 200) {
         co_return std::nullopt;
     }
     try {
         GetTokenModel model = GetTokenModel::fromJson(reply->body);
-        HttpManager::shared().tokenModel = model;
+        CloudClient::shared().tokenModel = model;
         co_return model;
     } catch (const std::exception& error) {
         logUnusableReply(tokenPath, error);
@@ -122,24 +122,24 @@ namespace {
 
 // One exchange of the login token for an access token; a 401 comes back
 // unreported, since a new login may mend it.
-QCoro::Task<PostOutcome> refreshAccessToken() {
+QCoro::Task<PostOutcome> postAccessTokenRequest() {
     QString text = QStringLiteral("API Request: ") + accessTokenPath + '\n';
-    const auto& tokenModel = HttpManager::shared().tokenModel;
+    const auto& tokenModel = CloudClient::shared().tokenModel;
     Json fields = Json::object();
     fields["token"] = tokenModel ? Json(tokenModel->token().toStdString()) : Json(nullptr);
     RequestOptions options;
     options.returnsRefusal = true;
     PostOutcome outcome =
-        co_await HttpManager::shared().postForOutcome(accessTokenPath, std::move(fields), false, std::move(options));
+        co_await CloudClient::shared().postForOutcome(accessTokenPath, std::move(fields), false, std::move(options));
     if (!outcome.reply) {
         co_return outcome;
     }
-    toSaveLogToFile(text + responseLines(accessTokenPath, *outcome.reply), category::apiInfo);
+    writeLogEntry(text + responseLines(accessTokenPath, *outcome.reply), category::apiInfo);
     if (outcome.reply->statusCode != 200) {
         co_return outcome;
     }
     try {
-        HttpManager::shared().accessTokenModel = AccessTokenModel::fromJson(outcome.reply->body);
+        CloudClient::shared().accessTokenModel = AccessTokenModel::fromJson(outcome.reply->body);
     } catch (const std::exception& error) {
         logUnusableReply(accessTokenPath, error);
     }
@@ -147,7 +147,7 @@ QCoro::Task<PostOutcome> refreshAccessToken() {
 }
 
 std::optional<QString> heldLoginToken() {
-    const auto& tokenModel = HttpManager::shared().tokenModel;
+    const auto& tokenModel = CloudClient::shared().tokenModel;
     return tokenModel ? std::optional(tokenModel->token()) : std::nullopt;
 }
 
@@ -155,7 +155,7 @@ std::optional<QString> heldLoginToken() {
 // a login token other than the refused one is now held: made here, by a
 // renewal that was running, or by one made within the last minute.
 QCoro::Task<bool> renewLogin(std::optional<QString> refused) {
-    LoginRenewal& renewal = HttpManager::shared().loginRenewal;
+    LoginRenewal& renewal = CloudClient::shared().loginRenewal;
     if (renewal.running()) {
         co_await qCoro(&renewal, &LoginRenewal::finished);
         co_return heldLoginToken() != refused;
@@ -175,42 +175,41 @@ QCoro::Task<bool> renewLogin(std::optional<QString> refused) {
     } catch (const std::exception& error) {
         text += QStringLiteral("The new login could not be made: ") + QString::fromUtf8(error.what());
     }
-    toSaveLogToFile(text, category::apiInfo);
+    writeLogEntry(text, category::apiInfo);
     renewal.finish(renewed);
     co_return renewed;
 }
 
 }  // namespace
 
-QCoro::Task<> accesstoken() {
+QCoro::Task<> refreshAccessToken() {
     const std::optional<QString> usedToken = heldLoginToken();
-    PostOutcome outcome = co_await refreshAccessToken();
+    PostOutcome outcome = co_await postAccessTokenRequest();
     if (!outcome.refusal) {
         co_return;
     }
     if (!co_await renewLogin(usedToken)) {
-        HttpManager::shared().reportFailure(*outcome.refusal);
+        CloudClient::shared().reportFailure(*outcome.refusal);
         co_return;
     }
-    outcome = co_await refreshAccessToken();
+    outcome = co_await postAccessTokenRequest();
     if (outcome.refusal) {
-        HttpManager::shared().reportFailure(*outcome.refusal);
+        CloudClient::shared().reportFailure(*outcome.refusal);
     }
 }
 
-QCoro::Task<std::optional<HttpReply>> iotSensor01Parameter(std::vector<IotSensor01ParameterForm> forms) {
+QCoro::Task<std::optional<HttpReply>> iotSensor01Parameter(std::vector<SensorRegistration> forms) {
     Json body = objectWithRoomFor(2);
     body["statics_param"] = formList(forms);
     body["accesstoken"] = currentAccessToken();
     co_return co_await postSensorRequest(parameterPath, std::move(body));
 }
 
-QCoro::Task<std::optional<HttpReply>> iotSensor01Analysis(QString officeCode,
-                                                          std::vector<IotSensor01AnalysisForm> forms) {
+QCoro::Task<std::optional<HttpReply>> iotSensor01Analysis(QString officeCode, std::vector<NightAnalysis> forms) {
     co_return co_await postSensorRequest(analysisPath, uploadEnvelope(officeCode, formList(forms)));
 }
 
-QCoro::Task<std::optional<HttpReply>> iotSensor01Alart(QString officeCode, std::vector<IotSensor01AlartForm> forms) {
+QCoro::Task<std::optional<HttpReply>> iotSensor01Alart(QString officeCode, std::vector<AlarmUpload> forms) {
     co_return co_await postSensorRequest(alartPath, uploadEnvelope(officeCode, formList(forms)));
 }
 

@@ -18,15 +18,14 @@ namespace nocturna {
 // Logs in; stores and yields the login token, or yields nothing on failure.
 QCoro::Task<std::optional<GetTokenModel>> getToken(QString id, QString pw);
 
-// Exchanges the login token for a fresh access token stored in HttpManager.
-QCoro::Task<> accesstoken();
+// Exchanges the login token for a fresh access token stored in CloudClient.
+QCoro::Task<> refreshAccessToken();
 
 // The sensor endpoints. They never fail because of the network: a request
 // without a reply yields nothing. The uploads yield their reply too, because
 // only a reply makes the uploaded items count as delivered.
-QCoro::Task<std::optional<HttpReply>> iotSensor01Parameter(std::vector<IotSensor01ParameterForm> forms);
-QCoro::Task<std::optional<HttpReply>> iotSensor01Analysis(QString officeCode,
-                                                          std::vector<IotSensor01AnalysisForm> forms);
-QCoro::Task<std::optional<HttpReply>> iotSensor01Alart(QString officeCode, std::vector<IotSensor01AlartForm> forms);
+QCoro::Task<std::optional<HttpReply>> iotSensor01Parameter(std::vector<SensorRegistration> forms);
+QCoro::Task<std::optional<HttpReply>> iotSensor01Analysis(QString officeCode, std::vector<NightAnalysis> forms);
+QCoro::Task<std::optional<HttpReply>> iotSensor01Alart(QString officeCode, std::vector<AlarmUpload> forms);
 
 }  // namespace nocturna

@@ -42,25 +42,25 @@ struct DeleteLater {
 
 }  // namespace
 
-HttpManager::HttpManager() { internal(); }
+CloudClient::CloudClient() { installInterceptors(); }
 
-HttpManager& HttpManager::shared() {
-    static HttpManager instance;
+CloudClient& CloudClient::shared() {
+    static CloudClient instance;
     return instance;
 }
 
-void HttpManager::setBaseUrl(QString baseUrl) { settings().baseUrl = std::move(baseUrl); }
+void CloudClient::setBaseUrl(QString baseUrl) { settings().baseUrl = std::move(baseUrl); }
 
-QString HttpManager::baseUrl() { return settings().baseUrl; }
+QString CloudClient::baseUrl() { return settings().baseUrl; }
 
-void HttpManager::setTransferTimeout(std::chrono::milliseconds timeout) { settings().transferTimeout = timeout; }
+void CloudClient::setTransferTimeout(std::chrono::milliseconds timeout) { settings().transferTimeout = timeout; }
 
-void HttpManager::setRetryPolicy(RetryPolicy policy, RetryPause pause) {
+void CloudClient::setRetryPolicy(RetryPolicy policy, RetryPause pause) {
     settings().retryPolicy = std::move(policy);
     settings().pause = pause ? std::move(pause) : RetryPause(pauseOnTimer);
 }
 
-void HttpManager::resetForTests() {
+void CloudClient::resetForTests() {
     settings() = ClientSettings{};
     shared().tokenModel.reset();
     shared().accessTokenModel.reset();
@@ -68,7 +68,7 @@ void HttpManager::resetForTests() {
     shared().cloudSeemsDown = false;
 }
 
-void HttpManager::internal() {
+void CloudClient::installInterceptors() {
     if (client) {
         return;
     }
@@ -79,27 +79,27 @@ void HttpManager::internal() {
     interceptors.push_back(std::make_unique<FailureWatchInterceptor>());
 }
 
-QCoro::Task<std::optional<HttpReply>> HttpManager::post(QString path, nlohmann::ordered_json params, bool hasLoading,
+QCoro::Task<std::optional<HttpReply>> CloudClient::post(QString path, nlohmann::ordered_json params, bool hasLoading,
                                                         RequestOptions options) {
     options.returnsRefusal = false;
     PostOutcome outcome = co_await postForOutcome(std::move(path), std::move(params), hasLoading, std::move(options));
     co_return std::move(outcome.reply);
 }
 
-QCoro::Task<PostOutcome> HttpManager::postForOutcome(QString path, nlohmann::ordered_json params, bool hasLoading,
+QCoro::Task<PostOutcome> CloudClient::postForOutcome(QString path, nlohmann::ordered_json params, bool hasLoading,
                                                      RequestOptions options) {
     const LoadingGuard overlay(Seams::toast(), hasLoading);
     HttpRequestInfo request{path, baseUrl(), std::move(params), options.contentType.value_or(formContentType), {}};
     co_return co_await send(std::move(request), std::move(options.paramsText), options.returnsRefusal);
 }
 
-void HttpManager::reportFailure(const HttpFailure& failure) {
+void CloudClient::reportFailure(const HttpFailure& failure) {
     for (const auto& interceptor : interceptors) {
         interceptor->onError(failure);
     }
 }
 
-void HttpManager::reportUnexpectedFailure(HttpRequestInfo request, const std::exception& error) {
+void CloudClient::reportUnexpectedFailure(HttpRequestInfo request, const std::exception& error) {
     HttpFailure failure;
     failure.message =
         maskSecretsIn(QStringLiteral("unexpected failure: ") + QString::fromUtf8(error.what()), request.params);
@@ -114,7 +114,7 @@ void HttpManager::reportUnexpectedFailure(HttpRequestInfo request, const std::ex
     }
 }
 
-QCoro::Task<PostOutcome> HttpManager::send(HttpRequestInfo request, std::optional<QString> paramsText,
+QCoro::Task<PostOutcome> CloudClient::send(HttpRequestInfo request, std::optional<QString> paramsText,
                                            bool returnsRefusal) {
     try {
         request.paramsText = paramsText ? *paramsText : maskedJsonTextInPlace(request.params);

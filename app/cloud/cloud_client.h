@@ -49,9 +49,9 @@ using RetryPause = std::function<QCoro::Task<>(std::chrono::milliseconds)>;
 
 // The one client of the cloud API and the two tokens it obtained. Lives on
 // the event-loop thread for the whole run.
-class HttpManager {
+class CloudClient {
 public:
-    static HttpManager& shared();
+    static CloudClient& shared();
 
     // The cloud service's base URL, ending with "/"; set before the first request.
     static void setBaseUrl(QString baseUrl);
@@ -85,8 +85,8 @@ public:
     LoginRenewal loginRenewal;
 
 private:
-    HttpManager();
-    void internal();
+    CloudClient();
+    void installInterceptors();
     // Any exception on the way ends the request like a failed one: through
     // the interceptors' onError, with a message that names it.
     QCoro::Task<PostOutcome> send(HttpRequestInfo request, std::optional<QString> paramsText, bool returnsRefusal);

@@ -34,13 +34,13 @@ void ResponseInterceptor::onError(const HttpFailure& failure) {
                                     maskedReplyPlainText(failure.request.path, failure.reply->body),
                                 true);
     }
-    toSaveLogToFile(text, category::apiError);
+    writeLogEntry(text, category::apiError);
 }
 
 // A try is logged as a try: the error entry, its diagnostics and the toast
 // come once, when the last try failed too.
 void ResponseInterceptor::onRetry(const HttpFailure& failure, int triesMade, std::chrono::milliseconds delay) {
-    toSaveLogToFile(
+    writeLogEntry(
         QStringLiteral("API Request: ") + failure.request.path + '\n' + failedTryLine(failure, triesMade, delay),
         category::apiInfo);
 }

@@ -88,12 +88,12 @@ Json orNull(const std::optional<QString>& field) { return field ? Json(field->to
 
 }  // namespace
 
-DefaultConfig DefaultConfig::fromJson(const Json& object) {
+Configuration Configuration::fromJson(const Json& object) {
     if (!object.is_object()) {
         throw ConfigError(ConfigError::Fault::notAnObject, std::string(),
                           std::string("the configuration must be a JSON object, found ") + object.type_name());
     }
-    DefaultConfig config;
+    Configuration config;
     config.id = readText(object, "id");
     config.pw = readText(object, "pw");
     config.officeCode = readText(object, "officeCode");
@@ -106,7 +106,7 @@ DefaultConfig DefaultConfig::fromJson(const Json& object) {
     return config;
 }
 
-Json DefaultConfig::toJson() const {
+Json Configuration::toJson() const {
     Json json = Json::object();
     json["id"] = orNull(id);
     json["pw"] = orNull(pw);

@@ -31,7 +31,7 @@ private:
 
 // The packaged configuration. Every field is optional; the readers decide
 // which ones they require (see require()).
-struct DefaultConfig {
+struct Configuration {
     std::optional<QString> id;
     std::optional<QString> pw;
     std::optional<QString> officeCode;
@@ -46,7 +46,7 @@ struct DefaultConfig {
     // value of another type or out of its range throws ConfigError naming the
     // key. Ranges: scan minutes 1 to 10080 (a week), `toSleepThreshold` 1 to
     // 1440 (a day), `cmdInfoInterval` 0 or more.
-    static DefaultConfig fromJson(const nlohmann::ordered_json& object);
+    static Configuration fromJson(const nlohmann::ordered_json& object);
     nlohmann::ordered_json toJson() const;
 };
 

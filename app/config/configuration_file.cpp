@@ -15,7 +15,7 @@ std::string notJsonMessage(std::optional<std::size_t> syntaxErrorByte) {
 ConfigNotJson::ConfigNotJson(std::optional<std::size_t> syntaxErrorByte)
     : std::runtime_error(notJsonMessage(syntaxErrorByte)), syntaxErrorByte_(syntaxErrorByte) {}
 
-DefaultConfig readConfiguration(QByteArrayView bytes) {
+Configuration readConfiguration(QByteArrayView bytes) {
     nlohmann::ordered_json json;
     try {
         json = nlohmann::ordered_json::parse(bytes.begin(), bytes.end());
@@ -25,10 +25,10 @@ DefaultConfig readConfiguration(QByteArrayView bytes) {
     } catch (const nlohmann::json::exception&) {
         throw ConfigNotJson(std::nullopt);
     }
-    return DefaultConfig::fromJson(json);
+    return Configuration::fromJson(json);
 }
 
-QString configurationLogText(const DefaultConfig& config) {
+QString configurationLogText(const Configuration& config) {
     // Long enough for any real login name or office code.
     constexpr qsizetype longestText = 200;
     nlohmann::ordered_json json = config.toJson();

@@ -27,10 +27,10 @@ private:
 
 // The bytes of a configuration file as a configuration. Throws ConfigNotJson
 // when they are not valid JSON and ConfigError when they hold a wrong value.
-DefaultConfig readConfiguration(QByteArrayView bytes);
+Configuration readConfiguration(QByteArrayView bytes);
 
 // The configuration as it is logged: its nine keys once each, as read, in one
 // line of JSON, the password masked and every text cut to a bounded length.
-QString configurationLogText(const DefaultConfig& config);
+QString configurationLogText(const Configuration& config);
 
 }  // namespace nocturna

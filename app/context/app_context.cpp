@@ -12,7 +12,7 @@ namespace {
 
 struct State {
     std::unique_ptr<Preferences> prefs;
-    std::optional<DefaultConfig> defaultConfig;
+    std::optional<Configuration> configuration;
     std::unique_ptr<SQLite::Database> database;
     QString databaseFailure;
     std::optional<QString> databaseDamage;
@@ -36,9 +36,9 @@ Preferences& AppContext::prefs() {
     return *state().prefs;
 }
 
-const DefaultConfig& AppContext::defaultConfig() {
-    if (!state().defaultConfig) notSet("the configuration");
-    return *state().defaultConfig;
+const Configuration& AppContext::configuration() {
+    if (!state().configuration) notSet("the configuration");
+    return *state().configuration;
 }
 
 SQLite::Database& AppContext::database() {
@@ -51,11 +51,11 @@ SQLite::Database& AppContext::database() {
 }
 
 bool AppContext::hasPrefs() { return state().prefs != nullptr; }
-bool AppContext::hasDefaultConfig() { return state().defaultConfig.has_value(); }
+bool AppContext::hasConfiguration() { return state().configuration.has_value(); }
 bool AppContext::hasDatabase() { return state().database != nullptr; }
 
 void AppContext::setPrefs(std::unique_ptr<Preferences> prefs) { state().prefs = std::move(prefs); }
-void AppContext::setDefaultConfig(DefaultConfig config) { state().defaultConfig = std::move(config); }
+void AppContext::setConfiguration(Configuration config) { state().configuration = std::move(config); }
 
 void AppContext::setDatabase(std::unique_ptr<SQLite::Database> database, QString failure) {
     state().database = std::move(database);

@@ -22,16 +22,16 @@ class AppContext {
 public:
     // Each accessor throws when its value was never set.
     static Preferences& prefs();
-    static const DefaultConfig& defaultConfig();
+    static const Configuration& configuration();
     static SQLite::Database& database();
     // Whether the preferences are open and the configuration is loaded.
     static bool hasPrefs();
-    static bool hasDefaultConfig();
+    static bool hasConfiguration();
     // Whether a connection to the record is held.
     static bool hasDatabase();
 
     static void setPrefs(std::unique_ptr<Preferences> prefs);
-    static void setDefaultConfig(DefaultConfig config);
+    static void setConfiguration(Configuration config);
     static void setDatabase(std::unique_ptr<SQLite::Database> database, QString failure = {});
     // Why the record found at start-up cannot be trusted; while it is set no
     // connection is held and the scans refuse to run.

@@ -42,7 +42,7 @@ bool isPlainHost(const QString& host) {
 }
 
 Command lookupCommand() {
-    const QString baseUrl = HttpManager::baseUrl();
+    const QString baseUrl = CloudClient::baseUrl();
     const QString host = QUrl(baseUrl).host(QUrl::FullyEncoded);
     Command command{QStringLiteral("nslookup ") + host, std::nullopt};
     if (!isPlainHost(host)) {
@@ -81,7 +81,7 @@ QCoro::Task<Outcome> run(Command command) {
     co_return outcome;
 }
 
-qint64 cmdInfoInterval() { return AppContext::defaultConfig().cmdInfoInterval.value_or(1); }
+qint64 cmdInfoInterval() { return AppContext::configuration().cmdInfoInterval.value_or(1); }
 
 // `lastRun`: when this source last ran the commands.
 QCoro::Task<std::optional<QString>> diagnosticsBlock(std::shared_ptr<std::optional<QDateTime>> lastRun) {
@@ -111,7 +111,7 @@ QCoro::Task<std::optional<QString>> diagnosticsBlock(std::shared_ptr<std::option
 
 }  // namespace
 
-QCoro::Task<> windowsCMD() {
+QCoro::Task<> runNetworkDiagnostics() {
     if (!Seams::platform().isWindows()) {
         co_return;
     }
@@ -120,9 +120,9 @@ QCoro::Task<> windowsCMD() {
         QString text = execHeader + command.line + '\n';
         const Outcome outcome = co_await run(command);
         if (outcome.output) {
-            toSaveLogToFile(text + *outcome.output, category::cmdExec);
+            writeLogEntry(text + *outcome.output, category::cmdExec);
         } else {
-            toSaveLogToFile(text + outcome.error, category::comExecError);
+            writeLogEntry(text + outcome.error, category::comExecError);
         }
     }
 }

@@ -11,7 +11,7 @@
 namespace nocturna {
 
 // Runs the network diagnostic commands and logs each one's output.
-QCoro::Task<> windowsCMD();
+QCoro::Task<> runNetworkDiagnostics();
 
 // A source of the diagnostics block appended to "API_ERROR" entries,
 // rate-limited by "cmdInfoInterval": it remembers when it last ran the

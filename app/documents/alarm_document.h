@@ -11,7 +11,7 @@ namespace nocturna {
 
 // One alarm element as read: its form, or why it cannot be sent.
 struct ReadAlarm {
-    IotSensor01AlartForm form;
+    AlarmUpload form;
     // Empty when the alarm can be sent.
     QString skipReason;
     // The "Message" text of an alarm whose kind is not sent, so that the

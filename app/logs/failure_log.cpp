@@ -39,7 +39,7 @@ void handleMessage(QtMsgType type, const QMessageLogContext& context, const QStr
     std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
     std::fflush(stderr);
     if (belongsInErrorLog(type, context.category)) {
-        toSaveLogToFile(message, category::applicationError);
+        writeLogEntry(message, category::applicationError);
     }
 }
 

@@ -3,11 +3,10 @@
 #include "app/logs/log_categories.h"
 #include "app/logs/log_file_dates.h"
 #include "app/platform/seams.h"
+#include "app/tasks/task_group.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
-#include <QTimer>
 
 #include <charconv>
 #include <stdexcept>
@@ -24,7 +23,7 @@ struct LogFolder {
     std::optional<QString> path;
     ErrorAppendix errorAppendix;
     // The "API_ERROR" entries still waiting for their appendix.
-    std::vector<QCoro::Task<>> pendingWrites;
+    TaskGroup pendingWrites;
 };
 
 LogFolder& logFolder() {
@@ -145,7 +144,7 @@ void deleteOutDateLogs(QString text) {
             removeFile(file.path);
         }
     }
-    toSaveLogToFile(text, category::toolLocalLogInfo);
+    writeLogEntry(text, category::toolLocalLogInfo);
 }
 
 const DriveSpace* driveOf(const std::vector<DriveSpace>& drives, const QString& folder) {
@@ -162,15 +161,13 @@ const DriveSpace* driveOf(const std::vector<DriveSpace>& drives, const QString& 
 
 }  // namespace
 
-void toSaveLogToFile(QString text, QString category) {
+void writeLogEntry(QString text, QString category) {
     try {
         const QDateTime now = Seams::clock().now();
         const QString path = logFilePath(category, now);
         const QString entry = entryHead(category, now) + text;
         if (category == category::apiError) {
-            std::vector<QCoro::Task<>>& pending = logFolder().pendingWrites;
-            std::erase_if(pending, [](const QCoro::Task<>& write) { return write.isReady(); });
-            pending.push_back(writeApiErrorEntry(path, entry));
+            logFolder().pendingWrites.adopt(writeApiErrorEntry(path, entry));
             return;
         }
         appendEntry(path, entry + '\n');
@@ -179,32 +176,15 @@ void toSaveLogToFile(QString text, QString category) {
     }
 }
 
-QCoro::Task<> writtenLogEntries() {
-    std::vector<QCoro::Task<>> pending = std::exchange(logFolder().pendingWrites, {});
-    for (QCoro::Task<>& write : pending) {
-        co_await write;
-    }
-}
+QCoro::Task<> writtenLogEntries() { return logFolder().pendingWrites.ended(); }
 
 void finishLogEntries(std::chrono::milliseconds limit) {
-    if (logFolder().pendingWrites.empty()) {
-        return;
-    }
-    QEventLoop loop;
-    QTimer::singleShot(limit, &loop, &QEventLoop::quit);
-    auto written = [](QEventLoop& loop) -> QCoro::Task<> {
-        co_await writtenLogEntries();
-        loop.quit();
-    }(loop);
-    if (!written.isReady()) {
-        loop.exec();
-    }
-    if (!written.isReady()) {
+    if (!logFolder().pendingWrites.waitEnded(limit)) {
         qCWarning(lcLostEntry, "log entries still waiting for the network diagnostics were not written");
     }
 }
 
-void initLogFiles() {
+void prepareLogFolder() {
     const QString folder = localLogsFolderPath();
     const QDateTime now = Seams::clock().now();
     const std::vector<DatedLogFile> dated = listDatedLogFiles(folder, now);
@@ -222,9 +202,9 @@ void initLogFiles() {
     }
 }
 
-QCoro::Task<> checkDiskSpace() {
+void checkDiskSpace() {
     if (!Seams::platform().isWindows()) {
-        co_return;
+        return;
     }
     QString text = QStringLiteral("Local Log disk space scanning begin\n");
     std::vector<DriveSpace> drives;
@@ -232,17 +212,17 @@ QCoro::Task<> checkDiskSpace() {
         drives = Seams::platform().drives();
     } catch (const std::exception& error) {
         qCWarning(lcLogFiles, "disk space query failed: %s", error.what());
-        co_return;
+        return;
     }
     const DriveSpace* drive = driveOf(drives, localLogsFolderPath());
     if (!drive) {
-        co_return;
+        return;
     }
     const double availableMb = double(drive->bytesAvailable) / 1024.0 / 1024.0;
     text += QStringLiteral("available MB -> ") + shortestDecimal(availableMb) + QStringLiteral(" MB");
     if (availableMb >= 3.0) {
-        toSaveLogToFile(text, category::toolLocalLogInfo);
-        co_return;
+        writeLogEntry(text, category::toolLocalLogInfo);
+        return;
     }
     try {
         deleteOutDateLogs(text);

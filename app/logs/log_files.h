@@ -43,7 +43,7 @@ void setErrorAppendix(ErrorAppendix appendix);
 // Appends one entry to the day's log file chosen by the category. The write
 // happens within the call, except for "API_ERROR", whose entry waits for the
 // appendix first. A failed write loses only that entry.
-void toSaveLogToFile(QString text, QString category);
+void writeLogEntry(QString text, QString category);
 
 // Ends when every entry made so far is in its file.
 QCoro::Task<> writtenLogEntries();
@@ -56,11 +56,11 @@ void finishLogEntries(std::chrono::milliseconds limit);
 // date lies more than 30 whole days from now, either way. Throws when the
 // folder cannot be listed, the day file cannot be created or a file cannot be
 // deleted.
-void initLogFiles();
+void prepareLogFolder();
 
 // On Windows: logs the free space of the log folder's drive and, below 3 MB,
 // deletes every dated log file except today's and later ones.
-QCoro::Task<> checkDiskSpace();
+void checkDiskSpace();
 
 // "2.5", "3.0", "1234.5678": the shortest decimal that reads back as the same
 // number, with at least one digit after the point.

@@ -56,9 +56,8 @@ void reportFailure(const char* what, const std::exception& error) {
 // Every folder the user chose goes into the day's log with the one it
 // replaced, so a scan that suddenly finds nothing can be traced to the change.
 void logChange(const QString& key, const std::optional<QString>& previous, const QString& chosen) {
-    toSaveLogToFile(
-        QStringLiteral("%1 changed: %2 -> %3").arg(key, previous.value_or(QStringLiteral("(none)")), chosen),
-        category::configurationInfo);
+    writeLogEntry(QStringLiteral("%1 changed: %2 -> %3").arg(key, previous.value_or(QStringLiteral("(none)")), chosen),
+                  category::configurationInfo);
 }
 
 // The user hears that the choice did not take; the reason is for the log.
@@ -69,12 +68,12 @@ void reportRefusal(const QString& notice, const std::exception& error) {
 
 }  // namespace
 
-SettingView::SettingView(QWidget* parent)
+FolderSettingsPage::FolderSettingsPage(QWidget* parent)
     : QWidget(parent),
-      _stateController(makeField(this)),
-      _alarmController(makeField(this)),
-      _logController(makeField(this)),
-      _localLogController(makeField(this)),
+      stateController_(makeField(this)),
+      alarmController_(makeField(this)),
+      logController_(makeField(this)),
+      localLogController_(makeField(this)),
       backButton_(new QPushButton(texts::backButton, this)) {
     setObjectName(QStringLiteral("settingView"));
     auto* rows = new QGridLayout;
@@ -85,9 +84,10 @@ SettingView::SettingView(QWidget* parent)
 
     const QStringList labels = {QStringLiteral("StateInfo"), QStringLiteral("AlarmInfo"), QStringLiteral("日誌情報"),
                                 QStringLiteral("ログファイル")};
-    using Choose = QCoro::Task<> (SettingView::*)();
-    const QList<Choose> routines = {&SettingView::_directoryStateChoose, &SettingView::_directoryAlarmChoose,
-                                    &SettingView::_directoryLogChoose, &SettingView::_directoryLocalLogChoose};
+    using Choose = QCoro::Task<> (FolderSettingsPage::*)();
+    const QList<Choose> routines = {
+        &FolderSettingsPage::directoryStateChoose_, &FolderSettingsPage::directoryAlarmChoose_,
+        &FolderSettingsPage::directoryLogChoose_, &FolderSettingsPage::directoryLocalLogChoose_};
     for (int row = 0; row < labels.size(); ++row) {
         auto* label = new QLabel(labels[row], this);
         label->setFixedWidth(labelColumnWidth);
@@ -99,7 +99,7 @@ SettingView::SettingView(QWidget* parent)
         rows->addWidget(field(row), row, 1);
         rows->addWidget(change, row, 2);
     }
-    connect(backButton_, &QPushButton::clicked, this, &SettingView::closeRequested);
+    connect(backButton_, &QPushButton::clicked, this, &FolderSettingsPage::closeRequested);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 16);
@@ -111,14 +111,14 @@ SettingView::SettingView(QWidget* parent)
     initState();
 }
 
-QPushButton* SettingView::changeButton(int row) const { return changeButtons_.value(row); }
+QPushButton* FolderSettingsPage::changeButton(int row) const { return changeButtons_.value(row); }
 
-QLineEdit* SettingView::field(int row) const {
-    const QList<QLineEdit*> fields = {_stateController, _alarmController, _logController, _localLogController};
+QLineEdit* FolderSettingsPage::field(int row) const {
+    const QList<QLineEdit*> fields = {stateController_, alarmController_, logController_, localLogController_};
     return fields.value(row);
 }
 
-void SettingView::initState() {
+void FolderSettingsPage::initState() {
     // A store that cannot be read shows the rows as unset rather than
     // leaving the page half built.
     try {
@@ -132,31 +132,33 @@ void SettingView::initState() {
     redraw();
 }
 
-void SettingView::redraw() {
-    _stateController->setText(statePath_ ? inputFolderText(*statePath_) : texts::noFolder);
-    _alarmController->setText(alarmPath_ ? inputFolderText(*alarmPath_) : texts::noFolder);
-    _logController->setText(logPath_ ? inputFolderText(*logPath_) : texts::noFolder);
+void FolderSettingsPage::redraw() {
+    stateController_->setText(statePath_ ? inputFolderText(*statePath_) : texts::noFolder);
+    alarmController_->setText(alarmPath_ ? inputFolderText(*alarmPath_) : texts::noFolder);
+    logController_->setText(logPath_ ? inputFolderText(*logPath_) : texts::noFolder);
     try {
-        _localLogController->setText(localLogsFolderPath());
+        localLogController_->setText(localLogsFolderPath());
     } catch (const std::exception& error) {
         reportFailure("reading the local log folder", error);
     }
 }
 
-void SettingView::startChoice(QCoro::Task<> (SettingView::*choose)()) { (this->*choose)(); }
+void FolderSettingsPage::startChoice(QCoro::Task<> (FolderSettingsPage::*choose)()) { tasks_.adopt((this->*choose)()); }
 
-QCoro::Task<> SettingView::_directoryStateChoose() {
-    return chooseInputFolder(&SettingView::statePath_, stateFolderKey);
+QCoro::Task<> FolderSettingsPage::directoryStateChoose_() {
+    return chooseInputFolder(&FolderSettingsPage::statePath_, stateFolderKey);
 }
 
-QCoro::Task<> SettingView::_directoryAlarmChoose() {
-    return chooseInputFolder(&SettingView::alarmPath_, alarmFolderKey);
+QCoro::Task<> FolderSettingsPage::directoryAlarmChoose_() {
+    return chooseInputFolder(&FolderSettingsPage::alarmPath_, alarmFolderKey);
 }
 
-QCoro::Task<> SettingView::_directoryLogChoose() { return chooseInputFolder(&SettingView::logPath_, logFolderKey); }
+QCoro::Task<> FolderSettingsPage::directoryLogChoose_() {
+    return chooseInputFolder(&FolderSettingsPage::logPath_, logFolderKey);
+}
 
-QCoro::Task<> SettingView::chooseInputFolder(std::optional<QString> SettingView::*path, QString key) {
-    QPointer<SettingView> self(this);
+QCoro::Task<> FolderSettingsPage::chooseInputFolder(std::optional<QString> FolderSettingsPage::*path, QString key) {
+    QPointer<FolderSettingsPage> self(this);
     const std::optional<QString> previous = this->*path;
     const std::optional<QString> picked = co_await pickFolder(startFolderOf(previous));
     if (!picked) {
@@ -177,8 +179,8 @@ QCoro::Task<> SettingView::chooseInputFolder(std::optional<QString> SettingView:
     }
 }
 
-QCoro::Task<> SettingView::_directoryLocalLogChoose() {
-    QPointer<SettingView> self(this);
+QCoro::Task<> FolderSettingsPage::directoryLocalLogChoose_() {
+    QPointer<FolderSettingsPage> self(this);
     const std::optional<QString> previous =
         hasLocalLogsFolderPath() ? std::optional(localLogsFolderPath()) : std::nullopt;
     const std::optional<QString> chosen = co_await pickFolder(startFolderOf(previous));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/tasks/task_group.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QWidget>
@@ -12,11 +14,11 @@ namespace nocturna {
 
 // The folder settings page: the three input folders of the sensor system and
 // the folder of our own log files. Each confirmed choice is stored at once.
-class SettingView : public QWidget {
+class FolderSettingsPage : public QWidget {
     Q_OBJECT
 
 public:
-    explicit SettingView(QWidget* parent = nullptr);
+    explicit FolderSettingsPage(QWidget* parent = nullptr);
 
     // The "変更" buttons in row order, and "戻る".
     QPushButton* changeButton(int row) const;
@@ -30,25 +32,27 @@ Q_SIGNALS:
 private:
     void initState();
     void redraw();
-    void startChoice(QCoro::Task<> (SettingView::*choose)());
+    void startChoice(QCoro::Task<> (FolderSettingsPage::*choose)());
 
-    QCoro::Task<> _directoryStateChoose();
-    QCoro::Task<> _directoryAlarmChoose();
-    QCoro::Task<> _directoryLogChoose();
-    QCoro::Task<> _directoryLocalLogChoose();
+    QCoro::Task<> directoryStateChoose_();
+    QCoro::Task<> directoryAlarmChoose_();
+    QCoro::Task<> directoryLogChoose_();
+    QCoro::Task<> directoryLocalLogChoose_();
     // The three input folders share one routine; only the field and key differ.
-    QCoro::Task<> chooseInputFolder(std::optional<QString> SettingView::*path, QString key);
+    QCoro::Task<> chooseInputFolder(std::optional<QString> FolderSettingsPage::*path, QString key);
 
     std::optional<QString> statePath_;
     std::optional<QString> alarmPath_;
     std::optional<QString> logPath_;
 
-    QLineEdit* _stateController;
-    QLineEdit* _alarmController;
-    QLineEdit* _logController;
-    QLineEdit* _localLogController;
+    QLineEdit* stateController_;
+    QLineEdit* alarmController_;
+    QLineEdit* logController_;
+    QLineEdit* localLogController_;
     QList<QPushButton*> changeButtons_;
     QPushButton* backButton_;
+    // The folder choices the page started.
+    TaskGroup tasks_;
 };
 
 }  // namespace nocturna

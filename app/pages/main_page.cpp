@@ -30,14 +30,14 @@ bool isDiagnosticsTime(const QTime& time) {
 
 }  // namespace
 
-SensorPage::SensorPage(QWidget* parent, SensorPageActions actions)
+MainPage::MainPage(QWidget* parent, MainPageActions actions)
     : QWidget(parent),
       actions_(actions.withDefaults()),
       settingsButton_(new OutlinedButton(texts::settingsButton, this)),
-      syncView_(new SyncView(this, actions_.processStateInfo)) {
+      syncView_(new SyncButtonPanel(this, actions_.processStateInfo)) {
     setObjectName(QStringLiteral("sensorPage"));
     settingsButton_->setObjectName(QStringLiteral("settingsButton"));
-    connect(settingsButton_, &QPushButton::clicked, this, &SensorPage::showMenu);
+    connect(settingsButton_, &QPushButton::clicked, this, &MainPage::showMenu);
 
     auto* settingsRow = new QHBoxLayout;
     settingsRow->setContentsMargins(12, 6, 12, 0);
@@ -57,30 +57,30 @@ SensorPage::SensorPage(QWidget* parent, SensorPageActions actions)
     initState();
 }
 
-void SensorPage::initState() {
+void MainPage::initState() {
     // A login made afresh by a pass, after the cloud stopped accepting the
     // old one, failed too: the user is asked as after a failed first login.
-    connect(&HttpManager::shared().loginRenewal, &LoginRenewal::failed, this, [this] {
+    connect(&CloudClient::shared().loginRenewal, &LoginRenewal::failed, this, [this] {
         if (!noTokenDialogShown()) {
-            _showNoTokenView();
+            showNoTokenView_();
         }
     });
-    _login(false);
-    actions_.startWindowsCMD();
+    tasks_.adopt(login_(false));
+    tasks_.adopt(actions_.diagnostics());
     clock_.setInterval(1000);
     clock_.setTimerType(Qt::PreciseTimer);
-    connect(&clock_, &QTimer::timeout, this, &SensorPage::clockTick);
+    connect(&clock_, &QTimer::timeout, this, &MainPage::clockTick);
     clock_.start();
 }
 
-void SensorPage::clockTick() {
+void MainPage::clockTick() {
     if (isDiagnosticsTime(Seams::clock().now().time())) {
-        actions_.startWindowsCMD();
+        tasks_.adopt(actions_.diagnostics());
     }
 }
 
-QCoro::Task<> SensorPage::_login(bool askedByUser) {
-    QPointer<SensorPage> self(this);
+QCoro::Task<> MainPage::login_(bool askedByUser) {
+    QPointer<MainPage> self(this);
     const auto getToken = actions_.getToken;
     bool loggedIn = false;
     try {
@@ -96,39 +96,39 @@ QCoro::Task<> SensorPage::_login(bool askedByUser) {
     }
     // A token from an earlier login is kept, but one the user asked to
     // replace (the cloud refused it) is no reason to hide the failure.
-    if (!loggedIn && (askedByUser || !HttpManager::shared().tokenModel)) {
+    if (!loggedIn && (askedByUser || !CloudClient::shared().tokenModel)) {
         if (!self->noTokenDialogShown()) {
-            self->_showNoTokenView();
+            self->showNoTokenView_();
         }
         co_return;
     }
-    if (!HttpManager::shared().tokenModel) {
+    if (!CloudClient::shared().tokenModel) {
         co_return;
     }
     self->update();
-    self->actions_.startStateInfoPass();
+    self->tasks_.adopt(self->actions_.unattendedStatePass());
 }
 
-bool SensorPage::noTokenDialogShown() const { return noTokenDialog_ && noTokenDialog_->isVisible(); }
+bool MainPage::noTokenDialogShown() const { return noTokenDialog_ && noTokenDialog_->isVisible(); }
 
-void SensorPage::_showNoTokenView() {
+void MainPage::showNoTokenView_() {
     auto* dialog = new PageDialog(texts::noTokenTitle, QString(), this);
     dialog->setObjectName(QStringLiteral("noTokenDialog"));
     dialog->setDismissable(false);
     connect(dialog->addButton(texts::noTokenExit), &QPushButton::clicked, this, [this] {
-        toSaveLogToFile(QStringLiteral("Application exit: ツール終了 chosen in the login dialog"),
-                        category::manualProcessInfo);
+        writeLogEntry(QStringLiteral("Application exit: ツール終了 chosen in the login dialog"),
+                      category::manualProcessInfo);
         actions_.exitProgram(0);
     });
     connect(dialog->addButton(texts::noTokenRetry), &QPushButton::clicked, this, [this, dialog] {
         dialog->accept();
-        _login(true);
+        tasks_.adopt(login_(true));
     });
     noTokenDialog_ = dialog;
     dialog->open();
 }
 
-void SensorPage::showMenu() {
+void MainPage::showMenu() {
     if (menu_) {
         return;
     }
@@ -139,18 +139,18 @@ void SensorPage::showMenu() {
     menu->popup(window()->mapToGlobal(QPoint(0, menuTop)));
 }
 
-void SensorPage::onMenuChosen(const QString& value) {
+void MainPage::onMenuChosen(const QString& value) {
     if (value == texts::menuFolderSettings) {
         Q_EMIT folderSettingsRequested();
     } else if (value == texts::menuExit) {
-        toSaveLogToFile(QStringLiteral("Application exit: 終了 chosen from the menu"), category::manualProcessInfo);
+        writeLogEntry(QStringLiteral("Application exit: 終了 chosen from the menu"), category::manualProcessInfo);
         actions_.exitProgram(0);
     } else if (value == texts::menuVersion) {
         showVersionDialog();
     }
 }
 
-void SensorPage::showVersionDialog() {
+void MainPage::showVersionDialog() {
     auto* dialog = new PageDialog(texts::versionTitle, texts::versionContent, this);
     dialog->setObjectName(QStringLiteral("versionDialog"));
     connect(dialog->addButton(texts::versionClose), &QPushButton::clicked, dialog, &QDialog::accept);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/tasks/task_group.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QMenu>
@@ -14,20 +16,20 @@ class QPushButton;
 
 namespace nocturna {
 
-class SyncView;
+class SyncButtonPanel;
 
 // The main page: title bar, the "設定" menu, the sync panel and under it the
 // status of the last syncs. When created it logs in, runs the network
 // diagnostics once and keeps a one-second clock that runs them again at
 // midnight and noon.
-class SensorPage : public QWidget {
+class MainPage : public QWidget {
     Q_OBJECT
 
 public:
-    explicit SensorPage(QWidget* parent = nullptr, SensorPageActions actions = {});
+    explicit MainPage(QWidget* parent = nullptr, MainPageActions actions = {});
 
     QPushButton* settingsButton() const { return settingsButton_; }
-    SyncView* syncView() const { return syncView_; }
+    SyncButtonPanel* syncView() const { return syncView_; }
     // The menu while it is open, the dialogs while they are shown.
     QMenu* openMenu() const { return menu_; }
     PageDialog* noTokenDialog() const { return noTokenDialog_; }
@@ -43,17 +45,19 @@ Q_SIGNALS:
 private:
     void initState();
     // `askedByUser`: the retry of the no-token dialog.
-    QCoro::Task<> _login(bool askedByUser);
-    void _showNoTokenView();
+    QCoro::Task<> login_(bool askedByUser);
+    void showNoTokenView_();
     // One dialog at a time: a refused renewal of every pass asks only once.
     bool noTokenDialogShown() const;
     void showMenu();
     void onMenuChosen(const QString& value);
     void showVersionDialog();
 
-    SensorPageActions actions_;
+    MainPageActions actions_;
+    // The logins, diagnostics and passes the page started.
+    TaskGroup tasks_;
     QPushButton* settingsButton_;
-    SyncView* syncView_;
+    SyncButtonPanel* syncView_;
     QTimer clock_;
     QPointer<QMenu> menu_;
     QPointer<PageDialog> noTokenDialog_;

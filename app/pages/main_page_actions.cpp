@@ -8,23 +8,23 @@
 
 namespace nocturna {
 
-SensorPageActions SensorPageActions::withDefaults() const {
-    SensorPageActions actions = *this;
+MainPageActions MainPageActions::withDefaults() const {
+    MainPageActions actions = *this;
     if (!actions.getToken) {
         actions.getToken = &nocturna::getToken;
     }
-    if (!actions.startWindowsCMD) {
-        actions.startWindowsCMD = [] { windowsCMD(); };
+    if (!actions.diagnostics) {
+        actions.diagnostics = &runNetworkDiagnostics;
     }
-    if (!actions.startStateInfoPass) {
-        actions.startStateInfoPass = &nocturna::startStateInfoPass;
+    if (!actions.unattendedStatePass) {
+        actions.unattendedStatePass = &runUnattendedStatePass;
     }
     if (!actions.processStateInfo) {
-        actions.processStateInfo = &toProcessStateInfo;
+        actions.processStateInfo = &runStatePass;
     }
     if (!actions.exitProgram) {
-        // Leaves the event loop at once; the host then returns the code.
-        // Pending log writes are not waited for.
+        // Leaves the event loop at once; the program then waits a moment
+        // for pending log entries and returns the code.
         actions.exitProgram = [](int exitCode) { QCoreApplication::exit(exitCode); };
     }
     return actions;

@@ -12,16 +12,16 @@ namespace nocturna {
 
 // What the main page starts in the rest of the program. The defaults are the
 // real calls; tests replace them to watch the page without a network.
-struct SensorPageActions {
+struct MainPageActions {
     std::function<QCoro::Task<std::optional<GetTokenModel>>(QString id, QString pw)> getToken;
-    // Started, never awaited.
-    std::function<void()> startWindowsCMD;
-    std::function<void()> startStateInfoPass;
+    // Run in the page's own task group: nobody waits for their result.
+    std::function<QCoro::Task<>()> diagnostics;
+    std::function<QCoro::Task<>()> unattendedStatePass;
     std::function<QCoro::Task<bool>()> processStateInfo;
     std::function<void(int exitCode)> exitProgram;
 
     // The real calls for every hook left empty.
-    SensorPageActions withDefaults() const;
+    MainPageActions withDefaults() const;
 };
 
 }  // namespace nocturna

@@ -12,33 +12,33 @@
 
 namespace nocturna {
 
-SyncView::SyncView(QWidget* parent, StateInfoPass pass)
+SyncButtonPanel::SyncButtonPanel(QWidget* parent, StateInfoPass pass)
     : QWidget(parent),
       button_(new QPushButton(texts::syncButton, this)),
-      pass_(pass ? std::move(pass) : StateInfoPass(&toProcessStateInfo)) {
+      pass_(pass ? std::move(pass) : StateInfoPass(&runStatePass)) {
     button_->setObjectName(QStringLiteral("syncButton"));
     button_->setFixedSize(334, 136);
     QFont font = button_->font();
     font.setPixelSize(32);
     font.setBold(true);
     button_->setFont(font);
-    connect(button_, &QPushButton::clicked, this, &SyncView::onSyncPressed);
+    connect(button_, &QPushButton::clicked, this, &SyncButtonPanel::onSyncPressed);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(button_, 0, Qt::AlignCenter);
 }
 
-void SyncView::onSyncPressed() { runManualPass(); }
+void SyncButtonPanel::onSyncPressed() { tasks_.adopt(runManualPass()); }
 
-QCoro::Task<> SyncView::runManualPass() {
+QCoro::Task<> SyncButtonPanel::runManualPass() {
     // The pass owns its failures; whichever way it ends, the overlay goes.
     const LoadingGuard loading(Seams::toast());
     QString text = QStringLiteral("manually StateFolder scanning begin");
-    if (!HttpManager::shared().tokenModel) {
-        toSaveLogToFile(text + QStringLiteral("\nNo Token!!! Jumped"), category::manualProcessInfo);
+    if (!CloudClient::shared().tokenModel) {
+        writeLogEntry(text + QStringLiteral("\nNo Token!!! Jumped"), category::manualProcessInfo);
         co_return;
     }
-    toSaveLogToFile(text, category::manualProcessInfo);
+    writeLogEntry(text, category::manualProcessInfo);
     const StateInfoPass pass = pass_;
     try {
         if (!co_await pass()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/tasks/task_group.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QWidget>
@@ -11,14 +13,14 @@ namespace nocturna {
 
 // The lower part of the main page: one large button that starts a pass over
 // the state-info folder by hand.
-class SyncView : public QWidget {
+class SyncButtonPanel : public QWidget {
     Q_OBJECT
 
 public:
     // The pass the button starts; tests replace it to observe or fail it.
     using StateInfoPass = std::function<QCoro::Task<bool>()>;
 
-    explicit SyncView(QWidget* parent = nullptr, StateInfoPass pass = {});
+    explicit SyncButtonPanel(QWidget* parent = nullptr, StateInfoPass pass = {});
 
     QPushButton* button() const { return button_; }
 
@@ -30,6 +32,8 @@ private:
 
     QPushButton* button_;
     StateInfoPass pass_;
+    // The passes the button started.
+    TaskGroup tasks_;
 };
 
 }  // namespace nocturna

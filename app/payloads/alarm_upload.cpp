@@ -4,7 +4,7 @@
 
 namespace nocturna {
 
-nlohmann::ordered_json IotSensor01AlartForm::toJson() const {
+nlohmann::ordered_json AlarmUpload::toJson() const {
     nlohmann::ordered_json json = objectWithRoomFor(7);
     json["sensor_id"] = textOrNull(sensorId);
     json["sensor_knd"] = textOrNull(sensorKnd);

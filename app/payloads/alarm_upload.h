@@ -9,7 +9,7 @@
 namespace nocturna {
 
 // One alarm to upload.
-struct IotSensor01AlartForm {
+struct AlarmUpload {
     std::optional<QString> sensorId;
     std::optional<QString> sensorKnd = QStringLiteral("001");
     std::optional<QString> alertDate;

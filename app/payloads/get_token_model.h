@@ -17,7 +17,7 @@ public:
     nlohmann::ordered_json toJson() const;
 
     const QString& token() const { return token_; }
-    const QString& accesstoken() const { return accesstoken_; }
+    const QString& refreshAccessToken() const { return accesstoken_; }
 
 private:
     QString token_;

@@ -4,7 +4,7 @@
 
 namespace nocturna {
 
-IotSensor01AnalysisForm::IotSensor01AnalysisForm(std::optional<QString> analysisKnd, Named named)
+NightAnalysis::NightAnalysis(std::optional<QString> analysisKnd, Named named)
     : awakhalfTime(std::move(named.awakhalfTime)),
       analysisTime(std::move(named.analysisTime)),
       analysisKnd(std::move(analysisKnd)),
@@ -12,7 +12,7 @@ IotSensor01AnalysisForm::IotSensor01AnalysisForm(std::optional<QString> analysis
       analysisAwakhalfcnt(std::move(named.analysisAwakhalfcnt)),
       analysisDaylighttotaltime(std::move(named.analysisDaylighttotaltime)) {}
 
-nlohmann::ordered_json IotSensor01AnalysisForm::toJson() const {
+nlohmann::ordered_json NightAnalysis::toJson() const {
     nlohmann::ordered_json json = objectWithRoomFor(16);
     json["sensor_id"] = textOrNull(sensorId);
     json["sensor_knd"] = textOrNull(sensorKnd);

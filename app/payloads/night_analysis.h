@@ -9,9 +9,9 @@
 namespace nocturna {
 
 // One sensor's daily analysis.
-struct IotSensor01AnalysisForm {
+struct NightAnalysis {
     // The optional arguments given by name at creation, e.g.
-    // IotSensor01AnalysisForm(QStringLiteral("01"), {.awakhalfTime = QStringLiteral("0")}).
+    // NightAnalysis(QStringLiteral("01"), {.awakhalfTime = QStringLiteral("0")}).
     struct Named {
         std::optional<QString> awakhalfTime;
         std::optional<QString> analysisTime;
@@ -20,7 +20,7 @@ struct IotSensor01AnalysisForm {
         std::optional<QString> analysisDaylighttotaltime;
     };
 
-    explicit IotSensor01AnalysisForm(std::optional<QString> analysisKnd, Named named = {});
+    explicit NightAnalysis(std::optional<QString> analysisKnd, Named named = {});
 
     std::optional<QString> sensorId;
     std::optional<QString> sensorKnd = QStringLiteral("001");

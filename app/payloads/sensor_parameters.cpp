@@ -36,9 +36,9 @@ nlohmann::ordered_json StaticsParam::toJson() const {
     return json;
 }
 
-IotSensor01ParameterModel IotSensor01ParameterModel::fromJson(const nlohmann::ordered_json& json) {
+SensorParameters SensorParameters::fromJson(const nlohmann::ordered_json& json) {
     requireObject(json, "a parameter entry");
-    IotSensor01ParameterModel model;
+    SensorParameters model;
     model.sensorId = optionalText(json, "sensor_id");
     model.sensorKnd = optionalText(json, "sensor_knd");
     const auto statics = json.find("statics_param");
@@ -49,7 +49,7 @@ IotSensor01ParameterModel IotSensor01ParameterModel::fromJson(const nlohmann::or
     return model;
 }
 
-nlohmann::ordered_json IotSensor01ParameterModel::toJson() const {
+nlohmann::ordered_json SensorParameters::toJson() const {
     nlohmann::ordered_json json = nlohmann::ordered_json::object();
     json["sensor_id"] = textOrNull(sensorId);
     json["sensor_knd"] = textOrNull(sensorKnd);

@@ -22,13 +22,13 @@ struct StaticsParam {
 };
 
 // One sensor's parameters as the parameter endpoint returns them.
-struct IotSensor01ParameterModel {
+struct SensorParameters {
     std::optional<QString> sensorId;
     std::optional<QString> sensorKnd;
     StaticsParam staticsParam;
 
     // Throws when `json` is not an object or its "statics_param" is not an object.
-    static IotSensor01ParameterModel fromJson(const nlohmann::ordered_json& json);
+    static SensorParameters fromJson(const nlohmann::ordered_json& json);
     nlohmann::ordered_json toJson() const;
 };
 

@@ -4,7 +4,7 @@
 
 namespace nocturna {
 
-nlohmann::ordered_json IotSensor01ParameterForm::toJson() const {
+nlohmann::ordered_json SensorRegistration::toJson() const {
     nlohmann::ordered_json json = objectWithRoomFor(5);
     json["office_code"] = textOrNull(officeCode);
     json["sensor_id"] = textOrNull(sensorId);

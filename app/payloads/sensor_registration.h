@@ -9,7 +9,7 @@
 namespace nocturna {
 
 // One sensor to register.
-struct IotSensor01ParameterForm {
+struct SensorRegistration {
     std::optional<QString> officeCode;
     std::optional<QString> sensorId;
     std::optional<QString> sensorKnd = QStringLiteral("001");

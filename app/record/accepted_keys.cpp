@@ -33,22 +33,22 @@ void logForEachTable(const KeptKeys& kept, const QString& text) {
         const QStringList& keys = kept.of(table);
         if (!keys.isEmpty()) {
             const TableWords words = wordsOf(table);
-            toSaveLogToFile(words.items + ' ' + keyCount(keys) + text, words.category);
+            writeLogEntry(words.items + ' ' + keyCount(keys) + text, words.category);
         }
     }
 }
 
 }  // namespace
 
-QCoro::Task<QSet<QString>> sentKeysAmong(KeyTable table, QStringList keys) {
+QSet<QString> sentKeysAmong(KeyTable table, QStringList keys) {
     if (keys.isEmpty()) {
-        co_return QSet<QString>();
+        return QSet<QString>();
     }
     QSet<QString> sent;
     if (table == KeyTable::fileNames) {
-        sent = co_await checkFileNames(keys);
+        sent = sentFileNames(keys);
     } else {
-        sent = co_await checkAlarmDates(keys);
+        sent = sentAlarmDates(keys);
     }
     const KeptKeys kept = readKeptKeys(keptKeysPath());
     const QSet<QString> asked(keys.begin(), keys.end());
@@ -57,19 +57,19 @@ QCoro::Task<QSet<QString>> sentKeysAmong(KeyTable table, QStringList keys) {
             sent.insert(key);
         }
     }
-    co_return sent;
+    return sent;
 }
 
-QCoro::Task<KeysKept> recordAcceptedKeys(KeyTable table, QStringList keys) {
+KeysKept recordAcceptedKeys(KeyTable table, QStringList keys) {
     const TableWords words = wordsOf(table);
     QString refusal;
     try {
         if (table == KeyTable::fileNames) {
-            co_await insertFileNames(keys);
+            recordFileNames(keys);
         } else {
-            co_await insertAlarmDates(keys);
+            recordAlarmDates(keys);
         }
-        co_return KeysKept::inRecord;
+        return KeysKept::inRecord;
     } catch (const std::exception& error) {
         refusal = QString::fromUtf8(error.what());
     }
@@ -81,14 +81,14 @@ QCoro::Task<KeysKept> recordAcceptedKeys(KeyTable table, QStringList keys) {
                                  "%1 sent, but its %2 are neither recorded (%3) nor kept aside (%4); "
                                  "they may be sent again.")
                                  .arg(words.items, keyCount(keys), refusal, QString::fromUtf8(error.what()));
-        toSaveLogToFile(text, words.category);
+        writeLogEntry(text, words.category);
         throw std::runtime_error(text.toStdString());
     }
-    toSaveLogToFile(QStringLiteral("%1 sent, but the record could not take its %2 (%3); they are kept in %4 "
-                                   "and count as sent until a later pass moves them into the record.")
-                        .arg(words.items, keyCount(keys), refusal, path),
-                    words.category);
-    co_return KeysKept::aside;
+    writeLogEntry(QStringLiteral("%1 sent, but the record could not take its %2 (%3); they are kept in %4 "
+                                 "and count as sent until a later pass moves them into the record.")
+                      .arg(words.items, keyCount(keys), refusal, path),
+                  words.category);
+    return KeysKept::aside;
 }
 
 void moveKeptKeysIntoRecord() {

@@ -18,14 +18,14 @@ namespace nocturna {
 
 // Which of these keys count as sent: those the record holds and those kept
 // aside. Throws when the record cannot be read or the kept keys cannot be.
-QCoro::Task<QSet<QString>> sentKeysAmong(KeyTable table, QStringList keys);
+QSet<QString> sentKeysAmong(KeyTable table, QStringList keys);
 
 enum class KeysKept { inRecord, aside };
 
 // Records the keys of an accepted upload in one transaction; when the
 // record refuses them, keeps them aside and logs it. Throws, after logging,
 // only when neither works: those items may then go again.
-QCoro::Task<KeysKept> recordAcceptedKeys(KeyTable table, QStringList keys);
+KeysKept recordAcceptedKeys(KeyTable table, QStringList keys);
 
 // Moves the keys kept aside into the record (one already there stays as it
 // is) and then removes their file, logging what was moved. When the record

@@ -10,7 +10,7 @@ void createParameterTable(SQLite::Database& database) {
     database.exec("CREATE TABLE IF NOT EXISTS SaveSensorParameter (sensorId TEXT PRIMARY KEY, parameters TEXT)");
 }
 
-void keepSensorParameters(const QHash<QString, IotSensor01ParameterModel>& models) {
+void keepSensorParameters(const QHash<QString, SensorParameters>& models) {
     SQLite::Database& database = AppContext::database();
     SQLite::Transaction transaction(database);
     database.exec("DELETE FROM SaveSensorParameter");
@@ -24,15 +24,14 @@ void keepSensorParameters(const QHash<QString, IotSensor01ParameterModel>& model
     transaction.commit();
 }
 
-QHash<QString, IotSensor01ParameterModel> keptSensorParameters() {
-    QHash<QString, IotSensor01ParameterModel> models;
+QHash<QString, SensorParameters> keptSensorParameters() {
+    QHash<QString, SensorParameters> models;
     SQLite::Statement select(AppContext::database(), "SELECT sensorId, parameters FROM SaveSensorParameter");
     while (select.executeStep()) {
         const nlohmann::ordered_json json =
             nlohmann::ordered_json::parse(select.getColumn(1).getString(), nullptr, false);
         try {
-            models.insert(QString::fromStdString(select.getColumn(0).getString()),
-                          IotSensor01ParameterModel::fromJson(json));
+            models.insert(QString::fromStdString(select.getColumn(0).getString()), SensorParameters::fromJson(json));
         } catch (const std::exception&) {
             // Written by this program, so only damage gets here; that sensor
             // waits for the next state-info pass.

@@ -20,10 +20,10 @@ void createParameterTable(SQLite::Database& database);
 
 // Replaces the kept parameters with these, in one transaction. Throws when the
 // record cannot be written.
-void keepSensorParameters(const QHash<QString, IotSensor01ParameterModel>& models);
+void keepSensorParameters(const QHash<QString, SensorParameters>& models);
 
 // The kept parameters; an entry that no longer reads as parameters is left
 // out. Throws when the record cannot be read.
-QHash<QString, IotSensor01ParameterModel> keptSensorParameters();
+QHash<QString, SensorParameters> keptSensorParameters();
 
 }  // namespace nocturna

@@ -103,7 +103,7 @@ void printLine(std::FILE* stream, const QString& text) { std::fprintf(stream, "%
 
 }  // namespace
 
-QCoro::Task<RecordRepair> repairRecord(QString path) {
+RecordRepair repairRecord(QString path) {
     RecordRepair repair;
     TableRescue files;
     TableRescue alarms;
@@ -129,7 +129,7 @@ QCoro::Task<RecordRepair> repairRecord(QString path) {
         }
     }
     AppContext::setDatabase(openRecordConnection(path));
-    co_await intiDB();
+    createRecordTables();
     // A damaged table may hold a key twice; the fresh one keeps it once.
     const auto keep = [](KeyTable table, const QStringList& keys) {
         SQLite::Transaction transaction(AppContext::database());
@@ -142,18 +142,18 @@ QCoro::Task<RecordRepair> repairRecord(QString path) {
     repair.fileKeys = int(files.keys.size());
     repair.alarmKeys = int(alarms.keys.size());
     repair.unreadableRows = files.unreadableRows + alarms.unreadableRows;
-    co_return repair;
+    return repair;
 }
 
-QCoro::Task<int> runRecordRepair() {
+int runRecordRepair() {
     QString path;
     RecordRepair repair;
     try {
         path = recordFilePath();
-        repair = co_await repairRecord(path);
+        repair = repairRecord(path);
     } catch (const std::exception& error) {
         printLine(stderr, QStringLiteral("repairing the record failed: ") + QString::fromUtf8(error.what()));
-        co_return 1;
+        return 1;
     }
     if (repair.movedTo.isEmpty()) {
         printLine(stdout, QStringLiteral("no record was found at %1; a fresh one was made").arg(path));
@@ -171,9 +171,9 @@ QCoro::Task<int> runRecordRepair() {
         printLine(stderr, QStringLiteral("nothing could be read from %1: every sleep-log file and alarm found will be "
                                          "sent again")
                               .arg(repair.movedTo));
-        co_return 1;
+        return 1;
     }
-    co_return 0;
+    return 0;
 }
 
 }  // namespace nocturna

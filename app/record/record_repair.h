@@ -26,11 +26,11 @@ struct RecordRepair {
 // key that can still be read from the old file, row by row, and marks the
 // fresh record as holding its tables. Throws when the old file cannot be
 // moved or the fresh one cannot be made.
-QCoro::Task<RecordRepair> repairRecord(QString path);
+RecordRepair repairRecord(QString path);
 
 // The --repair-database command: repairs the record of this machine and
 // prints what it saved. Yields 0, or 1 when nothing could be read from the
 // old file or the repair failed.
-QCoro::Task<int> runRecordRepair();
+int runRecordRepair();
 
 }  // namespace nocturna

@@ -37,14 +37,8 @@ RecordNotWritable::RecordNotWritable(QString path, const QString& reason)
     : std::runtime_error(QStringLiteral("the record %1 cannot be written: %2").arg(path, reason).toStdString()),
       path_(std::move(path)) {}
 
-QCoro::Task<> proveFileNamesWritable(QStringList keys) {
-    probe(KeyTable::fileNames, keys);
-    co_return;
-}
+void proveFileNamesWritable(QStringList keys) { probe(KeyTable::fileNames, keys); }
 
-QCoro::Task<> proveAlarmDatesWritable(QStringList keys) {
-    probe(KeyTable::alarmDates, keys);
-    co_return;
-}
+void proveAlarmDatesWritable(QStringList keys) { probe(KeyTable::alarmDates, keys); }
 
 }  // namespace nocturna

@@ -24,7 +24,7 @@ private:
 // reply is in: writes them in a transaction of their own and rolls it back.
 // Throws RecordNotWritable when the write fails (read-only file or folder,
 // full disk), so the upload is never made for keys that could not be kept.
-QCoro::Task<> proveFileNamesWritable(QStringList keys);
-QCoro::Task<> proveAlarmDatesWritable(QStringList keys);
+void proveFileNamesWritable(QStringList keys);
+void proveAlarmDatesWritable(QStringList keys);
 
 }  // namespace nocturna

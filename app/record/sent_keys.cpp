@@ -10,19 +10,6 @@
 namespace nocturna {
 namespace {
 
-void insertKey(const char* sql, const QString& key) {
-    SQLite::Statement insert(AppContext::database(), sql);
-    insert.bind(1, key.toStdString());
-    insert.exec();
-}
-
-int countKey(const char* sql, const QString& key) {
-    SQLite::Statement count(AppContext::database(), sql);
-    count.bind(1, key.toStdString());
-    count.executeStep();
-    return count.getColumn("count").getInt();
-}
-
 QSet<QString> storedKeys(const char* sql, const QStringList& keys) {
     QSet<QString> stored;
     if (keys.isEmpty()) {
@@ -68,7 +55,7 @@ constexpr const char* insertAlarmOrIgnoreSql = "INSERT OR IGNORE INTO SaveAlarmD
 
 }  // namespace
 
-QCoro::Task<> intiDB() {
+void createRecordTables() {
     SQLite::Database& database = AppContext::database();
     // One commit instead of three: each waits for the disk on a first start.
     SQLite::Transaction transaction(database);
@@ -79,39 +66,18 @@ QCoro::Task<> intiDB() {
     createSentStampTable(database);
     createAheadOfClockLookTable(database);
     transaction.commit();
-    co_return;
 }
 
 void insertKeysIgnoringRepeats(KeyTable table, const QStringList& keys) {
     execForEachKey(table == KeyTable::fileNames ? insertFileOrIgnoreSql : insertAlarmOrIgnoreSql, keys);
 }
 
-QCoro::Task<> insertFileName(QString key) {
-    insertKey(insertFileSql, key);
-    co_return;
-}
+QSet<QString> sentFileNames(const QStringList& keys) { return storedKeys(countFileSql, keys); }
 
-QCoro::Task<int> checkFileName(QString key) { co_return countKey(countFileSql, key); }
+void recordFileNames(const QStringList& keys) { insertKeys(insertFileSql, keys); }
 
-QCoro::Task<QSet<QString>> checkFileNames(QStringList keys) { co_return storedKeys(countFileSql, keys); }
+QSet<QString> sentAlarmDates(const QStringList& keys) { return storedKeys(countAlarmSql, keys); }
 
-QCoro::Task<> insertFileNames(QStringList keys) {
-    insertKeys(insertFileSql, keys);
-    co_return;
-}
-
-QCoro::Task<> insertAlarmDate(QString key) {
-    insertKey(insertAlarmSql, key);
-    co_return;
-}
-
-QCoro::Task<int> checkAlarmDate(QString key) { co_return countKey(countAlarmSql, key); }
-
-QCoro::Task<QSet<QString>> checkAlarmDates(QStringList keys) { co_return storedKeys(countAlarmSql, keys); }
-
-QCoro::Task<> insertAlarmDates(QStringList keys) {
-    insertKeys(insertAlarmSql, keys);
-    co_return;
-}
+void recordAlarmDates(const QStringList& keys) { insertKeys(insertAlarmSql, keys); }
 
 }  // namespace nocturna

@@ -4,13 +4,11 @@
 #include <QString>
 #include <QStringList>
 
-#include <qcoro/qcorotask.h>
-
 namespace nocturna {
 
 // The record of what was already sent, over the one connection held by
 // the app context. Every key is bound as a parameter. Each routine throws when
-// the database is not open or its statement fails; inserting a stored key
+// the database is not open or its statement fails; recording a stored key
 // fails with SQLite's uniqueness error.
 //
 // The batch checks look a whole pass's keys up in one read transaction with
@@ -18,7 +16,8 @@ namespace nocturna {
 // touches nothing. No statement outlives its call: the connection may be
 // replaced between calls.
 
-QCoro::Task<> intiDB();
+// Creates the tables of the record that are missing, in one transaction.
+void createRecordTables();
 
 // The two tables of sent keys.
 enum class KeyTable { fileNames, alarmDates };
@@ -28,16 +27,13 @@ enum class KeyTable { fileNames, alarmDates };
 // and for rebuilding it, not for recording a pass.
 void insertKeysIgnoringRepeats(KeyTable table, const QStringList& keys);
 
-QCoro::Task<> insertFileName(QString key);
-QCoro::Task<int> checkFileName(QString key);
-QCoro::Task<QSet<QString>> checkFileNames(QStringList keys);
+// The keys of the batch that the record holds.
+QSet<QString> sentFileNames(const QStringList& keys);
 // Records the keys of one pass in one transaction: all of them or none.
-QCoro::Task<> insertFileNames(QStringList keys);
+void recordFileNames(const QStringList& keys);
 
-QCoro::Task<> insertAlarmDate(QString key);
-QCoro::Task<int> checkAlarmDate(QString key);
-QCoro::Task<QSet<QString>> checkAlarmDates(QStringList keys);
+QSet<QString> sentAlarmDates(const QStringList& keys);
 // Records the keys of one alarm upload in one transaction: all of them or none.
-QCoro::Task<> insertAlarmDates(QStringList keys);
+void recordAlarmDates(const QStringList& keys);
 
 }  // namespace nocturna

@@ -24,11 +24,11 @@
 namespace nocturna {
 namespace {
 
-QString alarmKey(const IotSensor01AlartForm& form) { return *form.alertDate + *form.sensorId; }
+QString alarmKey(const AlarmUpload& form) { return *form.alertDate + *form.sensorId; }
 
-QCoro::Task<std::optional<HttpReply>> submitAlarmData(std::vector<IotSensor01AlartForm> forms) {
-    const QString officeCode = require(AppContext::defaultConfig().officeCode, "officeCode");
-    co_await accesstoken();
+QCoro::Task<std::optional<HttpReply>> submitAlarmData(std::vector<AlarmUpload> forms) {
+    const QString officeCode = require(AppContext::configuration().officeCode, "officeCode");
+    co_await refreshAccessToken();
     co_return co_await iotSensor01Alart(officeCode, std::move(forms));
 }
 
@@ -82,7 +82,7 @@ QString passedOverLine(const std::vector<ReadAlarm>& reads) {
 
 }  // namespace
 
-QCoro::Task<std::optional<DeliveryCount>> xmlAlarmInfo(QString path) {
+QCoro::Task<std::optional<DeliveryCount>> uploadNewAlarmsOf(QString path) {
     AlarmFileReading reading = co_await workerResult(QtConcurrent::run(&fileWorkers(), readAlarmFile, path));
     if (reading.fromShiftJis) {
         printConsoleLine(QStringLiteral("AlarmInfo Not utf8 decode with ShiftJIS"));
@@ -102,7 +102,7 @@ QCoro::Task<std::optional<DeliveryCount>> xmlAlarmInfo(QString path) {
     }
 
     DeliveryCount count;
-    std::vector<IotSensor01AlartForm> forms;
+    std::vector<AlarmUpload> forms;
     QStringList keys;
     QSet<QString> keysOfThisFile;
     // Looked up together when the first alarm of a known kind comes, which is
@@ -114,7 +114,7 @@ QCoro::Task<std::optional<DeliveryCount>> xmlAlarmInfo(QString path) {
         if (!read.skipReason.isEmpty()) {
             // A malformed alarm cannot be recorded, so it is left out rather
             // than ending the file and holding back every alarm after it.
-            toSaveLogToFile(
+            writeLogEntry(
                 QStringLiteral("AlarmInfo skipped alarm %1 of %2: %3").arg(position).arg(path, read.skipReason),
                 category::alarmInfo);
             ++count.skipped;
@@ -124,7 +124,7 @@ QCoro::Task<std::optional<DeliveryCount>> xmlAlarmInfo(QString path) {
             continue;
         }
         if (!storedKeys) {
-            storedKeys = co_await sentKeysAmong(KeyTable::alarmDates, candidateKeys);
+            storedKeys = sentKeysAmong(KeyTable::alarmDates, candidateKeys);
         }
         // The complete key is looked up, whatever order the elements come in.
         const QString key = alarmKey(read.form);
@@ -137,26 +137,26 @@ QCoro::Task<std::optional<DeliveryCount>> xmlAlarmInfo(QString path) {
     }
 
     if (const QString passedOver = passedOverLine(*reads); !passedOver.isEmpty()) {
-        toSaveLogToFile(passedOver, category::alarmInfo);
+        writeLogEntry(passedOver, category::alarmInfo);
     }
     if (forms.empty()) {
-        toSaveLogToFile(QStringLiteral("New AlarmInfo not found."), category::alarmInfo);
+        writeLogEntry(QStringLiteral("New AlarmInfo not found."), category::alarmInfo);
         co_return count;
     }
     const int alarms = int(forms.size());
-    co_await proveAlarmDatesWritable(keys);
+    proveAlarmDatesWritable(keys);
     // Only alarms whose upload got a reply count as sent; the others stay
     // unrecorded and go again on the next scan.
     const HttpFailureWatch uploadWatch;
     if (co_await submitAlarmData(std::move(forms))) {
-        co_await recordAcceptedKeys(KeyTable::alarmDates, keys);
+        recordAcceptedKeys(KeyTable::alarmDates, keys);
         count.sent += alarms;
     } else {
         count.failed += alarms;
         const std::optional<int> status = uploadWatch.firstFailureStatus();
         const QString outcome =
             status ? QStringLiteral("failed with status %1").arg(*status) : QStringLiteral("got no reply");
-        toSaveLogToFile(
+        writeLogEntry(
             QStringLiteral("AlarmInfo upload %1; %2 alarm(s) stay new for the next scan.").arg(outcome).arg(alarms),
             category::alarmInfo);
     }

@@ -14,6 +14,6 @@ namespace nocturna {
 // them once the upload got a reply. Nothing when the file is not well-formed
 // XML or has another root; throws when the file cannot be read, the database
 // cannot be queried or the office code is missing.
-QCoro::Task<std::optional<DeliveryCount>> xmlAlarmInfo(QString path);
+QCoro::Task<std::optional<DeliveryCount>> uploadNewAlarmsOf(QString path);
 
 }  // namespace nocturna

@@ -7,11 +7,11 @@
 
 namespace nocturna {
 
-QCoro::Task<AlarmFolderPass> toProcessAlarmFolder() {
+QCoro::Task<AlarmFolderPass> runAlarmPass() {
     QString text = QStringLiteral("AlarmFolder scanning begin\n");
     const std::optional<QString> folder = AppContext::prefs().getString(alarmFolderKey);
     if (!folder) {
-        toSaveLogToFile(text + QStringLiteral("AlarmFolder is null, scanning end."), category::alarmInfo);
+        writeLogEntry(text + QStringLiteral("AlarmFolder is null, scanning end."), category::alarmInfo);
         co_return AlarmFolderPass{.folderProblem = SyncFailure{.kind = SyncFailure::Kind::folderNotSet,
                                                                .folder = SyncFailure::Folder::alarm}};
     }
@@ -25,15 +25,15 @@ QCoro::Task<AlarmFolderPass> toProcessAlarmFolder() {
         text += QStringLiteral("\nNo file named NemuriScanAlarmInfo.xml in the folder: no alarm can be sent.");
         pass.folderProblem = SyncFailure{.kind = SyncFailure::Kind::fileMissing, .folder = SyncFailure::Folder::alarm};
     }
-    toSaveLogToFile(text, category::alarmInfo);
+    writeLogEntry(text, category::alarmInfo);
     DeliveryCount& count = pass.count;
     for (const FoundFile& file : files) {
-        if (const std::optional<DeliveryCount> fileCount = co_await xmlAlarmInfo(file.path)) {
+        if (const std::optional<DeliveryCount> fileCount = co_await uploadNewAlarmsOf(file.path)) {
             count += *fileCount;
         } else {
-            toSaveLogToFile(QStringLiteral("AlarmInfo skipped ") + file.listedPath +
-                                QStringLiteral(": not a readable alarm-info document"),
-                            category::alarmInfo);
+            writeLogEntry(QStringLiteral("AlarmInfo skipped ") + file.listedPath +
+                              QStringLiteral(": not a readable alarm-info document"),
+                          category::alarmInfo);
         }
     }
     co_return pass;

@@ -17,6 +17,6 @@ struct AlarmFolderPass {
 
 // Processes every alarm-info file of the alarm folder. Throws when the folder
 // or a file cannot be read or the database cannot be queried.
-QCoro::Task<AlarmFolderPass> toProcessAlarmFolder();
+QCoro::Task<AlarmFolderPass> runAlarmPass();
 
 }  // namespace nocturna

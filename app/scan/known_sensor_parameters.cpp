@@ -2,8 +2,8 @@
 
 namespace nocturna {
 
-QHash<QString, IotSensor01ParameterModel>& savedIotSensor01ParameterModels() {
-    static QHash<QString, IotSensor01ParameterModel> models;
+QHash<QString, SensorParameters>& knownSensorParameters() {
+    static QHash<QString, SensorParameters> models;
     return models;
 }
 

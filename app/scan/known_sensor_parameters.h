@@ -9,6 +9,6 @@ namespace nocturna {
 
 // The parameters the cloud service returned for each sensor id, kept for the
 // whole run and read by the sleep-log analyses.
-QHash<QString, IotSensor01ParameterModel>& savedIotSensor01ParameterModels();
+QHash<QString, SensorParameters>& knownSensorParameters();
 
 }  // namespace nocturna

@@ -83,24 +83,24 @@ QCoro::Task<NewSleepLogs> checkHasNewLog() {
     QString text = QStringLiteral("LogFolder check new log begin\n");
     const std::optional<QString> folder = AppContext::prefs().getString(logFolderKey);
     if (!folder) {
-        toSaveLogToFile(text + QStringLiteral("LogFolder is null, scanning end."), category::logsInfo);
+        writeLogEntry(text + QStringLiteral("LogFolder is null, scanning end."), category::logsInfo);
         co_return NewSleepLogs::folderNotSet;
     }
     const QList<SleepLogFile> files = listSleepLogFiles(*folder);
-    const QSet<QString> sent = co_await sentKeysAmong(KeyTable::fileNames, keysOf(files));
+    const QSet<QString> sent = sentKeysAmong(KeyTable::fileNames, keysOf(files));
     text += changesAfterSending(files, sent);
     for (const SleepLogFile& file : files) {
         if (!sent.contains(file.key)) {
-            toSaveLogToFile(text + QStringLiteral("New LogsInfo found. ") + loggedName(file.key), category::logsInfo);
+            writeLogEntry(text + QStringLiteral("New LogsInfo found. ") + loggedName(file.key), category::logsInfo);
             co_return NewSleepLogs::found;
         }
     }
-    toSaveLogToFile(text + QStringLiteral("New LogsInfo not found."), category::logsInfo);
+    writeLogEntry(text + QStringLiteral("New LogsInfo not found."), category::logsInfo);
     co_return NewSleepLogs::none;
 }
 
-QCoro::Task<std::optional<HttpReply>> submitAnalysisData(std::vector<IotSensor01AnalysisForm> records) {
-    const QString officeCode = require(AppContext::defaultConfig().officeCode, "officeCode");
+QCoro::Task<std::optional<HttpReply>> submitAnalysisData(std::vector<NightAnalysis> records) {
+    const QString officeCode = require(AppContext::configuration().officeCode, "officeCode");
     co_return co_await iotSensor01Analysis(officeCode, std::move(records));
 }
 
@@ -120,11 +120,11 @@ QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder(bool stateStepFailed) 
     QString text = QStringLiteral("LogFolder scanning begin");
     const std::optional<QString> folder = AppContext::prefs().getString(logFolderKey);
     if (!folder) {
-        toSaveLogToFile(text + QStringLiteral("LogFolder is null, scanning end."), category::logsInfo);
+        writeLogEntry(text + QStringLiteral("LogFolder is null, scanning end."), category::logsInfo);
         co_return std::nullopt;
     }
     const QList<SleepLogFile> found = listSleepLogFiles(*folder);
-    const QSet<QString> sent = co_await sentKeysAmong(KeyTable::fileNames, keysOf(found));
+    const QSet<QString> sent = sentKeysAmong(KeyTable::fileNames, keysOf(found));
     QList<SleepLogFile> unsent;
     for (const SleepLogFile& file : found) {
         if (!sent.contains(file.key)) {
@@ -135,8 +135,8 @@ QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder(bool stateStepFailed) 
     // The analyses take what they need from the program as values, once per
     // pass; the clock is read per file. Named, not a braced temporary in the
     // awaited call: GCC 12 destroys such a temporary twice.
-    SleepLogPassInputs inputs{.parameterModels = savedIotSensor01ParameterModels(),
-                              .toSleepThreshold = AppContext::defaultConfig().toSleepThreshold,
+    SleepLogPassInputs inputs{.parameterModels = knownSensorParameters(),
+                              .toSleepThreshold = AppContext::configuration().toSleepThreshold,
                               .readiness = readinessOfPass(stateStepFailed),
                               .looksAheadOfClock = looksAheadOfClock};
     AnalysedSleepLogs analysed = co_await analyseSleepLogs(std::move(unsent), std::move(inputs));
@@ -144,17 +144,17 @@ QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder(bool stateStepFailed) 
     const QStringList& keys = analysed.keys;
     text += analysed.logLines;
     text += keepLooksOfPass(looksAheadOfClock, analysed.looksAheadOfClock);
-    toSaveLogToFile(text, category::logsInfo);
+    writeLogEntry(text, category::logsInfo);
     if (analysed.records.empty()) {
         co_return count;
     }
     const int files = int(analysed.records.size());
-    co_await proveFileNamesWritable(keys);
+    proveFileNamesWritable(keys);
     // The files count as sent only once the upload got a reply; otherwise they
     // stay new and go again next cycle.
     const HttpFailureWatch uploadWatch;
     if (co_await submitAnalysisData(std::move(analysed.records))) {
-        const KeysKept kept = co_await recordAcceptedKeys(KeyTable::fileNames, keys);
+        const KeysKept kept = recordAcceptedKeys(KeyTable::fileNames, keys);
         count.sent += files;
         // The record just refused the keys; writing the looks now would only
         // wait for the same lock again. A later pass keeps the look of each
@@ -167,20 +167,20 @@ QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder(bool stateStepFailed) 
         } catch (const std::exception& error) {
             // The files are recorded as sent; only a later change of them
             // would go unnoticed.
-            toSaveLogToFile(QStringLiteral("LogsInfo sent, but how the files looked is not kept: ") +
-                                QString::fromUtf8(error.what()),
-                            category::logsInfo);
+            writeLogEntry(QStringLiteral("LogsInfo sent, but how the files looked is not kept: ") +
+                              QString::fromUtf8(error.what()),
+                          category::logsInfo);
         }
     } else {
         count.failed += files;
         if (const std::optional<int> status = uploadWatch.firstFailureStatus()) {
-            toSaveLogToFile(QStringLiteral("LogsInfo upload failed with status %1; %2 file(s) stay new for the next "
-                                           "cycle.")
-                                .arg(*status)
-                                .arg(files),
-                            category::logsInfo);
+            writeLogEntry(QStringLiteral("LogsInfo upload failed with status %1; %2 file(s) stay new for the next "
+                                         "cycle.")
+                              .arg(*status)
+                              .arg(files),
+                          category::logsInfo);
         } else {
-            toSaveLogToFile(
+            writeLogEntry(
                 QStringLiteral("LogsInfo upload got no reply; %1 file(s) stay new for the next cycle.").arg(files),
                 category::logsInfo);
         }
@@ -192,7 +192,7 @@ QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder(bool stateStepFailed) 
 // the user is told, since nothing will go until it is fixed.
 ScanCycleReport stoppedByRecord(ScanCycleReport report, const QString& logText, const QString& notice,
                                 const QString& reason) {
-    toSaveLogToFile(logText, category::logsInfo);
+    writeLogEntry(logText, category::logsInfo);
     Seams::toast().showText(notice);
     report.completed = false;
     report.failure = SyncFailure{SyncFailure::Kind::recordUnusable};
@@ -203,7 +203,7 @@ ScanCycleReport stoppedByRecord(ScanCycleReport report, const QString& logText, 
 // A step that stopped the cycle, named for the error log too: an integrator
 // looks there first, whether a timer or the button started the cycle.
 void logStop(const QString& text, const std::exception& error) {
-    toSaveLogToFile(text + QString::fromUtf8(error.what()), category::logsInfo);
+    writeLogEntry(text + QString::fromUtf8(error.what()), category::logsInfo);
     qCWarning(lcSync, "%s%s", qUtf8Printable(text), error.what());
 }
 
@@ -217,7 +217,7 @@ QCoro::Task<ScanCycleReport> runCycleSteps() {
     SyncFailure::Folder folderOfStep = SyncFailure::Folder::alarm;
     try {
         moveKeptKeysIntoRecord();
-        AlarmFolderPass alarms = co_await toProcessAlarmFolder();
+        AlarmFolderPass alarms = co_await runAlarmPass();
         report.alarms = alarms.count;
         report.folderProblem = alarms.folderProblem;
         folderOfStep = SyncFailure::Folder::sleepLog;
@@ -232,8 +232,8 @@ QCoro::Task<ScanCycleReport> runCycleSteps() {
         }
         report.foundNewSleepLogs = true;
         folderOfStep = SyncFailure::Folder::unnamed;
-        toSaveLogToFile(QStringLiteral("Get StateInfo and Upload LogsInfo"), category::logsInfo);
-        co_await accesstoken();
+        writeLogEntry(QStringLiteral("Get StateInfo and Upload LogsInfo"), category::logsInfo);
+        co_await refreshAccessToken();
     } catch (const RecordNotWritable& error) {
         const QString reason = QString::fromUtf8(error.what());
         co_return stoppedByRecord(report,
@@ -247,7 +247,7 @@ QCoro::Task<ScanCycleReport> runCycleSteps() {
     // The pass goes on with the parameters known so far when the state step fails.
     report.completed = true;
     try {
-        co_await toProcessStateInfo();
+        co_await runStatePass();
     } catch (const std::exception& error) {
         report.completed = false;
         report.failure = syncFailureOf(error, SyncFailure::Folder::state);
@@ -309,10 +309,10 @@ bool announcesRegistration(const ScanCycleReport& report, const SyncOutcome& out
     return report.foundNewSleepLogs && !outcome.failure;
 }
 
-QCoro::Task<ScanCycleReport> toScanTargetFolder() {
+QCoro::Task<ScanCycleReport> runScanCycle() {
     if (cycleRunning) {
-        toSaveLogToFile(QStringLiteral("Alarm And Logs scanning skipped: the previous cycle is still running"),
-                        category::logsInfo);
+        writeLogEntry(QStringLiteral("Alarm And Logs scanning skipped: the previous cycle is still running"),
+                      category::logsInfo);
         co_return ScanCycleReport{};
     }
     CycleGuard guard;

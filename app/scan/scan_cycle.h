@@ -47,6 +47,6 @@ bool announcesRegistration(const ScanCycleReport& report, const SyncOutcome& out
 // new files in one upload. Never throws; a cycle that falls due while another
 // runs is skipped. Every cycle that runs leaves its outcome in SyncOutcomes
 // and, when it delivered the new sleep logs it found, says so in a toast.
-QCoro::Task<ScanCycleReport> toScanTargetFolder();
+QCoro::Task<ScanCycleReport> runScanCycle();
 
 }  // namespace nocturna

@@ -21,7 +21,7 @@ namespace nocturna {
 
 // What the analyses of one pass take from the program, once per pass.
 struct SleepLogPassInputs {
-    QHash<QString, IotSensor01ParameterModel> parameterModels;
+    QHash<QString, SensorParameters> parameterModels;
     std::optional<qint64> toSleepThreshold;
     SleepLogReadiness readiness;
     // How the files dated ahead of the clock at the previous pass looked
@@ -31,7 +31,7 @@ struct SleepLogPassInputs {
 
 // What the analyses of a pass gave, in file order.
 struct AnalysedSleepLogs {
-    std::vector<IotSensor01AnalysisForm> records;
+    std::vector<NightAnalysis> records;
     // The keys of the files the records were made from, and how each file
     // looked when it was read.
     QStringList keys;

@@ -16,9 +16,9 @@
 namespace nocturna {
 namespace {
 
-IotSensor01ParameterForm sensorForm(const SensorFields& sensor) {
-    IotSensor01ParameterForm form;
-    form.officeCode = require(AppContext::defaultConfig().officeCode, "officeCode");
+SensorRegistration sensorForm(const SensorFields& sensor) {
+    SensorRegistration form;
+    form.officeCode = require(AppContext::configuration().officeCode, "officeCode");
     form.sensorId = sensor.serialNumber;
     if (sensor.name) {
         form.sensorUname = sensor.name;
@@ -32,10 +32,10 @@ IotSensor01ParameterForm sensorForm(const SensorFields& sensor) {
 // One entry of the registration reply as its sensor id and parameters. The
 // reason an entry is refused quotes the entry, which may hold residents'
 // names: they are masked as everywhere else a body is logged.
-std::pair<QString, IotSensor01ParameterModel> registeredSensor(const nlohmann::ordered_json& entry,
-                                                               const nlohmann::ordered_json& body) {
+std::pair<QString, SensorParameters> registeredSensor(const nlohmann::ordered_json& entry,
+                                                      const nlohmann::ordered_json& body) {
     try {
-        IotSensor01ParameterModel model = IotSensor01ParameterModel::fromJson(entry);
+        SensorParameters model = SensorParameters::fromJson(entry);
         if (!model.sensorId) {
             throw std::runtime_error("a sensor registration reply entry has no \"sensor_id\"");
         }
@@ -46,7 +46,7 @@ std::pair<QString, IotSensor01ParameterModel> registeredSensor(const nlohmann::o
     }
 }
 
-QCoro::Task<> submitStateData(std::vector<IotSensor01ParameterForm> forms) {
+QCoro::Task<> submitStateData(std::vector<SensorRegistration> forms) {
     const std::optional<HttpReply> reply = co_await iotSensor01Parameter(std::move(forms));
     if (!reply) {
         throw std::runtime_error("the sensor registration got no reply");
@@ -54,7 +54,7 @@ QCoro::Task<> submitStateData(std::vector<IotSensor01ParameterForm> forms) {
     if (!reply->body.is_array()) {
         throw std::runtime_error("the sensor registration reply is not a JSON array");
     }
-    auto& saved = savedIotSensor01ParameterModels();
+    auto& saved = knownSensorParameters();
     for (const auto& entry : reply->body) {
         auto [id, model] = registeredSensor(entry, reply->body);
         saved.insert(id, std::move(model));
@@ -63,13 +63,13 @@ QCoro::Task<> submitStateData(std::vector<IotSensor01ParameterForm> forms) {
 
 }  // namespace
 
-QCoro::Task<bool> xmlStateInfo(QString path) {
+QCoro::Task<bool> registerSensorsOf(QString path) {
     const std::optional<std::vector<SensorFields>> sensors =
         readSensors(readSensorFile(path, QStringLiteral("StateInfo Not utf8 decode with ShiftJIS")));
     if (!sensors) {
         co_return false;
     }
-    std::vector<IotSensor01ParameterForm> forms;
+    std::vector<SensorRegistration> forms;
     forms.reserve(sensors->size());
     for (const SensorFields& sensor : *sensors) {
         forms.push_back(sensorForm(sensor));

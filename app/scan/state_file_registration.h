@@ -10,6 +10,6 @@ namespace nocturna {
 // cloud service returns for them. False when the file is not well-formed XML
 // or has another root; throws when the file cannot be read, the office code is
 // missing or the registration fails.
-QCoro::Task<bool> xmlStateInfo(QString path);
+QCoro::Task<bool> registerSensorsOf(QString path);
 
 }  // namespace nocturna

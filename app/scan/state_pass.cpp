@@ -23,10 +23,10 @@ QCoro::Task<StateFolderScan> toScanStateFolder() {
     QString text = QStringLiteral("StateFolder scanning begin\n");
     const std::optional<QString> folder = AppContext::prefs().getString(stateFolderKey);
     if (!folder) {
-        toSaveLogToFile(text + QStringLiteral("StateFolder is null, scanning end."), category::stateInfo);
+        writeLogEntry(text + QStringLiteral("StateFolder is null, scanning end."), category::stateInfo);
         co_return StateFolderScan::folderNotSet;
     }
-    co_await accesstoken();
+    co_await refreshAccessToken();
     text += QStringLiteral("-> ") + *folder;
     const QList<FoundFile> files = filesEndingWith(*folder, QStringLiteral("NemuriScanStateInfo.xml"));
     for (const FoundFile& file : files) {
@@ -35,12 +35,12 @@ QCoro::Task<StateFolderScan> toScanStateFolder() {
     if (files.isEmpty()) {
         text += QStringLiteral("\nNo file named NemuriScanStateInfo.xml in the folder: no sensor is registered.");
     }
-    toSaveLogToFile(text, category::stateInfo);
+    writeLogEntry(text, category::stateInfo);
     for (const FoundFile& file : files) {
-        if (!co_await xmlStateInfo(file.path)) {
-            toSaveLogToFile(QStringLiteral("StateInfo skipped ") + file.listedPath +
-                                QStringLiteral(": not a readable state-info document"),
-                            category::stateInfo);
+        if (!co_await registerSensorsOf(file.path)) {
+            writeLogEntry(QStringLiteral("StateInfo skipped ") + file.listedPath +
+                              QStringLiteral(": not a readable state-info document"),
+                          category::stateInfo);
         }
     }
     co_return files.isEmpty() ? StateFolderScan::noStateFile : StateFolderScan::scanned;
@@ -50,10 +50,10 @@ QCoro::Task<StateFolderScan> toScanStateFolder() {
 // them; the pass itself went through.
 void keepParametersOfThisPass() {
     try {
-        keepSensorParameters(savedIotSensor01ParameterModels());
+        keepSensorParameters(knownSensorParameters());
     } catch (const std::exception& error) {
-        toSaveLogToFile(QStringLiteral("StateFolder parameters not kept: ") + QString::fromUtf8(error.what()),
-                        category::stateInfo);
+        writeLogEntry(QStringLiteral("StateFolder parameters not kept: ") + QString::fromUtf8(error.what()),
+                      category::stateInfo);
     }
 }
 
@@ -66,26 +66,16 @@ SyncFailure failureOfPass(const std::exception& error, const HttpFailureWatch& w
     return watch.firstFailure().value_or(SyncFailure{});
 }
 
-QCoro::Task<> runStateInfoPassUnwaited() {
-    try {
-        co_await toProcessStateInfo();
-    } catch (const std::exception& error) {
-        // Logged by the pass in the day's log; a pass nobody waits for ends
-        // here, so the error log is told as well.
-        qCWarning(lcSync, "state-info pass failed: %s", error.what());
-    }
-}
-
 }  // namespace
 
-QCoro::Task<bool> toProcessStateInfo() {
+QCoro::Task<bool> runStatePass() {
     const HttpFailureWatch watch;
     StateFolderScan scan = StateFolderScan::folderNotSet;
     try {
         scan = co_await toScanStateFolder();
     } catch (const std::exception& error) {
-        toSaveLogToFile(QStringLiteral("StateFolder scanning failed: ") + QString::fromUtf8(error.what()),
-                        category::stateInfo);
+        writeLogEntry(QStringLiteral("StateFolder scanning failed: ") + QString::fromUtf8(error.what()),
+                      category::stateInfo);
         SyncOutcomes::shared().record(SyncPass::stateInfo, outcomeNow(failureOfPass(error, watch)));
         throw;
     }
@@ -105,6 +95,14 @@ QCoro::Task<bool> toProcessStateInfo() {
     co_return ran;
 }
 
-void startStateInfoPass() { runStateInfoPassUnwaited(); }
+QCoro::Task<> runUnattendedStatePass() {
+    try {
+        co_await runStatePass();
+    } catch (const std::exception& error) {
+        // Logged by the pass in the day's log; a pass nobody waits for ends
+        // here, so the error log is told as well.
+        qCWarning(lcSync, "state-info pass failed: %s", error.what());
+    }
+}
 
 }  // namespace nocturna

@@ -8,9 +8,11 @@ namespace nocturna {
 // the sensors of every state-info file in it. False when no state folder is
 // set; throws when the folder or a file cannot be read or a registration
 // fails (after logging why). Every pass leaves its outcome in SyncOutcomes.
-QCoro::Task<bool> toProcessStateInfo();
+QCoro::Task<bool> runStatePass();
 
-// Starts a pass without waiting for it; its failure never reaches the caller.
-void startStateInfoPass();
+// A pass whose starter does not wait for it (a timer's, the one after a
+// login): its failure, which the pass logged, goes to the error log too and
+// never reaches the starter.
+QCoro::Task<> runUnattendedStatePass();
 
 }  // namespace nocturna

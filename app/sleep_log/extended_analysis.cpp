@@ -93,17 +93,16 @@ bool classify(const QString& path, const SleepLogRow& row, const std::optional<S
 
 }  // namespace
 
-std::optional<IotSensor01AnalysisForm> csvVelmoraInfo(const QString& path, const SleepLog& log,
-                                                      const IotSensor01ParameterModel& parameters,
-                                                      std::optional<qint64> toSleepThreshold, const QDateTime& now,
-                                                      QStringList& consoleLines) {
+std::optional<NightAnalysis> csvVelmoraInfo(const QString& path, const SleepLog& log,
+                                            const SensorParameters& parameters, std::optional<qint64> toSleepThreshold,
+                                            const QDateTime& now, QStringList& consoleLines) {
     static const DatePattern stamp(u"yyyy/MM/dd H:mm:ss");
     const StaticsParam& statics = parameters.staticsParam;
-    IotSensor01AnalysisForm record(QStringLiteral("02"), {.awakhalfTime = statics.awakhalfTime,
-                                                          .analysisTime = statics.analysisTime,
-                                                          .analysisOutbedtotaltime = std::nullopt,
-                                                          .analysisAwakhalfcnt = std::nullopt,
-                                                          .analysisDaylighttotaltime = std::nullopt});
+    NightAnalysis record(QStringLiteral("02"), {.awakhalfTime = statics.awakhalfTime,
+                                                .analysisTime = statics.analysisTime,
+                                                .analysisOutbedtotaltime = std::nullopt,
+                                                .analysisAwakhalfcnt = std::nullopt,
+                                                .analysisDaylighttotaltime = std::nullopt});
     record.analysisDate = stamp.write(now);
 
     static const DatePattern minuteWritten(u"yyyy/MM/dd HH:mm");

@@ -21,9 +21,8 @@ namespace nocturna {
 // log has no period row of its own or row 2 is a number; throws SleepLogError
 // (naming `path`) for a log, parameters or threshold it cannot use. Used by
 // analyseSleepLogFile only.
-std::optional<IotSensor01AnalysisForm> csvVelmoraInfo(const QString& path, const SleepLog& log,
-                                                      const IotSensor01ParameterModel& parameters,
-                                                      std::optional<qint64> toSleepThreshold, const QDateTime& now,
-                                                      QStringList& consoleLines);
+std::optional<NightAnalysis> csvVelmoraInfo(const QString& path, const SleepLog& log,
+                                            const SensorParameters& parameters, std::optional<qint64> toSleepThreshold,
+                                            const QDateTime& now, QStringList& consoleLines);
 
 }  // namespace nocturna

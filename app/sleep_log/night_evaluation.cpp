@@ -42,7 +42,7 @@ qint64 requireThreshold(std::optional<qint64> toSleepThreshold) {
     return *toSleepThreshold;
 }
 
-qint64 awakeLimit(const IotSensor01ParameterModel& parameters) {
+qint64 awakeLimit(const SensorParameters& parameters) {
     const std::optional<QString>& text = parameters.staticsParam.awakhalfTime;
     bool ok = false;
     const qint64 value = text ? text->toLongLong(&ok, 10) : 0;
@@ -55,9 +55,8 @@ qint64 awakeLimit(const IotSensor01ParameterModel& parameters) {
 
 }  // namespace
 
-IotSensor01AnalysisForm sleepLogProcess(std::span<const DailyLogView> sleepList, IotSensor01AnalysisForm record,
-                                        const IotSensor01ParameterModel& parameters,
-                                        std::optional<qint64> toSleepThreshold) {
+NightAnalysis sleepLogProcess(std::span<const DailyLogView> sleepList, NightAnalysis record,
+                              const SensorParameters& parameters, std::optional<qint64> toSleepThreshold) {
     const qint64 threshold = requireThreshold(toSleepThreshold);
 
     bool asleep = false;
@@ -182,13 +181,12 @@ IotSensor01AnalysisForm sleepLogProcess(std::span<const DailyLogView> sleepList,
     return record;
 }
 
-IotSensor01AnalysisForm sleepLogProcess(const std::vector<DailyLogModel>& sleepList, IotSensor01AnalysisForm record,
-                                        const IotSensor01ParameterModel& parameters,
-                                        std::optional<qint64> toSleepThreshold) {
+NightAnalysis sleepLogProcess(const std::vector<DailyLogModel>& sleepList, NightAnalysis record,
+                              const SensorParameters& parameters, std::optional<qint64> toSleepThreshold) {
     return sleepLogProcess(viewsOf(sleepList), std::move(record), parameters, toSleepThreshold);
 }
 
-IotSensor01AnalysisForm dayTimeLogProcess(std::span<const DailyLogView> dayTimeList, IotSensor01AnalysisForm record) {
+NightAnalysis dayTimeLogProcess(std::span<const DailyLogView> dayTimeList, NightAnalysis record) {
     qint64 sleeping = 0;
     for (const DailyLogView& sample : dayTimeList) {
         if (hasState(sample, u'2')) {
@@ -199,8 +197,7 @@ IotSensor01AnalysisForm dayTimeLogProcess(std::span<const DailyLogView> dayTimeL
     return record;
 }
 
-IotSensor01AnalysisForm dayTimeLogProcess(const std::vector<DailyLogModel>& dayTimeList,
-                                          IotSensor01AnalysisForm record) {
+NightAnalysis dayTimeLogProcess(const std::vector<DailyLogModel>& dayTimeList, NightAnalysis record) {
     return dayTimeLogProcess(viewsOf(dayTimeList), std::move(record));
 }
 

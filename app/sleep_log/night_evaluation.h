@@ -16,16 +16,13 @@ namespace nocturna {
 // configuration's value) and ended by `awakhalfTime` samples of other states.
 // Throws when the threshold is not configured or `awakhalfTime` is needed and
 // is not a decimal integer.
-IotSensor01AnalysisForm sleepLogProcess(std::span<const DailyLogView> sleepList, IotSensor01AnalysisForm record,
-                                        const IotSensor01ParameterModel& parameters,
-                                        std::optional<qint64> toSleepThreshold);
-IotSensor01AnalysisForm sleepLogProcess(const std::vector<DailyLogModel>& sleepList, IotSensor01AnalysisForm record,
-                                        const IotSensor01ParameterModel& parameters,
-                                        std::optional<qint64> toSleepThreshold);
+NightAnalysis sleepLogProcess(std::span<const DailyLogView> sleepList, NightAnalysis record,
+                              const SensorParameters& parameters, std::optional<qint64> toSleepThreshold);
+NightAnalysis sleepLogProcess(const std::vector<DailyLogModel>& sleepList, NightAnalysis record,
+                              const SensorParameters& parameters, std::optional<qint64> toSleepThreshold);
 
 // The daytime minutes of sleep: the samples of state "2".
-IotSensor01AnalysisForm dayTimeLogProcess(std::span<const DailyLogView> dayTimeList, IotSensor01AnalysisForm record);
-IotSensor01AnalysisForm dayTimeLogProcess(const std::vector<DailyLogModel>& dayTimeList,
-                                          IotSensor01AnalysisForm record);
+NightAnalysis dayTimeLogProcess(std::span<const DailyLogView> dayTimeList, NightAnalysis record);
+NightAnalysis dayTimeLogProcess(const std::vector<DailyLogModel>& dayTimeList, NightAnalysis record);
 
 }  // namespace nocturna

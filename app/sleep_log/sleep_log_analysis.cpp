@@ -56,12 +56,10 @@ std::optional<QString> notReadyAfterReading(const QString& path, const SleepLog&
     return std::nullopt;
 }
 
-std::optional<IotSensor01AnalysisForm> analyse(const QString& path,
-                                               const QHash<QString, IotSensor01ParameterModel>& parameterModels,
-                                               std::optional<qint64> toSleepThreshold, const QDateTime& now,
-                                               ShiftJisDecoder decodeShiftJis,
-                                               const std::optional<SleepLogReadiness>& readiness,
-                                               SleepLogAnalysis& analysis) {
+std::optional<NightAnalysis> analyse(const QString& path, const QHash<QString, SensorParameters>& parameterModels,
+                                     std::optional<qint64> toSleepThreshold, const QDateTime& now,
+                                     ShiftJisDecoder decodeShiftJis, const std::optional<SleepLogReadiness>& readiness,
+                                     SleepLogAnalysis& analysis) {
     QStringList& consoleLines = analysis.consoleLines;
     const std::optional<SleepLogFileStamp> before = readiness ? SleepLogFileStamp::of(path) : std::nullopt;
     analysis.stamp = before;
@@ -124,7 +122,7 @@ std::optional<SleepLogFileStamp> SleepLogFileStamp::of(const QString& path) {
     return SleepLogFileStamp{info.size(), info.lastModified()};
 }
 
-SleepLogAnalysis analyseSleepLogFile(QString path, QHash<QString, IotSensor01ParameterModel> parameterModels,
+SleepLogAnalysis analyseSleepLogFile(QString path, QHash<QString, SensorParameters> parameterModels,
                                      std::optional<qint64> toSleepThreshold, QDateTime now,
                                      ShiftJisDecoder decodeShiftJis, std::optional<SleepLogReadiness> readiness) {
     SleepLogAnalysis analysis;

@@ -54,7 +54,7 @@ struct SleepLogReadiness {
 // on the way, in the order they were written (those before a failure
 // included).
 struct SleepLogAnalysis {
-    std::optional<IotSensor01AnalysisForm> record;
+    std::optional<NightAnalysis> record;
     std::optional<SleepLogError> error;
     std::optional<QString> waitReason;
     // Why a file read without error gives no record: its sensor's analysis
@@ -80,7 +80,7 @@ struct SleepLogAnalysis {
 // process, so that each call can run on any thread. Never throws: a failure
 // is a SleepLogError naming the file, the row and field where that applies,
 // and the reason.
-SleepLogAnalysis analyseSleepLogFile(QString path, QHash<QString, IotSensor01ParameterModel> parameterModels,
+SleepLogAnalysis analyseSleepLogFile(QString path, QHash<QString, SensorParameters> parameterModels,
                                      std::optional<qint64> toSleepThreshold, QDateTime now,
                                      ShiftJisDecoder decodeShiftJis,
                                      std::optional<SleepLogReadiness> readiness = std::nullopt);

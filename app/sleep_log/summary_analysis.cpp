@@ -74,7 +74,7 @@ bool isFilledDailyRow(const Reading& reading, const SleepLogRow& row) {
 
 // A daily summary row overwrites the record; a first field that is no date
 // ends the daily section instead (a totals or averages line).
-void takeDailyRow(Reading& reading, const SleepLogRow& row, IotSensor01AnalysisForm& record) {
+void takeDailyRow(Reading& reading, const SleepLogRow& row, NightAnalysis& record) {
     const SleepLogField first = row.first();
     const std::optional<CivilDateTime> day =
         first.isNumber() ? std::nullopt : patterns().day.readCivil(first.characters());
@@ -99,13 +99,13 @@ void takeDailyRow(Reading& reading, const SleepLogRow& row, IotSensor01AnalysisF
 
 }  // namespace
 
-std::optional<IotSensor01AnalysisForm> csvNormalInfo(const QString& path, const SleepLog& log, const QDateTime& now) {
+std::optional<NightAnalysis> csvNormalInfo(const QString& path, const SleepLog& log, const QDateTime& now) {
     const QString zero = QStringLiteral("0");
-    IotSensor01AnalysisForm record(QStringLiteral("01"), {.awakhalfTime = zero,
-                                                          .analysisTime = patterns().timeOfDay.write(now),
-                                                          .analysisOutbedtotaltime = zero,
-                                                          .analysisAwakhalfcnt = zero,
-                                                          .analysisDaylighttotaltime = zero});
+    NightAnalysis record(QStringLiteral("01"), {.awakhalfTime = zero,
+                                                .analysisTime = patterns().timeOfDay.write(now),
+                                                .analysisOutbedtotaltime = zero,
+                                                .analysisAwakhalfcnt = zero,
+                                                .analysisDaylighttotaltime = zero});
     Reading reading{.path = path, .analysisDate = patterns().stamp.write(now)};
 
     for (qsizetype index = 0; index < log.rowCount(); ++index) {

@@ -15,6 +15,6 @@ namespace nocturna {
 // the analysis starts). None when row 1 is not a period row or its period does
 // not split in two; throws SleepLogError (naming `path`) for a log it cannot
 // read. Used by analyseSleepLogFile only.
-std::optional<IotSensor01AnalysisForm> csvNormalInfo(const QString& path, const SleepLog& log, const QDateTime& now);
+std::optional<NightAnalysis> csvNormalInfo(const QString& path, const SleepLog& log, const QDateTime& now);
 
 }  // namespace nocturna

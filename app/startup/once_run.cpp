@@ -27,7 +27,7 @@ QByteArray cycleEnding(const ScanCycleReport& cycle) {
 }
 
 QCoro::Task<bool> logIn() {
-    const DefaultConfig& config = AppContext::defaultConfig();
+    const Configuration& config = AppContext::configuration();
     const QString id = require(config.id, "id");
     const QString pw = require(config.pw, "pw");
     if (!co_await getToken(id, pw)) {
@@ -39,7 +39,7 @@ QCoro::Task<bool> logIn() {
 
 QCoro::Task<int> runOnceSteps() {
     try {
-        co_await runStartup(Scheduling::once);
+        runStartup(Scheduling::once);
     } catch (const std::exception& error) {
         report("start-up failed", error);
         co_return 1;
@@ -54,12 +54,12 @@ QCoro::Task<int> runOnceSteps() {
     }
     int status = 0;
     try {
-        co_await toProcessStateInfo();
+        co_await runStatePass();
     } catch (const std::exception& error) {
         report("state-info pass failed", error);
         status = 1;
     }
-    const ScanCycleReport cycle = co_await toScanTargetFolder();
+    const ScanCycleReport cycle = co_await runScanCycle();
     const QByteArray waiting =
         cycle.sleepLogs.waiting > 0 ? QByteArray(", ") + QByteArray::number(cycle.sleepLogs.waiting) + " waiting" : "";
     std::fprintf(stderr, "alarms: %d sent, %d skipped, %d failed; sleep logs: %d sent, %d skipped, %d failed%s%s\n",
@@ -85,8 +85,8 @@ QCoro::Task<int> runOnce() {
     // Only once the log folder is known: a start-up that failed before has
     // nowhere to write.
     if (hasLocalLogsFolderPath()) {
-        toSaveLogToFile(QStringLiteral("Application exit: the single run ended with exit code %1").arg(exitCode),
-                        category::configurationInfo);
+        writeLogEntry(QStringLiteral("Application exit: the single run ended with exit code %1").arg(exitCode),
+                      category::configurationInfo);
     }
     co_return exitCode;
 }

@@ -7,6 +7,7 @@
 #include "app/scan/scan_cycle.h"
 #include "app/scan/state_pass.h"
 #include "app/startup/startup_error.h"
+#include "app/tasks/task_group.h"
 
 #include <QTimer>
 
@@ -17,6 +18,8 @@ namespace nocturna {
 namespace {
 
 struct Timers {
+    // The passes the ticks started.
+    TaskGroup passes;
     std::unique_ptr<QTimer> alarmAndLogs;
     std::unique_ptr<QTimer> stateInfo;
     std::unique_ptr<QTimer> diskSpace;
@@ -44,20 +47,20 @@ std::chrono::minutes scanPeriod(const std::optional<qint64>& minutes, const char
 // A scan tick starts its scan only while a login token is held; the scan's
 // entries written before its first wait precede the tick's own. A tick
 // without a token is a pass that failed for want of a login.
-void scanTick(const QString& text, SyncPass pass, void (*startScan)()) {
-    if (!HttpManager::shared().tokenModel) {
-        toSaveLogToFile(text + QStringLiteral("\nNo Token!!! Jumped"), category::autoProcessInfo);
+void scanTick(const QString& text, SyncPass pass, void (*startScan)(TaskGroup& passes)) {
+    if (!CloudClient::shared().tokenModel) {
+        writeLogEntry(text + QStringLiteral("\nNo Token!!! Jumped"), category::autoProcessInfo);
         SyncOutcomes::shared().record(pass, outcomeNow(SyncFailure{SyncFailure::Kind::loginFailed}));
         return;
     }
-    startScan();
-    toSaveLogToFile(text, category::autoProcessInfo);
+    startScan(timers().passes);
+    writeLogEntry(text, category::autoProcessInfo);
 }
 
 }  // namespace
 
 void ScanTimers::arm(Scheduling scheduling) {
-    const DefaultConfig& config = AppContext::defaultConfig();
+    const Configuration& config = AppContext::configuration();
     const bool periodic = scheduling == Scheduling::periodic;
     // A single run checks the timer settings as a periodic start would, so
     // that a configuration passes or fails the same way in both modes.
@@ -86,11 +89,12 @@ void ScanTimers::arm(Scheduling scheduling) {
 
 void ScanTimers::alarmAndLogsTick() {
     scanTick(QStringLiteral("automatically Alarm And Logs scanning begin"), SyncPass::alarmsAndLogs,
-             [] { toScanTargetFolder(); });
+             [](TaskGroup& passes) { passes.adopt(runScanCycle()); });
 }
 
 void ScanTimers::stateInfoTick() {
-    scanTick(QStringLiteral("automatically StateFolder scanning begin"), SyncPass::stateInfo, &startStateInfoPass);
+    scanTick(QStringLiteral("automatically StateFolder scanning begin"), SyncPass::stateInfo,
+             [](TaskGroup& passes) { passes.adopt(runUnattendedStatePass()); });
 }
 
 void ScanTimers::diskSpaceTick() { checkDiskSpace(); }

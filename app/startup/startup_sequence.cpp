@@ -65,15 +65,15 @@ LoginCredentials loginCredentials() {
         if (!file.open(QIODevice::ReadOnly)) {
             throw std::runtime_error(file.errorString().toStdString());
         }
-        const DefaultConfig config = readConfiguration(file.readAll());
+        const Configuration config = readConfiguration(file.readAll());
         return {require(config.id, "id"), require(config.pw, "pw")};
     } catch (const std::exception& error) {
         // The reason never quotes the file, which holds the password.
-        toSaveLogToFile(QStringLiteral("The login uses the configuration read at start: ") + path +
-                            QStringLiteral(" cannot be used now: ") + QString::fromUtf8(error.what()),
-                        category::configurationInfo);
+        writeLogEntry(QStringLiteral("The login uses the configuration read at start: ") + path +
+                          QStringLiteral(" cannot be used now: ") + QString::fromUtf8(error.what()),
+                      category::configurationInfo);
     }
-    const DefaultConfig& config = AppContext::defaultConfig();
+    const Configuration& config = AppContext::configuration();
     return {require(config.id, "id"), require(config.pw, "pw")};
 }
 
@@ -92,7 +92,7 @@ void chooseLocalLogsFolder() {
     setLocalLogsFolderPath(folder);
     text += QStringLiteral("localLogsFolderPath -> ") + folder;
     prepareLocalLogsFolder();
-    toSaveLogToFile(text, category::configurationInfo);
+    writeLogEntry(text, category::configurationInfo);
 }
 
 void prepareLocalLogsFolder() {
@@ -103,7 +103,7 @@ void prepareLocalLogsFolder() {
         throw StartupError::logFolderNotCreated(folder);
     }
     try {
-        initLogFiles();
+        prepareLogFolder();
     } catch (const std::exception& error) {
         throw StartupError::logFilesNotReady(folder, error);
     }
@@ -111,27 +111,27 @@ void prepareLocalLogsFolder() {
 
 namespace {
 
-DefaultConfig loadConfiguration() {
+Configuration loadConfiguration() {
     const QString path = AppContext::configPath();
     const QString text = QStringLiteral("Application lunched\n") + QStringLiteral("to loading configuration...\n");
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         const QString why = file.exists() ? file.errorString() : QStringLiteral("there is no such file");
-        toSaveLogToFile(text + QStringLiteral("configuration file cannot be read: %1: %2").arg(path, why),
-                        category::configurationInfo);
+        writeLogEntry(text + QStringLiteral("configuration file cannot be read: %1: %2").arg(path, why),
+                      category::configurationInfo);
         throw StartupError::configUnreadable(path, file.errorString(), file.exists());
     }
     const QByteArray bytes = file.readAll();
     // The raw text is never logged: a password can hide in it behind escapes
     // or broken syntax that no pattern finds.
     const auto logRefused = [&](const QString& reason) {
-        toSaveLogToFile(text + QStringLiteral("configuration:\n(%1 bytes, not used: %2)").arg(bytes.size()).arg(reason),
-                        category::configurationInfo);
+        writeLogEntry(text + QStringLiteral("configuration:\n(%1 bytes, not used: %2)").arg(bytes.size()).arg(reason),
+                      category::configurationInfo);
     };
     try {
-        DefaultConfig config = readConfiguration(bytes);
-        toSaveLogToFile(text + QStringLiteral("configuration:\n") + configurationLogText(config),
-                        category::configurationInfo);
+        Configuration config = readConfiguration(bytes);
+        writeLogEntry(text + QStringLiteral("configuration:\n") + configurationLogText(config),
+                      category::configurationInfo);
         return config;
     } catch (const ConfigNotJson& error) {
         logRefused(QString::fromUtf8(error.what()));
@@ -145,7 +145,7 @@ DefaultConfig loadConfiguration() {
     }
 }
 
-QCoro::Task<> intiDBSelf() {
+void openRecordAtStart() {
     Platform& platform = Seams::platform();
     QString text = QStringLiteral("Inti database...\n");
     bool succeeded = true;
@@ -156,17 +156,17 @@ QCoro::Task<> intiDBSelf() {
         throw StartupError::profileFolderUnset();
     } catch (const std::exception& error) {
         Seams::toast().showText(QStringLiteral("Directory Error! \n") + QString::fromUtf8(error.what()));
-        co_return;
+        return;
     }
     const QString path = QDir(baseFolder).filePath(QStringLiteral("nocturna.db"));
     try {
         OpenedRecord record = openRecord(path);
         if (record.damage) {
             AppContext::setDatabaseDamage(*record.damage);
-            toSaveLogToFile(
+            writeLogEntry(
                 text + QStringLiteral("database damaged:\n") + *record.damage + QStringLiteral("\nInit Failed!"),
                 category::configurationError);
-            co_return;
+            return;
         }
         AppContext::setDatabase(std::move(record.database));
         text += QStringLiteral("database: ") + QString::number(AppContext::countDatabaseOpening()) + ' ' +
@@ -179,15 +179,15 @@ QCoro::Task<> intiDBSelf() {
         succeeded = false;
     }
     if (succeeded) {
-        toSaveLogToFile(text + QStringLiteral("Init Succeed!"), category::configurationInfo);
+        writeLogEntry(text + QStringLiteral("Init Succeed!"), category::configurationInfo);
     } else {
-        toSaveLogToFile(text + QStringLiteral("Init Failed!"), category::configurationError);
+        writeLogEntry(text + QStringLiteral("Init Failed!"), category::configurationError);
     }
     try {
-        co_await intiDB();
+        createRecordTables();
     } catch (const std::exception& error) {
         qCWarning(lcDatabase, "creating the tables of %s failed: %s", qUtf8Printable(path), error.what());
-        co_return;
+        return;
     }
     try {
         markRecordTablesCreated(path);
@@ -202,16 +202,16 @@ void loadKeptParameters() {
         return;
     }
     try {
-        savedIotSensor01ParameterModels() = keptSensorParameters();
+        knownSensorParameters() = keptSensorParameters();
     } catch (const std::exception& error) {
-        toSaveLogToFile(QStringLiteral("Kept sensor parameters not read: ") + QString::fromUtf8(error.what()),
-                        category::configurationError);
+        writeLogEntry(QStringLiteral("Kept sensor parameters not read: ") + QString::fromUtf8(error.what()),
+                      category::configurationError);
     }
 }
 
 }  // namespace
 
-QCoro::Task<> runStartup(Scheduling scheduling) {
+void runStartup(Scheduling scheduling) {
     setErrorAppendix(rateLimitedDiagnostics());
     if (!AppContext::hasPrefs()) {
         try {
@@ -221,14 +221,14 @@ QCoro::Task<> runStartup(Scheduling scheduling) {
         }
     }
     chooseLocalLogsFolder();
-    AppContext::setDefaultConfig(loadConfiguration());
-    HttpManager::shared().loginRenewal.setCredentialSource(&loginCredentials);
+    AppContext::setConfiguration(loadConfiguration());
+    CloudClient::shared().loginRenewal.setCredentialSource(&loginCredentials);
     try {
-        toSyncConfigFile();
+        writeSyncConfigFile();
     } catch (const std::exception& error) {
         throw StartupError::syncFileNotWritten(error);
     }
-    co_await intiDBSelf();
+    openRecordAtStart();
     loadKeptParameters();
     ScanTimers::arm(scheduling);
 }

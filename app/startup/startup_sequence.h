@@ -3,14 +3,12 @@
 #include "app/cloud/login_renewal.h"
 #include "app/startup/scan_timers.h"
 
-#include <qcoro/qcorotask.h>
-
 namespace nocturna {
 
 // The start-up sequence: preferences, local log folder, configuration, sync
 // file, database, timers (the disk-space check runs once either way). Throws
 // StartupError when a step fails.
-QCoro::Task<> runStartup(Scheduling scheduling = Scheduling::periodic);
+void runStartup(Scheduling scheduling = Scheduling::periodic);
 
 // Chooses, creates and tidies the local log folder, then logs it. Done at
 // once, so that a change of folder can be undone when it throws.

@@ -13,11 +13,11 @@ namespace nocturna {
 namespace {
 
 void rewriteSyncFile() {
-    if (!AppContext::hasDefaultConfig()) {
+    if (!AppContext::hasConfiguration()) {
         return;
     }
     try {
-        toSyncConfigFile();
+        writeSyncConfigFile();
     } catch (const std::exception& error) {
         qCWarning(lcFolders, "folder settings: writing the sync configuration file failed: %s", error.what());
     }

@@ -21,7 +21,7 @@ std::string storedFolder(const QString& key) {
 
 }  // namespace
 
-void toSyncConfigFile() {
+void writeSyncConfigFile() {
     Platform& platform = Seams::platform();
     if (!platform.isWindows()) {
         return;
@@ -39,7 +39,7 @@ void toSyncConfigFile() {
     }
     file.close();
 
-    nlohmann::ordered_json content = AppContext::defaultConfig().toJson();
+    nlohmann::ordered_json content = AppContext::configuration().toJson();
     content["stateFolder"] = storedFolder(stateFolderKey);
     content["alarmFolder"] = storedFolder(alarmFolderKey);
     content["logFolder"] = storedFolder(logFolderKey);

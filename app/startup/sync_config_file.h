@@ -6,6 +6,6 @@ namespace nocturna {
 // compact JSON object to "%USERPROFILE%\.sensorSyncConfig", readable by its
 // owner only (it holds the password). Throws when USERPROFILE is not set or
 // the file cannot be created.
-void toSyncConfigFile();
+void writeSyncConfigFile();
 
 }  // namespace nocturna

@@ -43,20 +43,20 @@ AppWindow::~AppWindow() = default;
 void AppWindow::setHomePage(QWidget* page) {
     pages_->insertWidget(0, page);
     pages_->setCurrentIndex(0);
-    if (auto* sensorPage = qobject_cast<SensorPage*>(page)) {
-        connect(sensorPage, &SensorPage::folderSettingsRequested, this, &AppWindow::openFolderSettings);
+    if (auto* sensorPage = qobject_cast<MainPage*>(page)) {
+        connect(sensorPage, &MainPage::folderSettingsRequested, this, &AppWindow::openFolderSettings);
         toast_->loadingOverlay()->keepReachable(sensorPage->findChild<TitleBar*>());
         toast_->loadingOverlay()->keepReachable(sensorPage->settingsButton());
     }
 }
 
 void AppWindow::openFolderSettings() {
-    auto* settings = new SettingView(pages_);
+    auto* settings = new FolderSettingsPage(pages_);
     pages_->addWidget(settings);
     toast_->loadingOverlay()->keepReachable(settings->findChild<TitleBar*>());
     toast_->loadingOverlay()->keepReachable(settings->backButton());
     pages_->setCurrentWidget(settings);
-    connect(settings, &SettingView::closeRequested, this, [this, settings] {
+    connect(settings, &FolderSettingsPage::closeRequested, this, [this, settings] {
         pages_->removeWidget(settings);
         settings->deleteLater();
     });

@@ -39,7 +39,7 @@ std::unique_ptr<InstanceLock>& heldLock() {
 
 }  // namespace
 
-AppWindow* MyApp::start(WindowStart windowStart) {
+AppWindow* Application::start(WindowStart windowStart) {
     useJapaneseUiFont();
     // The window lives until the process ends, like the main page in it.
     auto* window = new AppWindow;
@@ -51,11 +51,11 @@ AppWindow* MyApp::start(WindowStart windowStart) {
     }
     // The main page comes after the window is up, so that a failed login's
     // dialog opens over a visible window.
-    window->setHomePage(new SensorPage);
+    window->setHomePage(new MainPage);
     return window;
 }
 
-InstanceClaim MyApp::claimSingleInstance() {
+InstanceClaim Application::claimSingleInstance() {
     std::unique_ptr<InstanceLock>& lock = heldLock();
     if (!lock) {
         lock = std::make_unique<InstanceLock>(InstanceLock::defaultPath());
@@ -81,7 +81,7 @@ InstanceClaim MyApp::claimSingleInstance() {
     return InstanceClaim::refused;
 }
 
-void MyApp::releaseSingleInstance() {
+void Application::releaseSingleInstance() {
     delete beacon().data();
     heldLock().reset();
 }

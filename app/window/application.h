@@ -17,7 +17,7 @@ enum class InstanceClaim {
 };
 
 // The root of the user interface.
-class MyApp {
+class Application {
 public:
     // Creates the window, installs its toast layer and folder picker, sets
     // the window up and shows the main page. Later starts bring it forward.

@@ -42,9 +42,9 @@ void InstanceBeacon::answer(QLocalSocket* caller) {
     }
     if (caller->readLine() == request) {
         if (hasLocalLogsFolderPath()) {
-            toSaveLogToFile(QStringLiteral("Another start of the program handed over to this one; its window is "
-                                           "brought forward"),
-                            category::configurationInfo);
+            writeLogEntry(QStringLiteral("Another start of the program handed over to this one; its window is "
+                                         "brought forward"),
+                          category::configurationInfo);
         }
         bringForward();
         caller->write(reply);

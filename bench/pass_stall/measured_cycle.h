@@ -21,7 +21,7 @@ struct CycleFigures {
     bool peakRestarted = false;
 };
 
-// Runs one real toScanTargetFolder() on the event loop, with a heartbeat of
+// Runs one real runScanCycle() on the event loop, with a heartbeat of
 // `heartbeatMs` beside it from the moment the cycle starts until it ends.
 QCoro::Task<CycleFigures> measureOneCycle(int heartbeatMs);
 

@@ -5,7 +5,7 @@
 // It writes a sample tree in a temporary folder (or uses the one given with
 // --tree), starts the stand-in cloud on loopback with the tree's parameters,
 // brings the program up in a private home as `nocturna --once` does (login
-// and state-info pass included), then runs ONE toScanTargetFolder() cycle on
+// and state-info pass included), then runs ONE runScanCycle() cycle on
 // the event loop while a heartbeat timer notes the gaps between its ticks.
 // Prints one JSON line and one line for people last on standard output (the
 // program's own console lines come before them). Exits 1 when the cycle did

@@ -42,16 +42,16 @@ QCoro::Task<> startProgramAsOnce(QString home, QString baseUrl, QString tree) {
         QStringLiteral("--local-log-folder"),
         QDir(home).filePath(QStringLiteral("own-logs")),
     });
-    HttpManager::setBaseUrl(resolveBaseUrl(commandLine.baseUrl));
+    CloudClient::setBaseUrl(resolveBaseUrl(commandLine.baseUrl));
     AppContext::setPrefs(Preferences::openUserStore());
     storeFolderOptions(commandLine);
 
-    co_await runStartup(Scheduling::once);
-    const DefaultConfig& config = AppContext::defaultConfig();
+    runStartup(Scheduling::once);
+    const Configuration& config = AppContext::configuration();
     if (!co_await getToken(require(config.id, "id"), require(config.pw, "pw"))) {
         throw std::runtime_error("login failed: the cloud service gave no token");
     }
-    co_await toProcessStateInfo();
+    co_await runStatePass();
 }
 
 }  // namespace nocturna::bench

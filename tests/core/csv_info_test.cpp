@@ -23,7 +23,7 @@ class SleepLogOutputTaken : public testing::TempHome {
 protected:
     void SetUp() override {
         TempHome::SetUp();
-        IotSensor01ParameterModel model;
+        SensorParameters model;
         model.sensorId = QStringLiteral("AB12");
         model.staticsParam = {.startTime = QStringLiteral("2000"),
                               .endTime = QStringLiteral("0600"),
@@ -37,7 +37,7 @@ protected:
             minuteRows(QDateTime(QDate(2023, 10, 7), QTime(21, 0)), QStringLiteral("1222"));
         writeFile(file, testing::shiftJis(joinRows(rows)));
     }
-    std::optional<IotSensor01AnalysisForm> run(std::optional<qint64> threshold) const {
+    std::optional<NightAnalysis> run(std::optional<qint64> threshold) const {
         SleepLogAnalysis analysis = analyseSleepLogFile(
             file, models, threshold, QDateTime(QDate(2024, 3, 5), QTime(9, 5, 3)), decodeShiftJisReplacingInvalid);
         takeSleepLogOutput(analysis);
@@ -45,7 +45,7 @@ protected:
     }
 
     const QString file = path(QStringLiteral("AB12_NemuriScan/sensor.csv"));
-    QHash<QString, IotSensor01ParameterModel> models;
+    QHash<QString, SensorParameters> models;
 };
 
 const std::string expectedConsole =
@@ -55,7 +55,7 @@ const std::string expectedConsole =
 
 TEST_F(SleepLogOutputTaken, PrintsTheAnalysisConsoleLinesInOrderAndCompletesWithTheRecord) {
     ::testing::internal::CaptureStdout();
-    const std::optional<IotSensor01AnalysisForm> record = run(3);
+    const std::optional<NightAnalysis> record = run(3);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), expectedConsole);
     ASSERT_TRUE(record.has_value());
     EXPECT_EQ(record->analysisDate, QStringLiteral("2024/03/05 9:05:03"));

@@ -23,84 +23,84 @@ protected:
 TEST_F(ProcessedItems, KeysAreStoredExactlyAndSurviveARestart) {
     const QStringList keys = {"A_NemuriScan/B.csv", "O'Brien_NemuriScan/x;\"DROP TABLE SaveFileName;--.csv"};
     for (const QString& key : keys) {
-        EXPECT_EQ(awaitTask(checkFileName(key)), 0);
-        awaitTask(insertFileName(key));
+        EXPECT_EQ(sentFileNames({key}).size(), 0);
+        recordFileNames({key});
     }
-    awaitTask(insertAlarmDate(QStringLiteral("2024/03/05 07:04:09SN1")));
+    recordAlarmDates({QStringLiteral("2024/03/05 07:04:09SN1")});
 
     openDatabase();  // a new connection on the same file, tables created again
     for (const QString& key : keys) {
-        EXPECT_EQ(awaitTask(checkFileName(key)), 1) << key.toStdString();
+        EXPECT_EQ(sentFileNames({key}).size(), 1) << key.toStdString();
     }
-    EXPECT_EQ(awaitTask(checkFileName(QStringLiteral("a_NemuriScan/B.csv"))), 0);
-    EXPECT_EQ(awaitTask(checkAlarmDate(QStringLiteral("2024/03/05 07:04:09SN1"))), 1);
-    EXPECT_EQ(awaitTask(checkAlarmDate(QStringLiteral("A_NemuriScan/B.csv"))), 0);
+    EXPECT_EQ(sentFileNames({QStringLiteral("a_NemuriScan/B.csv")}).size(), 0);
+    EXPECT_EQ(sentAlarmDates({QStringLiteral("2024/03/05 07:04:09SN1")}).size(), 1);
+    EXPECT_EQ(sentAlarmDates({QStringLiteral("A_NemuriScan/B.csv")}).size(), 0);
 }
 
 TEST_F(ProcessedItems, ADuplicateInsertFailsAndKeepsTheRow) {
-    awaitTask(insertFileName(QStringLiteral("k")));
-    EXPECT_THROW(awaitTask(insertFileName(QStringLiteral("k"))), SQLite::Exception);
-    EXPECT_EQ(awaitTask(checkFileName(QStringLiteral("k"))), 1);
+    recordFileNames({QStringLiteral("k")});
+    EXPECT_THROW(recordFileNames({QStringLiteral("k")}), SQLite::Exception);
+    EXPECT_EQ(sentFileNames({QStringLiteral("k")}).size(), 1);
 }
 
 TEST_F(ProcessedItems, ABatchIsRecordedWhollyOrNotAtAll) {
-    awaitTask(insertFileNames({QStringLiteral("a"), QStringLiteral("b")}));
-    EXPECT_EQ(awaitTask(checkFileName(QStringLiteral("b"))), 1);
-    EXPECT_THROW(awaitTask(insertFileNames({QStringLiteral("c"), QStringLiteral("a")})), SQLite::Exception);
-    EXPECT_EQ(awaitTask(checkFileName(QStringLiteral("c"))), 0);
-    awaitTask(insertAlarmDates({QStringLiteral("x"), QStringLiteral("y")}));
-    EXPECT_EQ(awaitTask(checkAlarmDate(QStringLiteral("y"))), 1);
+    recordFileNames({QStringLiteral("a"), QStringLiteral("b")});
+    EXPECT_EQ(sentFileNames({QStringLiteral("b")}).size(), 1);
+    EXPECT_THROW(recordFileNames({QStringLiteral("c"), QStringLiteral("a")}), SQLite::Exception);
+    EXPECT_EQ(sentFileNames({QStringLiteral("c")}).size(), 0);
+    recordAlarmDates({QStringLiteral("x"), QStringLiteral("y")});
+    EXPECT_EQ(sentAlarmDates({QStringLiteral("y")}).size(), 1);
 }
 
 TEST_F(ProcessedItems, BatchChecksYieldTheRecordedKeysOfTheirOwnTable) {
     const QString quoted = QStringLiteral("O'Brien_NemuriScan/x;\"DROP TABLE SaveFileName;--.csv");
-    awaitTask(insertFileNames({QStringLiteral("A_NemuriScan/1.csv"), quoted}));
-    awaitTask(insertAlarmDates({QStringLiteral("2024/03/05 07:04:09SN1")}));
+    recordFileNames({QStringLiteral("A_NemuriScan/1.csv"), quoted});
+    recordAlarmDates({QStringLiteral("2024/03/05 07:04:09SN1")});
 
     const QStringList asked = {QStringLiteral("A_NemuriScan/1.csv"), QStringLiteral("a_NemuriScan/1.csv"), quoted,
                                QStringLiteral("A_NemuriScan/1.csv"), QStringLiteral("2024/03/05 07:04:09SN1")};
-    EXPECT_EQ(awaitTask(checkFileNames(asked)), (QSet<QString>{QStringLiteral("A_NemuriScan/1.csv"), quoted}));
-    EXPECT_EQ(awaitTask(checkAlarmDates(asked)), QSet<QString>{QStringLiteral("2024/03/05 07:04:09SN1")});
-    EXPECT_TRUE(awaitTask(checkFileNames({})).isEmpty());
+    EXPECT_EQ(sentFileNames(asked), (QSet<QString>{QStringLiteral("A_NemuriScan/1.csv"), quoted}));
+    EXPECT_EQ(sentAlarmDates(asked), QSet<QString>{QStringLiteral("2024/03/05 07:04:09SN1")});
+    EXPECT_TRUE(sentFileNames({}).isEmpty());
 }
 
 TEST_F(ProcessedItems, BatchChecksUseTheConnectionOfTheMoment) {
-    awaitTask(insertFileName(QStringLiteral("k")));
-    EXPECT_EQ(awaitTask(checkFileNames({QStringLiteral("k")})).size(), 1);
+    recordFileNames({QStringLiteral("k")});
+    EXPECT_EQ(sentFileNames({QStringLiteral("k")}).size(), 1);
 
     // A connection replaced between two batches must be the one asked.
     AppContext::setDatabase(std::make_unique<SQLite::Database>(":memory:", SQLite::OPEN_READWRITE));
-    awaitTask(intiDB());
-    EXPECT_TRUE(awaitTask(checkFileNames({QStringLiteral("k")})).isEmpty());
+    createRecordTables();
+    EXPECT_TRUE(sentFileNames({QStringLiteral("k")}).isEmpty());
 
     AppContext::setDatabase(nullptr, QStringLiteral("unable to open database file"));
-    EXPECT_TRUE(awaitTask(checkAlarmDates({})).isEmpty()) << "an empty batch asks nothing";
-    EXPECT_THROW(awaitTask(checkAlarmDates({QStringLiteral("k")})), std::runtime_error);
+    EXPECT_TRUE(sentAlarmDates({}).isEmpty()) << "an empty batch asks nothing";
+    EXPECT_THROW(sentAlarmDates({QStringLiteral("k")}), std::runtime_error);
 }
 
 TEST_F(ProcessedItems, EveryRoutineFailsClearlyWithoutADatabase) {
     AppContext::setDatabase(nullptr, QStringLiteral("unable to open database file"));
     try {
-        awaitTask(checkFileName(QStringLiteral("k")));
+        sentFileNames({QStringLiteral("k")}).size();
         ADD_FAILURE();
     } catch (const std::runtime_error& error) {
         EXPECT_STREQ(error.what(), "the processed-item database is not open: unable to open database file");
     }
-    EXPECT_THROW(awaitTask(insertAlarmDate(QStringLiteral("k"))), std::runtime_error);
-    EXPECT_THROW(awaitTask(intiDB()), std::runtime_error);
+    EXPECT_THROW(recordAlarmDates({QStringLiteral("k")}), std::runtime_error);
+    EXPECT_THROW(createRecordTables(), std::runtime_error);
 }
 
 TEST_F(ProcessedItems, AWriteProbeProvesTheKeysFitAndLeavesNothingBehind) {
     const QStringList keys = {QStringLiteral("A_NemuriScan/1.csv"), QStringLiteral("A_NemuriScan/2.csv")};
-    awaitTask(proveFileNamesWritable(keys));
-    awaitTask(proveAlarmDatesWritable({QStringLiteral("2024/03/05 07:04:09SN1")}));
-    EXPECT_TRUE(awaitTask(checkFileNames(keys)).isEmpty());
-    EXPECT_EQ(awaitTask(checkAlarmDate(QStringLiteral("2024/03/05 07:04:09SN1"))), 0);
+    proveFileNamesWritable(keys);
+    proveAlarmDatesWritable({QStringLiteral("2024/03/05 07:04:09SN1")});
+    EXPECT_TRUE(sentFileNames(keys).isEmpty());
+    EXPECT_EQ(sentAlarmDates({QStringLiteral("2024/03/05 07:04:09SN1")}).size(), 0);
     // No transaction is left open: the real insert still commits.
-    awaitTask(insertFileNames(keys));
+    recordFileNames(keys);
     AppContext::setDatabase(nullptr);
     openDatabase();
-    EXPECT_EQ(awaitTask(checkFileNames(keys)).size(), 2);
+    EXPECT_EQ(sentFileNames(keys).size(), 2);
 }
 
 TEST_F(ProcessedItems, AWriteProbeOnARecordThatCannotBeWrittenNamesTheFileAndTheReason) {
@@ -132,7 +132,7 @@ TEST_F(ProcessedItems, AWriteProbeOnARecordThatCannotBeWrittenNamesTheFileAndThe
         c.inject();
         for (auto probe : {&proveFileNamesWritable, &proveAlarmDatesWritable}) {
             try {
-                awaitTask(probe({QStringLiteral("k")}));
+                probe({QStringLiteral("k")});
                 ADD_FAILURE() << c.fault;
             } catch (const RecordNotWritable& error) {
                 EXPECT_EQ(error.path(), file) << c.fault;
@@ -141,7 +141,7 @@ TEST_F(ProcessedItems, AWriteProbeOnARecordThatCannotBeWrittenNamesTheFileAndThe
                     << c.fault;
             }
         }
-        EXPECT_EQ(awaitTask(checkFileName(QStringLiteral("k"))), 0) << c.fault;
+        EXPECT_EQ(sentFileNames({QStringLiteral("k")}).size(), 0) << c.fault;
     }
 }
 
@@ -154,7 +154,7 @@ TEST_F(ProcessedItems, AWriteProbeFailsInAFolderThatCannotBeWritten) {
     QFile probe(folder + QStringLiteral("/probe"));
     const bool stillWritable = probe.open(QIODevice::WriteOnly);
     if (!stillWritable) {
-        EXPECT_THROW(awaitTask(proveAlarmDatesWritable({QStringLiteral("k")})), RecordNotWritable);
+        EXPECT_THROW(proveAlarmDatesWritable({QStringLiteral("k")}), RecordNotWritable);
     }
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (stillWritable) {

@@ -7,12 +7,12 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-TEST(DefaultConfig, ReadsEveryKeyAndWritesThemBackInOrder) {
+TEST(Configuration, ReadsEveryKeyAndWritesThemBackInOrder) {
     const Json json =
         Json::parse(R"({"cmdInfoInterval":2,"id":"u","pw":"p","officeCode":"O1","toSleepThreshold":3,"extra":1,)"
                     R"("logsIsAutoScanning":true,"logsAutoScanningMinute":5,"stateInfoIsAutoScanning":false,)"
                     R"("stateInfoAutoScanningMinute":null})");
-    const DefaultConfig config = DefaultConfig::fromJson(json);
+    const Configuration config = Configuration::fromJson(json);
     EXPECT_EQ(config.id, QStringLiteral("u"));
     EXPECT_EQ(config.toSleepThreshold, 3);
     EXPECT_EQ(config.logsIsAutoScanning, true);
@@ -23,14 +23,14 @@ TEST(DefaultConfig, ReadsEveryKeyAndWritesThemBackInOrder) {
               R"("cmdInfoInterval":2})");
 }
 
-TEST(DefaultConfig, MissingKeysAreAbsentAndWrittenAsNull) {
-    const DefaultConfig config = DefaultConfig::fromJson(Json::object());
+TEST(Configuration, MissingKeysAreAbsentAndWrittenAsNull) {
+    const Configuration config = Configuration::fromJson(Json::object());
     EXPECT_FALSE(config.cmdInfoInterval.has_value());
     EXPECT_EQ(config.toJson()["cmdInfoInterval"], nullptr);
     EXPECT_EQ(config.toJson().size(), 9u);
 }
 
-TEST(DefaultConfig, RejectsValuesOfTheWrongTypeOrOutOfRangeNamingTheKey) {
+TEST(Configuration, RejectsValuesOfTheWrongTypeOrOutOfRangeNamingTheKey) {
     using Fault = ConfigError::Fault;
     struct Case {
         const char* json;
@@ -56,7 +56,7 @@ TEST(DefaultConfig, RejectsValuesOfTheWrongTypeOrOutOfRangeNamingTheKey) {
     };
     for (const Case& c : cases) {
         try {
-            DefaultConfig::fromJson(Json::parse(c.json));
+            Configuration::fromJson(Json::parse(c.json));
             ADD_FAILURE() << "accepted " << c.json;
         } catch (const ConfigError& error) {
             EXPECT_EQ(error.key(), c.key) << c.json;
@@ -64,11 +64,11 @@ TEST(DefaultConfig, RejectsValuesOfTheWrongTypeOrOutOfRangeNamingTheKey) {
             EXPECT_NE(std::string(error.what()).find(c.key), std::string::npos) << error.what();
         }
     }
-    EXPECT_THROW(DefaultConfig::fromJson(Json::array()), ConfigError);
+    EXPECT_THROW(Configuration::fromJson(Json::array()), ConfigError);
 }
 
-TEST(DefaultConfig, AcceptsTheEdgesOfEachRange) {
-    const DefaultConfig edges = DefaultConfig::fromJson(
+TEST(Configuration, AcceptsTheEdgesOfEachRange) {
+    const Configuration edges = Configuration::fromJson(
         Json::parse(R"({"logsAutoScanningMinute":1,"stateInfoAutoScanningMinute":10080,"toSleepThreshold":1440,)"
                     R"("cmdInfoInterval":0})"));
     EXPECT_EQ(edges.logsAutoScanningMinute, 1);
@@ -77,8 +77,8 @@ TEST(DefaultConfig, AcceptsTheEdgesOfEachRange) {
     EXPECT_EQ(edges.cmdInfoInterval, 0);
 }
 
-TEST(DefaultConfig, RequireNamesTheMissingKey) {
-    const DefaultConfig config;
+TEST(Configuration, RequireNamesTheMissingKey) {
+    const Configuration config;
     try {
         require(config.officeCode, "officeCode");
         ADD_FAILURE();

@@ -66,7 +66,7 @@ TEST_F(FailureLog, AFailureSiteReachesTheConsoleAndTodaysErrorLog) {
     platform->windows = true;
     platform->drivesFail = true;
     clock->current = QDateTime(QDate(2024, 3, 5), QTime(7, 4, 9));
-    awaitTask(checkDiskSpace());
+    checkDiskSpace();
     EXPECT_EQ(consoleText(), QStringLiteral("disk space query failed: drive query failed\n"));
     EXPECT_EQ(todayLog(QStringLiteral("-error")), rule + "\n2024-03-05 07:04:09    APPLICATION_ERROR\n" + rule +
                                                       "\ndisk space query failed: drive query failed\n");
@@ -92,7 +92,7 @@ TEST_F(FailureLog, LostEntriesStayOnStandardError) {
     // Today's general file cannot be opened, its error file can: the lost
     // entry must not be filed as an error of its own.
     ASSERT_TRUE(QDir().mkdir(dayFile(QStringLiteral(".log"))));
-    toSaveLogToFile(QStringLiteral("scan text"), category::logsInfo);
+    writeLogEntry(QStringLiteral("scan text"), category::logsInfo);
     EXPECT_TRUE(consoleText().startsWith(QStringLiteral("log entry lost: cannot open log file ")))
         << consoleText().toStdString();
     EXPECT_EQ(consoleText().count('\n'), 1);
@@ -115,7 +115,7 @@ TEST_F(FailureLog, AnEntryCutByAFullDiskIsReportedLost) {
     // Opening and the buffered write succeed on a full disk; only the flush
     // tells.
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), dayFile(QStringLiteral(".log"))));
-    toSaveLogToFile(QStringLiteral("scan text"), category::logsInfo);
+    writeLogEntry(QStringLiteral("scan text"), category::logsInfo);
     EXPECT_TRUE(consoleText().contains(QStringLiteral("log entry lost: cannot write log file ")))
         << consoleText().toStdString();
 }

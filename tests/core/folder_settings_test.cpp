@@ -13,7 +13,7 @@ class FolderSettings : public TempHome {
 protected:
     void SetUp() override {
         TempHome::SetUp();
-        AppContext::setDefaultConfig(DefaultConfig::fromJson(nlohmann::ordered_json::parse(fullConfigJson())));
+        AppContext::setConfiguration(Configuration::fromJson(nlohmann::ordered_json::parse(fullConfigJson())));
     }
     // Windows rules, so that the sync configuration file is written.
     QString useWindowsProfile() {

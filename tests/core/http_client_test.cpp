@@ -16,10 +16,10 @@ protected:
         body["office_code"] = "O";
         body["statics_param"] = Json::array();
         body["accesstoken"] =
-            HttpManager::shared().accessTokenModel
-                ? HttpManager::shared().accessTokenModel->accesstoken.value_or(QString()).toStdString()
+            CloudClient::shared().accessTokenModel
+                ? CloudClient::shared().accessTokenModel->accesstoken.value_or(QString()).toStdString()
                 : std::string();
-        return awaitTask(HttpManager::shared().post(QStringLiteral("velmoraapi/iot/sensor01/analysis"), body, true,
+        return awaitTask(CloudClient::shared().post(QStringLiteral("velmoraapi/iot/sensor01/analysis"), body, true,
                                                     RequestOptions{jsonContentType}));
     }
     QString errorLog() const { return todayLog(QStringLiteral("-error")); }
@@ -70,7 +70,7 @@ TEST_F(HttpClient, FailureTable) {
          false, "", head + "message: the reply declares JSON but its body is not JSON"},
         {"time-out",
          [this] {
-             HttpManager::setTransferTimeout(std::chrono::milliseconds(300));
+             CloudClient::setTransferTimeout(std::chrono::milliseconds(300));
              standin->queueFault("velmoraapi/iot/sensor01/analysis", {{"hang", true}});
          },
          false, "", head + "message: no reply within 300 ms"},
@@ -82,21 +82,21 @@ TEST_F(HttpClient, FailureTable) {
          },
          false, "リクエストエラー:", head + "message: "},
         {"connection refused",
-         [] { HttpManager::setBaseUrl(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort())); }, false,
+         [] { CloudClient::setBaseUrl(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort())); }, false,
          "リクエストエラー:Connection refused",
          head + "message: Connection refused\nosError message: Connection refused, errno = 111\n"},
-        {"host not resolved", [] { HttpManager::setBaseUrl(QStringLiteral("http://nocturna-test-host.invalid/")); },
+        {"host not resolved", [] { CloudClient::setBaseUrl(QStringLiteral("http://nocturna-test-host.invalid/")); },
          false, "リクエストエラー:Host nocturna-test-host.invalid not found", "osError message: null\n"},
     };
     ASSERT_TRUE(awaitTask(getToken(QStringLiteral("nocturna-dev"), QStringLiteral("dev-password"))));
-    awaitTask(accesstoken());
+    awaitTask(refreshAccessToken());
     toast->overlaysShown = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         toast->texts.clear();
         QFile::remove(logFolder() + '/' + clock->now().toString("yyyy-MM-dd") + "-error.log");
-        HttpManager::setBaseUrl(QString::fromStdString(standin->baseUrl()));
-        HttpManager::setTransferTimeout(std::chrono::seconds(10));
+        CloudClient::setBaseUrl(QString::fromStdString(standin->baseUrl()));
+        CloudClient::setTransferTimeout(std::chrono::seconds(10));
         row.arrange();
 
         const std::optional<HttpReply> reply = postToAnalysis();
@@ -125,7 +125,7 @@ TEST_F(HttpClient, AnExceptionInsideTheRequestPathEndsLikeAFailedRequest) {
     Json body = Json::object();
     body["office_code"] = "\xff";
     body["accesstoken"] = "secret-access";
-    const std::optional<HttpReply> reply = awaitTask(HttpManager::shared().post(
+    const std::optional<HttpReply> reply = awaitTask(CloudClient::shared().post(
         QStringLiteral("velmoraapi/iot/sensor01/analysis"), body, true, RequestOptions{jsonContentType}));
     EXPECT_FALSE(reply.has_value());
     const QString reason = QStringLiteral("unexpected failure: [json.exception.type_error.316] invalid UTF-8 byte");
@@ -164,15 +164,15 @@ TEST_F(HttpClient, UntrustedCertificateFailsWithoutAReply) {
 
 TEST_F(HttpClient, LoginRefreshAndSensorRequestsNeverShowSecrets) {
     ASSERT_TRUE(awaitTask(getToken(QStringLiteral("nocturna-dev"), QStringLiteral("dev-password"))).has_value());
-    awaitTask(accesstoken());
-    ASSERT_TRUE(HttpManager::shared().accessTokenModel.has_value());
+    awaitTask(refreshAccessToken());
+    ASSERT_TRUE(CloudClient::shared().accessTokenModel.has_value());
 
-    IotSensor01ParameterForm sensor{.officeCode = QStringLiteral("O"), .sensorId = QStringLiteral("S1")};
+    SensorRegistration sensor{.officeCode = QStringLiteral("O"), .sensorId = QStringLiteral("S1")};
     const auto parameters = awaitTask(iotSensor01Parameter({sensor}));
     ASSERT_TRUE(parameters.has_value());
     EXPECT_EQ(parameters->body[0]["sensor_id"], "S1");
-    EXPECT_TRUE(awaitTask(iotSensor01Analysis(QStringLiteral("O"), {IotSensor01AnalysisForm(QStringLiteral("01"))})));
-    EXPECT_TRUE(awaitTask(iotSensor01Alart(QStringLiteral("O"), {IotSensor01AlartForm{}})));
+    EXPECT_TRUE(awaitTask(iotSensor01Analysis(QStringLiteral("O"), {NightAnalysis(QStringLiteral("01"))})));
+    EXPECT_TRUE(awaitTask(iotSensor01Alart(QStringLiteral("O"), {AlarmUpload{}})));
 
     // A failing login too: its body is logged, masked.
     awaitTask(getToken(QStringLiteral("nocturna-dev"), QStringLiteral("wrong-password")));
@@ -214,7 +214,7 @@ TEST_F(HttpClient, TokensInOddRepliesNeverReachTheConsoleLogsOrToasts) {
         if (QString::fromUtf8(c.path) == QStringLiteral("velmoraapi/token")) {
             awaitTask(getToken(QStringLiteral("nocturna-dev"), QStringLiteral("dev-password")));
         } else {
-            awaitTask(accesstoken());
+            awaitTask(refreshAccessToken());
         }
         const QString console = QString::fromStdString(::testing::internal::GetCapturedStdout());
         EXPECT_TRUE(console.contains(QString::fromUtf8(c.shown))) << console.toStdString();
@@ -224,9 +224,9 @@ TEST_F(HttpClient, TokensInOddRepliesNeverReachTheConsoleLogsOrToasts) {
 }
 
 TEST_F(HttpClient, EnvelopesCarryTheirKeysInOrder) {
-    awaitTask(iotSensor01Analysis(QStringLiteral("O"), {IotSensor01AnalysisForm(QStringLiteral("01")),
-                                                        IotSensor01AnalysisForm(QStringLiteral("02"))}));
-    awaitTask(iotSensor01Parameter({IotSensor01ParameterForm{}}));
+    awaitTask(iotSensor01Analysis(QStringLiteral("O"),
+                                  {NightAnalysis(QStringLiteral("01")), NightAnalysis(QStringLiteral("02"))}));
+    awaitTask(iotSensor01Parameter({SensorRegistration{}}));
     const Json analysis = requestsTo("velmoraapi/iot/sensor01/analysis")[0];
     EXPECT_EQ(analysis["content_type"], "application/json; charset=utf-8");
     EXPECT_EQ(analysis["body"].dump().substr(0, 34), R"({"office_code":"O","statics_param")");
@@ -241,26 +241,26 @@ TEST_F(HttpClient, EnvelopesCarryTheirKeysInOrder) {
 
 TEST_F(HttpClient, FailedLoginOrRefreshKeepsTheEarlierTokens) {
     ASSERT_TRUE(awaitTask(getToken(QStringLiteral("nocturna-dev"), QStringLiteral("dev-password"))));
-    awaitTask(accesstoken());
-    const QString token = HttpManager::shared().tokenModel->token();
-    const auto access = HttpManager::shared().accessTokenModel->accesstoken;
+    awaitTask(refreshAccessToken());
+    const QString token = CloudClient::shared().tokenModel->token();
+    const auto access = CloudClient::shared().accessTokenModel->accesstoken;
 
     EXPECT_FALSE(awaitTask(getToken(QStringLiteral("nocturna-dev"), QStringLiteral("bad"))));
     standin->queueFault("velmoraapi/accesstoken", {{"status", 500}, {"body", "oops"}});
-    awaitTask(accesstoken());
+    awaitTask(refreshAccessToken());
     standin->queueFault("velmoraapi/token", {{"non_json", true}});
     EXPECT_FALSE(awaitTask(getToken(QStringLiteral("nocturna-dev"), QStringLiteral("dev-password"))));
     standin->queueFault("velmoraapi/token", {{"status", 200}, {"body", {{"token", 1}}}});
     EXPECT_FALSE(awaitTask(getToken(QStringLiteral("nocturna-dev"), QStringLiteral("dev-password"))));
 
-    EXPECT_EQ(HttpManager::shared().tokenModel->token(), token);
-    EXPECT_EQ(HttpManager::shared().accessTokenModel->accesstoken, access);
+    EXPECT_EQ(CloudClient::shared().tokenModel->token(), token);
+    EXPECT_EQ(CloudClient::shared().accessTokenModel->accesstoken, access);
     EXPECT_TRUE(
         todayLog("-error").contains("message: the reply cannot be used: the reply has no text \"accesstoken\""));
 
     standin->queueFault("velmoraapi/accesstoken", {{"status", 200}, {"body", Json::object()}});
-    awaitTask(accesstoken());
-    EXPECT_FALSE(HttpManager::shared().accessTokenModel->accesstoken.has_value());
+    awaitTask(refreshAccessToken());
+    EXPECT_FALSE(CloudClient::shared().accessTokenModel->accesstoken.has_value());
 }
 
 }  // namespace

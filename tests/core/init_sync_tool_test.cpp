@@ -33,7 +33,7 @@ protected:
     // Runs the sequence; "" when it succeeded, else the error's message.
     QString startUp(Scheduling scheduling = Scheduling::periodic) {
         try {
-            awaitTask(runStartup(scheduling));
+            runStartup(scheduling);
             return QString();
         } catch (const std::exception& error) {
             return QString::fromUtf8(error.what());
@@ -69,7 +69,7 @@ TEST_F(StartUp, FirstStartWritesTheThreeEntriesInOrderWithThePasswordMasked) {
     EXPECT_GT(databaseEntry, configEntry);
     EXPECT_FALSE(log.contains("s3cret-pass"));
     EXPECT_TRUE(log.contains(R"("pw":"******")"));
-    EXPECT_EQ(AppContext::defaultConfig().officeCode, QStringLiteral("OF001"));
+    EXPECT_EQ(AppContext::configuration().officeCode, QStringLiteral("OF001"));
 }
 
 TEST_F(StartUp, StoredLocalLogFolderIsUsedAsStored) {
@@ -85,7 +85,7 @@ TEST_F(StartUp, StoredFolderWhosParentIsGoneEndsTheStartUp) {
     AppContext::prefs().setString(localLogFolderKey, path(QStringLiteral("gone/logs")));
     writeConfig(fullConfigJson());
     EXPECT_TRUE(startUp().contains("cannot create the local log folder"));
-    EXPECT_THROW(AppContext::defaultConfig(), std::logic_error);
+    EXPECT_THROW(AppContext::configuration(), std::logic_error);
 }
 
 TEST_F(StartUp, BadConfigurationsEndTheStartUpAfterTheirMaskedEntry) {
@@ -157,18 +157,17 @@ TEST_F(StartUp, ASingleRunArmsNoTimerButChecksTheirSettings) {
 TEST_F(StartUp, KeptSensorParametersAreKnownFromTheStart) {
     writeConfig(fullConfigJson());
     ASSERT_EQ(startUp(), QString());
-    IotSensor01ParameterModel model;
+    SensorParameters model;
     model.sensorId = QStringLiteral("S9");
     model.staticsParam.analysisKnd = QStringLiteral("02");
     keepSensorParameters({{QStringLiteral("S9"), model}});
-    savedIotSensor01ParameterModels().clear();
+    knownSensorParameters().clear();
 
     forgetStartUp();
     AppContext::setPrefs(Preferences::openFile(path(QStringLiteral("prefs.ini"))));
     writeConfig(fullConfigJson());
     ASSERT_EQ(startUp(), QString());
-    EXPECT_EQ(savedIotSensor01ParameterModels().value(QStringLiteral("S9")).staticsParam.analysisKnd,
-              QStringLiteral("02"));
+    EXPECT_EQ(knownSensorParameters().value(QStringLiteral("S9")).staticsParam.analysisKnd, QStringLiteral("02"));
 }
 
 TEST_F(StartUp, TicksWithoutALoginTokenOnlyLogThatTheyJumped) {
@@ -273,7 +272,7 @@ TEST_F(StartUp, RepairSavesTheReadableKeysAndTheNextStartIsClean) {
         ASSERT_EQ(startUp(), QString()) << c.damage;
         EXPECT_TRUE(AppContext::databaseDamage().has_value()) << c.damage;
 
-        const RecordRepair repair = awaitTask(repairRecord(record()));
+        const RecordRepair repair = repairRecord(record());
         EXPECT_EQ(repair.movedTo, record() + ".damaged-" + clock->now().toString("yyyyMMdd-HHmmss") +
                                       (&c == cases ? "" : "-" + QString::number(&c - cases + 1)))
             << c.damage;
@@ -290,8 +289,8 @@ TEST_F(StartUp, RepairSavesTheReadableKeysAndTheNextStartIsClean) {
         ASSERT_EQ(startUp(), QString()) << c.damage;
         EXPECT_FALSE(AppContext::databaseDamage().has_value()) << c.damage;
         // Only genuine keys were saved: each saved one is found among them.
-        EXPECT_EQ(awaitTask(checkFileNames(sampleFileKeys(300))).size(), c.fileKeys) << c.damage;
-        EXPECT_EQ(awaitTask(checkAlarmDates(sampleAlarmKeys(300))).size(), repair.alarmKeys) << c.damage;
+        EXPECT_EQ(sentFileNames(sampleFileKeys(300)).size(), c.fileKeys) << c.damage;
+        EXPECT_EQ(sentAlarmDates(sampleAlarmKeys(300)).size(), repair.alarmKeys) << c.damage;
     }
 }
 
@@ -333,7 +332,7 @@ TEST_F(StartUp, ConfigurationIsLoggedFromItsValuesNeverItsText) {
 }
 
 TEST(ConfigurationLog, TextsAreCutToABoundedLength) {
-    DefaultConfig config;
+    Configuration config;
     config.id = QString(100'000, QChar('x'));
     config.pw = QString(100'000, QChar('p'));
     const QString logged = configurationLogText(config);

@@ -22,8 +22,8 @@ protected:
 
 TEST_F(LogFiles, WritesTheEntryFormatByteForByte) {
     clock->current = QDateTime(QDate(2024, 3, 5), QTime(7, 4, 9));
-    toSaveLogToFile(QStringLiteral("登録しました。\nsecond line"), category::logsInfo);
-    toSaveLogToFile(QString(), QStringLiteral("SOMETHING_ELSE"));
+    writeLogEntry(QStringLiteral("登録しました。\nsecond line"), category::logsInfo);
+    writeLogEntry(QString(), QStringLiteral("SOMETHING_ELSE"));
     EXPECT_EQ(readText(logFolder() + "/2024-03-05.log"),
               rule + "\n2024-03-05 07:04:09    LOGS_INFO\n" + rule + "\n登録しました。\nsecond line\n" + rule +
                   "\n2024-03-05 07:04:09    SOMETHING_ELSE\n" + rule + "\n\n");
@@ -38,7 +38,7 @@ TEST_F(LogFiles, RoutesCategoriesToTheirFiles) {
         {category::configurationInfo, ""},        {QStringLiteral("api_error"), ""},  {category::stateInfo, ""},
     };
     for (const auto& route : routes) {
-        toSaveLogToFile(QStringLiteral("text of ") + route.category, route.category);
+        writeLogEntry(QStringLiteral("text of ") + route.category, route.category);
     }
     for (const auto& route : routes) {
         for (const QString& suffix : {QString(), QStringLiteral("-error"), QStringLiteral("-network")}) {
@@ -51,7 +51,7 @@ TEST_F(LogFiles, RoutesCategoriesToTheirFiles) {
 
 TEST_F(LogFiles, ApiErrorEntryGoesToTheDayItWasMadeOnWithoutDiagnosticsOffWindows) {
     clock->current = QDateTime(QDate(2024, 3, 5), QTime(23, 59, 59));
-    toSaveLogToFile(QStringLiteral("API Request: x"), category::apiError);
+    writeLogEntry(QStringLiteral("API Request: x"), category::apiError);
     clock->current = QDateTime(QDate(2024, 3, 6), QTime(0, 0, 1));
     awaitTask(writtenLogEntries());
     EXPECT_EQ(readText(logFolder() + "/2024-03-05-error.log"),
@@ -60,7 +60,7 @@ TEST_F(LogFiles, ApiErrorEntryGoesToTheDayItWasMadeOnWithoutDiagnosticsOffWindow
 
 TEST_F(LogFiles, LostEntryWhenTheFolderIsGoneDoesNotThrow) {
     setLocalLogsFolderPath(path(QStringLiteral("missing")));
-    toSaveLogToFile(QStringLiteral("x"), category::logsInfo);
+    writeLogEntry(QStringLiteral("x"), category::logsInfo);
     EXPECT_FALSE(QDir(path(QStringLiteral("missing"))).exists());
 }
 
@@ -73,7 +73,7 @@ TEST_F(LogFiles, PreparingTheFolderKeepsThirtyDaysEitherWayAndForeignFiles) {
     for (const QString& name : kept + deleted) {
         touch(name);
     }
-    initLogFiles();
+    prepareLogFolder();
     QStringList expected = kept;
     expected << "2024-02-01.log";
     expected.sort();
@@ -82,7 +82,7 @@ TEST_F(LogFiles, PreparingTheFolderKeepsThirtyDaysEitherWayAndForeignFiles) {
 
 TEST_F(LogFiles, PreparingAFolderThatIsGoneFails) {
     setLocalLogsFolderPath(path(QStringLiteral("missing")));
-    EXPECT_THROW(initLogFiles(), std::runtime_error);
+    EXPECT_THROW(prepareLogFolder(), std::runtime_error);
 }
 
 class DiskSpace : public LogFiles {
@@ -97,7 +97,7 @@ protected:
     void runCheck(qint64 bytesAvailable) {
         platform->driveList = {{QStringLiteral("D:\\"), QStringLiteral("other"), 1},
                                {QStringLiteral("C:\\"), logFolder(), bytesAvailable}};
-        awaitTask(checkDiskSpace());
+        checkDiskSpace();
     }
 };
 
@@ -126,9 +126,9 @@ TEST_F(DiskSpace, AtThreeMegabytesOnlyLogsTheSpace) {
 
 TEST_F(DiskSpace, NoMatchingDriveOrAFailedQueryWritesNothing) {
     platform->driveList = {{QStringLiteral("Z:\\"), QStringLiteral("z"), 1}};
-    awaitTask(checkDiskSpace());
+    checkDiskSpace();
     platform->drivesFail = true;
-    awaitTask(checkDiskSpace());
+    checkDiskSpace();
     EXPECT_EQ(todayLog(), QString());
 }
 

@@ -26,12 +26,12 @@ protected:
         openDatabase();
         useSampleFolders(3, 11);
         writeConfig(configWithPassword("dev-password"));
-        HttpManager::shared().loginRenewal.setCredentialSource(&loginCredentials);
-        QObject::connect(&HttpManager::shared().loginRenewal, &LoginRenewal::failed, &receiver,
+        CloudClient::shared().loginRenewal.setCredentialSource(&loginCredentials);
+        QObject::connect(&CloudClient::shared().loginRenewal, &LoginRenewal::failed, &receiver,
                          [count = failedRenewals] { ++*count; });
         standin->forgetTokens();
     }
-    ScanCycleReport cycle() { return awaitTask(toScanTargetFolder()); }
+    ScanCycleReport cycle() { return awaitTask(runScanCycle()); }
     std::size_t logins() const { return requestsTo("velmoraapi/token").size(); }
 
     std::shared_ptr<int> failedRenewals = std::make_shared<int>(0);
@@ -77,8 +77,8 @@ TEST_F(LoginRenewalTest, ARenewalRefusedTooIsTriedOncePerCycleAndACorrectedPassw
 
 TEST_F(LoginRenewalTest, ARefusedAccessTokenIsRenewedAndTheRequestMadeAgain) {
     ASSERT_TRUE(awaitTask(getToken(QStringLiteral("nocturna-dev"), QStringLiteral("dev-password"))));
-    HttpManager::shared().accessTokenModel = AccessTokenModel{QStringLiteral("at-no-longer-known")};
-    const std::vector<IotSensor01AlartForm> none;
+    CloudClient::shared().accessTokenModel = AccessTokenModel{QStringLiteral("at-no-longer-known")};
+    const std::vector<AlarmUpload> none;
     EXPECT_TRUE(awaitTask(iotSensor01Alart(QStringLiteral("OF001"), none)).has_value());
     const Json uploads = requestsTo("velmoraapi/iot/sensor01/alart");
     ASSERT_EQ(uploads.size(), 2u);

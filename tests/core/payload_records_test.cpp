@@ -23,7 +23,7 @@ std::vector<std::string> keysOf(const Json& object) {
 }
 
 TEST(PayloadRecords, AnalysisFormHasSixteenKeysInOrderWithNullsForUnset) {
-    IotSensor01AnalysisForm form(QStringLiteral("01"), {.awakhalfTime = QStringLiteral("0")});
+    NightAnalysis form(QStringLiteral("01"), {.awakhalfTime = QStringLiteral("0")});
     const Json json = form.toJson();
     EXPECT_EQ(keysOf(json), (std::vector<std::string>{
                                 "sensor_id", "sensor_knd", "analysis_date", "start_time", "end_time", "awakhalf_time",
@@ -37,22 +37,22 @@ TEST(PayloadRecords, AnalysisFormHasSixteenKeysInOrderWithNullsForUnset) {
 }
 
 TEST(PayloadRecords, ParameterAndAlarmFormsInOrder) {
-    EXPECT_EQ(IotSensor01ParameterForm{.officeCode = QStringLiteral("O")}.toJson().dump(),
+    EXPECT_EQ(SensorRegistration{.officeCode = QStringLiteral("O")}.toJson().dump(),
               R"({"office_code":"O","sensor_id":null,"sensor_knd":"001","sensor_uname":"","sensor_rname":""})");
-    EXPECT_EQ(IotSensor01AlartForm{.sensorId = QStringLiteral("S")}.toJson().dump(),
+    EXPECT_EQ(AlarmUpload{.sensorId = QStringLiteral("S")}.toJson().dump(),
               R"({"sensor_id":"S","sensor_knd":"001","alert_date":null,"alert_knd":null,"alert_knd_id":null,)"
               R"("alert_threshold":"1","alert_condition":"0"})");
 }
 
 TEST(PayloadRecords, ModelsReadWhatTheServiceSendsAndRejectTheRest) {
-    const auto model = IotSensor01ParameterModel::fromJson(
+    const auto model = SensorParameters::fromJson(
         Json::parse(R"({"sensor_id":"S1","statics_param":{"start_time":"2000","analysis_knd":"02","end_time":null}})"));
     EXPECT_EQ(model.sensorId, QStringLiteral("S1"));
     EXPECT_EQ(model.staticsParam.analysisKnd, QStringLiteral("02"));
     EXPECT_FALSE(model.staticsParam.endTime.has_value());
-    EXPECT_THROW(IotSensor01ParameterModel::fromJson(Json::parse(R"({"sensor_id":"S1","statics_param":[]})")),
+    EXPECT_THROW(SensorParameters::fromJson(Json::parse(R"({"sensor_id":"S1","statics_param":[]})")),
                  std::runtime_error);
-    EXPECT_THROW(IotSensor01ParameterModel::fromJson(Json::parse(R"({"sensor_id":"S1"})")), std::runtime_error);
+    EXPECT_THROW(SensorParameters::fromJson(Json::parse(R"({"sensor_id":"S1"})")), std::runtime_error);
 
     EXPECT_EQ(GetTokenModel::fromJson(Json::parse(R"({"token":"t","accesstoken":"a"})")).token(), "t");
     EXPECT_THROW(GetTokenModel::fromJson(Json::parse(R"({"token":"t"})")), std::runtime_error);

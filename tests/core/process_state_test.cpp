@@ -34,16 +34,16 @@ protected:
 // Fixtures rely on this reset so that no test sees what another left
 // behind; every piece of state a test can change must come back.
 TEST_F(ProcessState, ResetPutsBackEverythingATestCanChange) {
-    const QString startBaseUrl = HttpManager::baseUrl();
+    const QString startBaseUrl = CloudClient::baseUrl();
     installWindowsDiagnostics();
-    DefaultConfig config;
+    Configuration config;
     config.cmdInfoInterval = 60;
-    AppContext::setDefaultConfig(config);
+    AppContext::setConfiguration(config);
     openDatabase();
-    HttpManager::setBaseUrl(QStringLiteral("https://changed.example/"));
-    HttpManager::shared().tokenModel = GetTokenModel(QStringLiteral("token"), QStringLiteral("access"));
-    HttpManager::shared().accessTokenModel = AccessTokenModel{QStringLiteral("access")};
-    savedIotSensor01ParameterModels().insert(QStringLiteral("S1"), IotSensor01ParameterModel{});
+    CloudClient::setBaseUrl(QStringLiteral("https://changed.example/"));
+    CloudClient::shared().tokenModel = GetTokenModel(QStringLiteral("token"), QStringLiteral("access"));
+    CloudClient::shared().accessTokenModel = AccessTokenModel{QStringLiteral("access")};
+    knownSensorParameters().insert(QStringLiteral("S1"), SensorParameters{});
 
     resetProcessState();
 
@@ -53,12 +53,12 @@ TEST_F(ProcessState, ResetPutsBackEverythingATestCanChange) {
     EXPECT_EQ(dynamic_cast<FakeChannel*>(&Seams::channel()), nullptr);
     EXPECT_THROW(AppContext::prefs(), std::logic_error);
     EXPECT_THROW(localLogsFolderPath(), std::logic_error);
-    EXPECT_THROW(AppContext::defaultConfig(), std::logic_error);
+    EXPECT_THROW(AppContext::configuration(), std::logic_error);
     EXPECT_THROW(AppContext::database(), std::runtime_error);
-    EXPECT_EQ(HttpManager::baseUrl(), startBaseUrl);
-    EXPECT_FALSE(HttpManager::shared().tokenModel.has_value());
-    EXPECT_FALSE(HttpManager::shared().accessTokenModel.has_value());
-    EXPECT_TRUE(savedIotSensor01ParameterModels().isEmpty());
+    EXPECT_EQ(CloudClient::baseUrl(), startBaseUrl);
+    EXPECT_FALSE(CloudClient::shared().tokenModel.has_value());
+    EXPECT_FALSE(CloudClient::shared().accessTokenModel.has_value());
+    EXPECT_TRUE(knownSensorParameters().isEmpty());
 }
 
 // A task that outlasts its deadline fails the test that waits for it

@@ -76,16 +76,16 @@ class Retries : public CloudHome {
 protected:
     void SetUp() override {
         CloudHome::SetUp();
-        HttpManager::setRetryPolicy(RetryPolicy{}, [pauses = pauses](milliseconds wait) {
+        CloudClient::setRetryPolicy(RetryPolicy{}, [pauses = pauses](milliseconds wait) {
             pauses->waits.push_back(wait);
             return noWait();
         });
         ASSERT_TRUE(awaitTask(getToken(QStringLiteral("nocturna-dev"), QStringLiteral("dev-password"))));
-        awaitTask(accesstoken());
+        awaitTask(refreshAccessToken());
         toast->texts.clear();
     }
     std::optional<HttpReply> uploadAlarms() {
-        return awaitTask(iotSensor01Alart(QStringLiteral("OF001"), std::vector<IotSensor01AlartForm>{}));
+        return awaitTask(iotSensor01Alart(QStringLiteral("OF001"), std::vector<AlarmUpload>{}));
     }
 
     std::shared_ptr<RecordedPauses> pauses = std::make_shared<RecordedPauses>();
@@ -190,7 +190,7 @@ TEST_F(Redirects, ARedirectToAnotherOriginIsRefusedBeforeTheBodyOrATokenGoesTher
         EXPECT_FALSE(errors.contains(QStringLiteral("dev-password")));
         EXPECT_FALSE(errors.contains(QStringLiteral("from=redirect")));
     }
-    EXPECT_FALSE(HttpManager::shared().tokenModel.has_value());
+    EXPECT_FALSE(CloudClient::shared().tokenModel.has_value());
 }
 
 TEST_F(Redirects, ARedirectWithinTheOriginIsFollowedWithTheWholeForm) {

@@ -57,7 +57,7 @@ protected:
         }
         return files;
     }
-    ScanCycleReport cycle() { return awaitTask(toScanTargetFolder()); }
+    ScanCycleReport cycle() { return awaitTask(runScanCycle()); }
     // A sleep log of a sensor whose analysis kind is `kind`.
     QString fileOfKind(const std::string& kind) const {
         const Json params = Json::parse(readText(tree.paramsFile).toStdString());
@@ -130,9 +130,9 @@ TEST_F(ScanCycle, TheAnalysesTakeTheClockAndTheConfiguredThreshold) {
     ASSERT_GT(filesOfKind("01"), 0);
     ASSERT_GT(filesOfKind("02"), 0);
     clock->current = QDateTime(QDate(2024, 3, 5), QTime(10, 11, 12));
-    DefaultConfig config = AppContext::defaultConfig();
+    Configuration config = AppContext::configuration();
     config.toSleepThreshold.reset();
-    AppContext::setDefaultConfig(config);
+    AppContext::setConfiguration(config);
 
     // Without a threshold only the extended analysis fails, file by file.
     const ScanCycleReport report = cycle();
@@ -169,7 +169,7 @@ TEST_F(ScanCycle, ABrokenFileIsSkippedWithItsReasonAndTheOthersGo) {
     EXPECT_EQ(report.sleepLogs.sent, analysableFiles());
     EXPECT_EQ(report.sleepLogs.skipped, 1);
     EXPECT_TRUE(todayLog().contains("\nskipped " + broken + ": "));
-    EXPECT_EQ(awaitTask(checkFileName(QStringLiteral("ZZ_NemuriScan/broken.csv"))), 0);
+    EXPECT_EQ(sentFileNames({QStringLiteral("ZZ_NemuriScan/broken.csv")}).size(), 0);
 }
 
 TEST_F(ScanCycle, AFileStillBeingWrittenWaitsAndItsWholeNightGoesOnceItIsFinished) {
@@ -186,20 +186,20 @@ TEST_F(ScanCycle, AFileStillBeingWrittenWaitsAndItsWholeNightGoesOnceItIsFinishe
     EXPECT_EQ(cut.sleepLogs.waiting, 1);
     EXPECT_EQ(cut.sleepLogs.sent, analysableFiles() - 1);
     EXPECT_TRUE(todayLog().contains("\nwaiting " + file + ": its per-minute rows end at ")) << todayLog().toStdString();
-    EXPECT_EQ(awaitTask(checkFileName(keyOf(file))), 0);
+    EXPECT_EQ(sentFileNames({keyOf(file)}).size(), 0);
 
     writeFile(file, whole);
     EXPECT_EQ(cycle().sleepLogs.waiting, 1) << "finished just now";
     dateChanged(file, 120);
     EXPECT_EQ(cycle().sleepLogs.sent, 1);
-    EXPECT_EQ(awaitTask(checkFileName(keyOf(file))), 1);
+    EXPECT_EQ(sentFileNames({keyOf(file)}).size(), 1);
 
     // The night sent is the one of the whole file.
     const QString twin = path(QStringLiteral("whole.csv"));
     writeFile(twin, whole);
-    const std::optional<IotSensor01AnalysisForm> expected =
-        analyseSleepLogFile(twin, savedIotSensor01ParameterModels(), AppContext::defaultConfig().toSleepThreshold,
-                            clock->now(), decodeShiftJisReplacingInvalid)
+    const std::optional<NightAnalysis> expected =
+        analyseSleepLogFile(twin, knownSensorParameters(), AppContext::configuration().toSleepThreshold, clock->now(),
+                            decodeShiftJisReplacingInvalid)
             .record;
     ASSERT_TRUE(expected && expected->sensorId && expected->analysisSleeptotaltime);
     EXPECT_EQ(lastSleepTotalOf(*expected->sensorId), expected->analysisSleeptotaltime->toStdString());
@@ -259,12 +259,12 @@ TEST_F(ScanCycle, AFileDatedAheadOfTheClockGoesOnceTwoPassesSeeItAlike) {
     EXPECT_EQ(changed.sleepLogs.waiting, 1);
     EXPECT_EQ(changed.sleepLogs.sent, 0);
     EXPECT_TRUE(todayLog().contains("\nwaiting " + file + ": it changed since the previous pass"));
-    EXPECT_EQ(awaitTask(checkFileName(keyOf(file))), 0);
+    EXPECT_EQ(sentFileNames({keyOf(file)}).size(), 0);
 
     const ScanCycleReport alike = cycle();
     EXPECT_EQ(alike.sleepLogs.waiting, 0);
     EXPECT_EQ(alike.sleepLogs.sent, 1);
-    EXPECT_EQ(awaitTask(checkFileName(keyOf(file))), 1);
+    EXPECT_EQ(sentFileNames({keyOf(file)}).size(), 1);
 
     const QString log = todayLog();
     EXPECT_EQ(log.count("\ndated ahead of the clock " + file + ": changed at "), 1) << log.toStdString();
@@ -412,7 +412,7 @@ TEST_F(ScanCycle, TheLogSaysWhatAnIntegratorNeedsToFollowACycle) {
 }
 
 TEST_F(ScanCycle, SameFileNamesInTwoSensorFoldersAreTwoKeys) {
-    awaitTask(insertFileName(QStringLiteral("A_NemuriScan/night.csv")));
+    recordFileNames({QStringLiteral("A_NemuriScan/night.csv")});
     const QString file = tree.logFiles.value(0);
     for (const char* sensor : {"A", "B"}) {
         QDir().mkpath(tree.logFolder + '/' + QString::fromLatin1(sensor) + "_NemuriScan");
@@ -421,7 +421,7 @@ TEST_F(ScanCycle, SameFileNamesInTwoSensorFoldersAreTwoKeys) {
         dateChanged(copy);
     }
     cycle();
-    EXPECT_EQ(awaitTask(checkFileName(QStringLiteral("B_NemuriScan/night.csv"))), 1);
+    EXPECT_EQ(sentFileNames({QStringLiteral("B_NemuriScan/night.csv")}).size(), 1);
 }
 
 TEST_F(ScanCycle, AFailingStepEndsTheCycleAndAMissingFolderIsLogged) {
@@ -435,7 +435,7 @@ TEST_F(ScanCycle, AFailingStepEndsTheCycleAndAMissingFolderIsLogged) {
 
 TEST_F(ScanCycle, ACycleDueWhileAnotherRunsIsSkipped) {
     standin->queueFault("velmoraapi/accesstoken", {{"delay_ms", 300}});
-    QCoro::Task<ScanCycleReport> running = toScanTargetFolder();
+    QCoro::Task<ScanCycleReport> running = runScanCycle();
     const ScanCycleReport skipped = cycle();
     EXPECT_FALSE(skipped.completed);
     EXPECT_TRUE(todayLog().contains("Alarm And Logs scanning skipped: the previous cycle is still running"));

@@ -18,7 +18,7 @@ protected:
     // when it started.
     QString startUpExplanation() {
         try {
-            awaitTask(runStartup());
+            runStartup();
             return QString();
         } catch (const std::exception& error) {
             return startupFailureExplanation(error);

@@ -311,7 +311,7 @@ TEST_F(PassOutcomes, ACycleKeepsWhatItSentAndWhyItFailed) {
         SCOPED_TRACE(c.name);
         c.arrange();
         clock->advanceSeconds(60);
-        const ScanCycleReport report = awaitTask(toScanTargetFolder());
+        const ScanCycleReport report = awaitTask(runScanCycle());
         const std::optional<SyncOutcome> outcome = last(SyncPass::alarmsAndLogs);
         ASSERT_TRUE(outcome.has_value());
         EXPECT_EQ(outcome->finishedAt, clock->now());
@@ -350,7 +350,7 @@ TEST_F(PassOutcomes, AnInputFolderThatIsUnsetOrLacksItsFileFailsTheCycleByName) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         c.arrange();
-        awaitTask(toScanTargetFolder());
+        awaitTask(runScanCycle());
         const std::optional<SyncOutcome> outcome = last(SyncPass::alarmsAndLogs);
         ASSERT_TRUE(outcome.has_value());
         EXPECT_EQ(outcome->failure, c.failure);
@@ -385,7 +385,7 @@ TEST_F(PassOutcomes, AStatePassKeepsItsOutcome) {
         SCOPED_TRACE(c.name);
         c.arrange();
         try {
-            awaitTask(toProcessStateInfo());
+            awaitTask(runStatePass());
         } catch (const std::exception&) {
             // A failing pass throws after keeping its outcome.
         }
@@ -396,7 +396,7 @@ TEST_F(PassOutcomes, AStatePassKeepsItsOutcome) {
 }
 
 TEST_F(PassOutcomes, TicksWithoutALoginKeepAFailedLogin) {
-    HttpManager::shared().tokenModel.reset();
+    CloudClient::shared().tokenModel.reset();
     ScanTimers::alarmAndLogsTick();
     ScanTimers::stateInfoTick();
     for (const SyncPass pass : {SyncPass::alarmsAndLogs, SyncPass::stateInfo}) {

@@ -24,14 +24,14 @@ protected:
         platform->windows = true;
         Seams::setChannel(channel);
         channel->answer = [](const QString&, const QString& line) { return QStringLiteral("out of ") + line + '\n'; };
-        HttpManager::setBaseUrl(QStringLiteral("https://api.example.com:8443/base/"));
+        CloudClient::setBaseUrl(QStringLiteral("https://api.example.com:8443/base/"));
         setInterval(std::nullopt);
     }
 
     static void setInterval(std::optional<qint64> minutes) {
-        DefaultConfig config;
+        Configuration config;
         config.cmdInfoInterval = minutes;
-        AppContext::setDefaultConfig(config);
+        AppContext::setConfiguration(config);
     }
 
     std::optional<QString> block() { return awaitTask(appendix()); }
@@ -65,7 +65,7 @@ const QStringList expectedCalls = {
 
 TEST_F(WindowsCmdTool, DoesNothingOffWindows) {
     platform->windows = false;
-    awaitTask(windowsCMD());
+    awaitTask(runNetworkDiagnostics());
     EXPECT_EQ(block(), std::nullopt);
     EXPECT_TRUE(channel->calls.isEmpty());
     EXPECT_EQ(windowsLog(QStringLiteral("-network")), QString());
@@ -73,7 +73,7 @@ TEST_F(WindowsCmdTool, DoesNothingOffWindows) {
 }
 
 TEST_F(WindowsCmdTool, LogsEachCommandsOutputInOrder) {
-    awaitTask(windowsCMD());
+    awaitTask(runNetworkDiagnostics());
     EXPECT_EQ(channel->calls, expectedCalls);
     const auto logged = entries(QStringLiteral("-network"));
     ASSERT_EQ(logged.size(), 6u);
@@ -93,7 +93,7 @@ TEST_F(WindowsCmdTool, AFailingCommandIsLoggedAsAnErrorOnly) {
         }
         return QStringLiteral("ok");
     };
-    awaitTask(windowsCMD());
+    awaitTask(runNetworkDiagnostics());
     const auto errors = entries(QStringLiteral("-error"));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].first, QStringLiteral("COM_EXEC_ERROR"));
@@ -108,7 +108,7 @@ TEST_F(WindowsCmdTool, AFailingCommandIsLoggedAsAnErrorOnly) {
 
 TEST_F(WindowsCmdTool, WithoutThePluginEveryCommandIsAnError) {
     Seams::setChannel(std::make_shared<MissingPluginChannel>());
-    awaitTask(windowsCMD());
+    awaitTask(runNetworkDiagnostics());
     const auto errors = entries(QStringLiteral("-error"));
     ASSERT_EQ(errors.size(), 6u);
     for (std::size_t i = 0; i < errors.size(); ++i) {
@@ -191,9 +191,9 @@ TEST_F(WindowsCmdTool, ABlockRequestedWhileTheCommandsRunIsSkipped) {
 }
 
 TEST_F(WindowsCmdTool, ApiErrorEntriesCarryTheBlockOrTheSkipNote) {
-    toSaveLogToFile(QStringLiteral("first failure"), category::apiError);
+    writeLogEntry(QStringLiteral("first failure"), category::apiError);
     clock->advanceSeconds(30);
-    toSaveLogToFile(QStringLiteral("second failure"), category::apiError);
+    writeLogEntry(QStringLiteral("second failure"), category::apiError);
     awaitTask(writtenLogEntries());
     const auto errors = entries(QStringLiteral("-error"));
     ASSERT_EQ(errors.size(), 2u);
@@ -222,10 +222,10 @@ TEST_F(WindowsCmdTool, LookupNamesTheBaseUrlHostOnlyWhenItIsPlain) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.baseUrl);
-        HttpManager::setBaseUrl(QString::fromUtf8(c.baseUrl));
+        CloudClient::setBaseUrl(QString::fromUtf8(c.baseUrl));
         channel->calls.clear();
         const QString logBefore = windowsLog(QStringLiteral("-error"));
-        awaitTask(windowsCMD());
+        awaitTask(runNetworkDiagnostics());
         const QString newErrors = windowsLog(QStringLiteral("-error")).mid(logBefore.size());
         if (c.lookup) {
             EXPECT_EQ(channel->calls.value(1), QStringLiteral("exec ") + QString::fromUtf8(c.lookup));

@@ -29,7 +29,7 @@ QStringList weekRows() {
 
 class CsvNormalInfo : public ::testing::Test {
 protected:
-    std::optional<IotSensor01AnalysisForm> analyse(const QStringList& rows) const {
+    std::optional<NightAnalysis> analyse(const QStringList& rows) const {
         return csvNormalInfo(logPath, parseRows(rows), now);
     }
 
@@ -37,7 +37,7 @@ protected:
 };
 
 TEST_F(CsvNormalInfo, CopiesTheLastDayOfTheSummary) {
-    const std::optional<IotSensor01AnalysisForm> record = analyse(weekRows());
+    const std::optional<NightAnalysis> record = analyse(weekRows());
     ASSERT_TRUE(record.has_value());
     EXPECT_EQ(record->toJson().dump(),
               R"({"sensor_id":"AB12","sensor_knd":"001","analysis_date":"2024/03/05 09:05:03",)"
@@ -52,7 +52,7 @@ TEST_F(CsvNormalInfo, DatesSleepOnTheRowsDayAndWakingOnTheNext) {
     QStringList rows = weekRows();
     rows = rows.mid(0, 4) + QStringList{perMinuteHeader};
     rows[3] = QStringLiteral("2023/10/1,420,480,0:30,6:05,90,1,007,\"007\"");
-    const std::optional<IotSensor01AnalysisForm> record = analyse(rows);
+    const std::optional<NightAnalysis> record = analyse(rows);
     ASSERT_TRUE(record.has_value());
     EXPECT_EQ(record->analysisSleeptime, QStringLiteral("2023/10/01 00:30"));
     EXPECT_EQ(record->analysisWakeuptime, QStringLiteral("2023/10/02 06:05"));
@@ -88,7 +88,7 @@ TEST_F(CsvNormalInfo, ATotalsLineEndsTheDailySectionUnlessItIsSkipped) {
          QStringLiteral("455")},
     };
     for (const Case& c : cases) {
-        const std::optional<IotSensor01AnalysisForm> record = analyse(c.rows);
+        const std::optional<NightAnalysis> record = analyse(c.rows);
         ASSERT_TRUE(record.has_value()) << c.name;
         EXPECT_EQ(record->analysisSleeptotaltime, c.sleepTotal) << c.name;
     }
@@ -103,7 +103,7 @@ TEST_F(CsvNormalInfo, KeepsTheStartValuesWithoutDailyRowsAndGivesNothingWithoutA
     for (const QStringList& rows :
          {QStringList{head, QStringLiteral("SerialNumber:AB12"), dailyHeader, perMinuteHeader},
           QStringList{perMinuteHeader, head, dailyHeader, QStringLiteral("2023/10/5,455,480,23:55,6:05,90,1,15,5")}}) {
-        const std::optional<IotSensor01AnalysisForm> record = analyse(rows);
+        const std::optional<NightAnalysis> record = analyse(rows);
         ASSERT_TRUE(record.has_value());
         EXPECT_EQ(record->toJson().dump(),
                   R"({"sensor_id":null,"sensor_knd":"001","analysis_date":null,"start_time":null,"end_time":null,)"

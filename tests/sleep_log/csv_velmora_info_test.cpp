@@ -18,10 +18,9 @@ using testing::perMinuteHeader;
 
 const QString logPath = QStringLiteral("/logs/AB12_NemuriScan/sensor.csv");
 
-IotSensor01ParameterModel parameters(const QString& start = QStringLiteral("2000"),
-                                     const QString& end = QStringLiteral("0600"),
-                                     const QString& awakhalf = QStringLiteral("10")) {
-    IotSensor01ParameterModel model;
+SensorParameters parameters(const QString& start = QStringLiteral("2000"), const QString& end = QStringLiteral("0600"),
+                            const QString& awakhalf = QStringLiteral("10")) {
+    SensorParameters model;
     model.sensorId = QStringLiteral("AB12");
     model.staticsParam = {.startTime = start,
                           .endTime = end,
@@ -50,16 +49,14 @@ std::vector<DailyLogModel> samples(const QString& states) {
 
 class CsvVelmoraInfo : public ::testing::Test {
 protected:
-    std::optional<IotSensor01AnalysisForm> analyse(const QStringList& rows,
-                                                   const IotSensor01ParameterModel& model = parameters()) {
+    std::optional<NightAnalysis> analyse(const QStringList& rows, const SensorParameters& model = parameters()) {
         return analyse(parseRows(rows), model);
     }
-    std::optional<IotSensor01AnalysisForm> analyse(const SleepLog& log,
-                                                   const IotSensor01ParameterModel& model = parameters()) {
+    std::optional<NightAnalysis> analyse(const SleepLog& log, const SensorParameters& model = parameters()) {
         return csvVelmoraInfo(logPath, log, model, threshold, now, consoleLines);
     }
-    IotSensor01AnalysisForm evaluateNight(const QString& states, const IotSensor01ParameterModel& model) const {
-        return sleepLogProcess(samples(states), IotSensor01AnalysisForm(QStringLiteral("02")), model, threshold);
+    NightAnalysis evaluateNight(const QString& states, const SensorParameters& model) const {
+        return sleepLogProcess(samples(states), NightAnalysis(QStringLiteral("02")), model, threshold);
     }
 
     std::optional<qint64> threshold = 3;
@@ -85,7 +82,7 @@ TEST_F(CsvVelmoraInfo, BuildsTheWindowsOfTheWorkedExample) {
 // 20:00 to 05:59 (600 minutes), the day 06:00 to 19:59 (840 minutes).
 TEST_F(CsvVelmoraInfo, SortsTheSamplesOfTheWorkedExampleIntoNightAndDay) {
     const QString states(26 * 60 + 1, u'2');
-    const std::optional<IotSensor01AnalysisForm> record =
+    const std::optional<NightAnalysis> record =
         analyse(parseRows(logRows(QDateTime(QDate(2023, 10, 7), QTime(5, 0)), states)));
     ASSERT_TRUE(record.has_value());
     EXPECT_EQ(record->toJson().dump(),
@@ -109,7 +106,7 @@ TEST_F(CsvVelmoraInfo, ReadsStatesByTheirTextForm) {
         rows << first.addSecs(60 * qint64(i)).toString(QStringLiteral("yyyy/M/d H:mm")) + u',' + states[i] +
                     QStringLiteral(",0");
     }
-    const std::optional<IotSensor01AnalysisForm> record = analyse(parseRows(rows));
+    const std::optional<NightAnalysis> record = analyse(parseRows(rows));
     ASSERT_TRUE(record.has_value());
     EXPECT_EQ(record->analysisDaylighttotaltime, QStringLiteral("5"));
 }
@@ -127,7 +124,7 @@ TEST_F(CsvVelmoraInfo, WindowLengthIsInWholeHours) {
         {"200000", "0600xx", "2023/10/07 20:00"},
     };
     for (const Case& c : cases) {
-        const std::optional<IotSensor01AnalysisForm> record =
+        const std::optional<NightAnalysis> record =
             analyse(parseRows(logRows(QDateTime(QDate(2023, 10, 7), QTime(5, 0)), QString())),
                     parameters(QString::fromLatin1(c.start), QString::fromLatin1(c.end)));
         ASSERT_TRUE(record.has_value()) << c.start;
@@ -190,7 +187,7 @@ TEST_F(CsvVelmoraInfo, EvaluatesTheNightStepByStep) {
          {"3", "2023/10/07 20:01", "2023/10/07 20:04", "0", "0", "0", "0"}},
     };
     for (const Case& c : cases) {
-        const IotSensor01AnalysisForm record = evaluateNight(
+        const NightAnalysis record = evaluateNight(
             c.states, parameters(QStringLiteral("2000"), QStringLiteral("0600"), QString::fromLatin1(c.awakhalf)));
         const std::array<std::optional<QString>, 7> actual = {
             record.analysisSleeptotaltime,  record.analysisSleeptime, record.analysisWakeuptime,
@@ -200,14 +197,12 @@ TEST_F(CsvVelmoraInfo, EvaluatesTheNightStepByStep) {
             EXPECT_EQ(actual[i], QString::fromLatin1(c.expected[i])) << c.name << ", value " << i;
         }
     }
-    const IotSensor01AnalysisForm day =
-        dayTimeLogProcess(samples(QStringLiteral("20122")), IotSensor01AnalysisForm(QStringLiteral("02")));
+    const NightAnalysis day = dayTimeLogProcess(samples(QStringLiteral("20122")), NightAnalysis(QStringLiteral("02")));
     EXPECT_EQ(day.analysisDaylighttotaltime, QStringLiteral("3"));
 }
 
 TEST_F(CsvVelmoraInfo, ReadsAwakhalfTimeOnlyWhenItDecides) {
-    const IotSensor01ParameterModel unusable =
-        parameters(QStringLiteral("2000"), QStringLiteral("0600"), QStringLiteral("ten"));
+    const SensorParameters unusable = parameters(QStringLiteral("2000"), QStringLiteral("0600"), QStringLiteral("ten"));
     EXPECT_NO_THROW(evaluateNight(QStringLiteral("1222"
                                                  "1"
                                                  "2"),
@@ -249,7 +244,7 @@ TEST_F(CsvVelmoraInfo, FailsNamingTheFileAndWhereWhenItCannotGoOn) {
     struct Case {
         const char* name;
         QStringList rows;
-        IotSensor01ParameterModel model;
+        SensorParameters model;
         const char* where;
     };
     const Case cases[] = {

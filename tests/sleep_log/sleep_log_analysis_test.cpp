@@ -44,7 +44,7 @@ const QString windowsLine = QStringLiteral(
 class AnalyseSleepLogFile : public ::testing::Test {
 protected:
     void setParameters(const QString& serial, const StaticsParam& statics) {
-        IotSensor01ParameterModel model;
+        SensorParameters model;
         model.sensorId = serial;
         model.staticsParam = statics;
         models.insert(serial, model);
@@ -60,19 +60,19 @@ protected:
         return analyseSleepLogFile(write(content), models, threshold, now, decodeShiftJisReplacingInvalid);
     }
     // The record, or the failure thrown.
-    std::optional<IotSensor01AnalysisForm> run(const QByteArray& content) const {
+    std::optional<NightAnalysis> run(const QByteArray& content) const {
         SleepLogAnalysis analysis = analyse(content);
         if (analysis.error) {
             throw *analysis.error;
         }
         return analysis.record;
     }
-    static std::optional<QString> kind(const std::optional<IotSensor01AnalysisForm>& record) {
+    static std::optional<QString> kind(const std::optional<NightAnalysis>& record) {
         return record ? record->analysisKnd : std::nullopt;
     }
 
     QTemporaryDir folder;
-    QHash<QString, IotSensor01ParameterModel> models;
+    QHash<QString, SensorParameters> models;
     std::optional<qint64> threshold = 3;
     QDateTime now = QDateTime(QDate(2024, 3, 5), QTime(10, 0));
 };
@@ -116,7 +116,7 @@ TEST_F(AnalyseSleepLogFile, FindsTheSerialInTheFirstMatchingRowWithEveryMarkerRe
     setParameters(QStringLiteral("A1"), completeStatics("02"));
     setParameters(QStringLiteral("B2"), completeStatics("00"));
 
-    const std::optional<IotSensor01AnalysisForm> record =
+    const std::optional<NightAnalysis> record =
         run(shiftJis(joinRows(sensorRows(QStringLiteral("SerialNumber:A1SerialNumber:")))));
     EXPECT_EQ(kind(record), QStringLiteral("02"));
     EXPECT_EQ(record->sensorId, QStringLiteral("A1"));
@@ -146,7 +146,7 @@ TEST_F(AnalyseSleepLogFile, ReadsShiftJisAndUtf8AlikeAndOnlyCrLfEndsARow) {
     // analysis, which finds no daily rows in it.
     QString lineFeeds = text;
     lineFeeds.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    const std::optional<IotSensor01AnalysisForm> oneRow = run(shiftJis(lineFeeds));
+    const std::optional<NightAnalysis> oneRow = run(shiftJis(lineFeeds));
     ASSERT_TRUE(oneRow.has_value());
     EXPECT_EQ(oneRow->analysisKnd, QStringLiteral("01"));
     EXPECT_EQ(oneRow->sensorId, std::nullopt);
@@ -200,7 +200,7 @@ TEST_F(AnalyseSleepLogFile, RecordsOwnTheirTexts) {
     for (const Case& c : cases) {
         setParameters(QStringLiteral("AB12"), completeStatics(c.kind));
         const QByteArray content = text.toUtf8();
-        const std::optional<IotSensor01AnalysisForm> record = run(content);
+        const std::optional<NightAnalysis> record = run(content);
         // As much memory as the decoder took for the text, so most likely
         // where the text was, written over.
         const QString overwrite(content.size(), u'#');

@@ -55,9 +55,9 @@ TEST_P(SleepLogReadiness_, AnalysesOnlyWholeSettledFilesWithTheirSensorsParamete
     const QDateTime now = QDateTime::currentDateTimeUtc();
     ASSERT_TRUE(out.setFileTime(now.addSecs(-c.changedSecondsAgo), QFileDevice::FileModificationTime));
     out.close();
-    QHash<QString, IotSensor01ParameterModel> models;
+    QHash<QString, SensorParameters> models;
     if (c.sensorKnown) {
-        IotSensor01ParameterModel model;
+        SensorParameters model;
         model.sensorId = QStringLiteral("AB12");
         models.insert(QStringLiteral("AB12"), model);
     }

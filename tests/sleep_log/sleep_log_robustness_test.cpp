@@ -70,7 +70,7 @@ protected:
         return testing::shiftJis(joinRows(rows));
     }
 
-    IotSensor01ParameterModel parameters;
+    SensorParameters parameters;
     const std::optional<qint64> threshold = 3;
     const QDateTime now = QDateTime(QDate(2024, 3, 5), QTime(10, 0));
     int analysed = 0;
@@ -108,7 +108,7 @@ TEST_F(SleepLogRobustness, TruncatedCorruptedRandomAndMixedInput) {
     // record, nothing or a failure, never an escaping exception.
     const QTemporaryDir folder;
     const QString cutFile = folder.filePath(QStringLiteral("cut.csv"));
-    const QHash<QString, IotSensor01ParameterModel> models{{QStringLiteral("AB12"), parameters}};
+    const QHash<QString, SensorParameters> models{{QStringLiteral("AB12"), parameters}};
     for (qsizetype cut = 0; cut < log.size(); cut += log.size() / 25) {
         QFile file(cutFile);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -10,9 +10,9 @@ namespace nocturna::testing {
 
 void CloudHome::SetUp() {
     TempHome::SetUp();
-    HttpManager::setTransferTimeout(std::chrono::seconds(10));
-    AppContext::setDefaultConfig(
-        DefaultConfig::fromJson(nlohmann::ordered_json::parse(fullConfigJson().toStdString())));
+    CloudClient::setTransferTimeout(std::chrono::seconds(10));
+    AppContext::setConfiguration(
+        Configuration::fromJson(nlohmann::ordered_json::parse(fullConfigJson().toStdString())));
     startStandin();
 }
 
@@ -29,7 +29,7 @@ void CloudHome::startStandin(sim::CloudStandinOptions options) {
     }
     standin = std::make_unique<sim::CloudStandin>(std::move(options));
     standin->start();
-    HttpManager::setBaseUrl(QString::fromStdString(standin->baseUrl()));
+    CloudClient::setBaseUrl(QString::fromStdString(standin->baseUrl()));
 }
 
 sim::SampleTree CloudHome::useSampleFolders(int sensors, unsigned seed) {

@@ -22,8 +22,8 @@ void resetProcessState() {
     Seams::reset();
     forgetStartUp();
     setErrorAppendix(rateLimitedDiagnostics());
-    HttpManager::resetForTests();
-    savedIotSensor01ParameterModels().clear();
+    CloudClient::resetForTests();
+    knownSensorParameters().clear();
     SyncOutcomes::shared().resetForTests();
     setFileWorkerCount(0);
 }

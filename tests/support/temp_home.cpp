@@ -26,7 +26,7 @@ void TempHome::SetUp() {
     setLocalLogsFolderPath(makeFolder(QStringLiteral("logs")));
     // One try per request unless the test is about trying again: the real
     // waits between tries would hold every failure test for tens of seconds.
-    HttpManager::setRetryPolicy(RetryPolicy{.backoff = {}});
+    CloudClient::setRetryPolicy(RetryPolicy{.backoff = {}});
 }
 
 void TempHome::TearDown() { resetProcessState(); }
@@ -61,7 +61,7 @@ void TempHome::writeConfig(const QByteArray& json) const {
 
 void TempHome::openDatabase() const {
     AppContext::setDatabase(openRecordConnection(path(QStringLiteral("test.db"))));
-    awaitTask(intiDB());
+    createRecordTables();
 }
 
 QString TempHome::todayLog(const QString& suffix) const {

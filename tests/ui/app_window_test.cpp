@@ -92,7 +92,7 @@ TEST_F(AppWindowTest, DraggingTheTitleBarMovesTheWindow) {
 }
 
 TEST_F(AppWindowTest, StartInstallsTheWindowToastAndFolderPicker) {
-    MyApp::start(WindowStart::inFront);
+    Application::start(WindowStart::inFront);
     auto* started = qobject_cast<AppWindow*>(QApplication::activeWindow());
     AppWindow* found = started;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -103,7 +103,7 @@ TEST_F(AppWindowTest, StartInstallsTheWindowToastAndFolderPicker) {
     EXPECT_TRUE(found->isVisible());
     EXPECT_EQ(&Seams::toast(), found->toast().get());
     EXPECT_NE(dynamic_cast<FolderDialogPicker*>(Seams::folderPicker()), nullptr);
-    EXPECT_NE(qobject_cast<SensorPage*>(found->pages()->widget(0)), nullptr);
+    EXPECT_NE(qobject_cast<MainPage*>(found->pages()->widget(0)), nullptr);
     // The start-up logs in; nothing answers here, so the login ends in the
     // token dialog. Waiting for it leaves no request in flight at the end.
     ASSERT_EVENTUALLY(found->findChild<QDialog*>(QStringLiteral("noTokenDialog")) != nullptr, 40s);
@@ -176,7 +176,7 @@ TEST(InstanceLock, ASecondLaunchThatCannotReachTheRunningOneIsRefused) {
     // A running instance whose beacon does not answer.
     InstanceLock running(InstanceLock::defaultPath());
     ASSERT_TRUE(running.tryClaim());
-    EXPECT_EQ(MyApp::claimSingleInstance(), InstanceClaim::refused);
+    EXPECT_EQ(Application::claimSingleInstance(), InstanceClaim::refused);
     qputenv("XDG_RUNTIME_DIR", previous);
 }
 
@@ -186,7 +186,7 @@ TEST(InstanceLock, AStartThatGivesUpFreesTheLockAndStopsAnswering) {
     QTemporaryDir runtime;
     const QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
-    ASSERT_EQ(MyApp::claimSingleInstance(), InstanceClaim::claimed);
+    ASSERT_EQ(Application::claimSingleInstance(), InstanceClaim::claimed);
     InstanceLock next(InstanceLock::defaultPath());
     EXPECT_FALSE(next.tryClaim());
     std::future<bool> answer =
@@ -194,7 +194,7 @@ TEST(InstanceLock, AStartThatGivesUpFreesTheLockAndStopsAnswering) {
     ASSERT_EVENTUALLY(answer.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready, 10s);
     EXPECT_TRUE(answer.get()) << "the claiming start did not answer";
 
-    MyApp::releaseSingleInstance();
+    Application::releaseSingleInstance();
     EXPECT_TRUE(next.tryClaim());
     EXPECT_FALSE(InstanceBeacon::knock(InstanceBeacon::defaultName(), 1000ms));
     qputenv("XDG_RUNTIME_DIR", previous);

@@ -21,7 +21,7 @@ TEST_F(PathFieldTest, TheSettingsPageShowsALongPathsStartAndEndWithTheWholePathA
     window = std::make_unique<AppWindow>();
     setUpWindow(*window);
     window->openFolderSettings();
-    auto* settings = qobject_cast<SettingView*>(window->pages()->currentWidget());
+    auto* settings = qobject_cast<FolderSettingsPage*>(window->pages()->currentWidget());
     ASSERT_NE(settings, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
 

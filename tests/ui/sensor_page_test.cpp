@@ -145,8 +145,8 @@ TEST_F(SensorPageTest, AFailedLoginRenewalAsksTheUserOnceAndAFailedRetryAsksAgai
     openMainPage();
     ASSERT_EQ(page->noTokenDialog(), nullptr);
 
-    Q_EMIT HttpManager::shared().loginRenewal.failed();
-    Q_EMIT HttpManager::shared().loginRenewal.failed();
+    Q_EMIT CloudClient::shared().loginRenewal.failed();
+    Q_EMIT CloudClient::shared().loginRenewal.failed();
     EXPECT_EQ(visibleNoTokenDialogs(), 1);
     EXPECT_EQ(recorded->logins, 1);
 
@@ -175,9 +175,9 @@ TEST_F(SensorPageTest, EachLoginReadsTheCredentialsFromTheConfigurationFileAfres
 }
 
 TEST_F(SensorPageTest, MissingCredentialsMakeNoRequestAndOfferTheRetry) {
-    DefaultConfig config;
+    Configuration config;
     config.id = QStringLiteral("office-user");
-    AppContext::setDefaultConfig(config);
+    AppContext::setConfiguration(config);
     openMainPage();
     EXPECT_EQ(recorded->logins, 0);
     EXPECT_NE(page->noTokenDialog(), nullptr);
@@ -219,9 +219,9 @@ TEST_F(SensorPageTest, MenuEntriesInOrderWithTheirHeightsSizesAndValues) {
 TEST_F(SensorPageTest, FolderSettingsOpensTheSettingsPageAndBackReturns) {
     openMainPage();
     choose(openMenu(), QStringLiteral("フォルダ設定"));
-    auto* settings = qobject_cast<SettingView*>(window->pages()->currentWidget());
+    auto* settings = qobject_cast<FolderSettingsPage*>(window->pages()->currentWidget());
     ASSERT_NE(settings, nullptr);
-    QPointer<SettingView> guard = settings;
+    QPointer<FolderSettingsPage> guard = settings;
     QTest::mouseClick(settings->backButton(), Qt::LeftButton);
     EXPECT_EQ(window->pages()->currentWidget(), page);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -270,12 +270,12 @@ TEST_F(SensorPageTest, TheMenuAndItsExitStayReachableWhileARequestHangs) {
     gate.setSingleShot(true);
     gate.start(1h);
     recorded->loginOutcomes = {true};
-    SensorPageActions actions = recordingActions();
+    MainPageActions actions = recordingActions();
     actions.processStateInfo = [&gate] { return passHangingUntil(&gate); };
     window = std::make_unique<AppWindow>();
     setUpWindow(*window);
     Seams::setToast(window->toast());
-    page = new SensorPage(nullptr, actions);
+    page = new MainPage(nullptr, actions);
     window->setHomePage(page);
     ASSERT_EVENTUALLY(isExposed(*window), 5000);
     QTest::mouseClick(page->syncView()->button(), Qt::LeftButton);

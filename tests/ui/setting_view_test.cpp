@@ -60,13 +60,13 @@ protected:
         platform->variables[QStringLiteral("USERPROFILE")] = home.path();
         return home.path() + QStringLiteral("/.sensorSyncConfig");
     }
-    void press(SettingView& view, int row) { QTest::mouseClick(view.changeButton(row), Qt::LeftButton); }
+    void press(FolderSettingsPage& view, int row) { QTest::mouseClick(view.changeButton(row), Qt::LeftButton); }
 
     std::shared_ptr<FakeFolderPicker> picker = std::make_shared<FakeFolderPicker>();
 };
 
 TEST_F(SettingViewTest, FreshInstallationShowsNoneAndTheLogFolder) {
-    SettingView view;
+    FolderSettingsPage view;
     view.resize(500, 350);
     const QStringList labels = {QStringLiteral("StateInfo"), QStringLiteral("AlarmInfo"), QStringLiteral("日誌情報"),
                                 QStringLiteral("ログファイル")};
@@ -90,7 +90,7 @@ TEST_F(SettingViewTest, FreshInstallationShowsNoneAndTheLogFolder) {
 TEST_F(SettingViewTest, StoredFoldersAreShownWhenThePageOpens) {
     AppContext::prefs().setString(stateFolderKey, QStringLiteral("/data/state"));
     AppContext::prefs().setString(logFolderKey, QStringLiteral("/data/logs"));
-    SettingView view;
+    FolderSettingsPage view;
     EXPECT_EQ(view.field(0)->text(), QStringLiteral("/data/state"));
     EXPECT_EQ(view.field(1)->text(), QStringLiteral("なし"));
     EXPECT_EQ(view.field(2)->text(), QStringLiteral("/data/logs"));
@@ -102,7 +102,7 @@ TEST_F(SettingViewTest, AChosenInputFolderIsShownStoredAndWrittenToTheSyncFile) 
         SCOPED_TRACE(row.label.toStdString());
         const QString chosen = QStringLiteral("C:\\sensor\\") + row.label;
         picker->answers = {chosen};
-        SettingView view;
+        FolderSettingsPage view;
         press(view, row.index);
         EXPECT_EQ(view.field(row.index)->text(), chosen);
         EXPECT_EQ(AppContext::prefs().getString(row.key), chosen);
@@ -115,7 +115,7 @@ TEST_F(SettingViewTest, AChosenInputFolderIsShownStoredAndWrittenToTheSyncFile) 
 
 TEST_F(SettingViewTest, ACancelledChoiceChangesAndWritesNothing) {
     const QString syncFile = useWindowsProfile();
-    SettingView view;
+    FolderSettingsPage view;
     const QString logFolderBefore = localLogsFolderPath();
     for (int row = 0; row < 4; ++row) {
         SCOPED_TRACE(row);
@@ -135,7 +135,7 @@ TEST_F(SettingViewTest, ACancelledChoiceChangesAndWritesNothing) {
 TEST_F(SettingViewTest, ANewLogFileFolderIsCreatedAndReceivesTheFollowingEntries) {
     const QString newFolder = path(QStringLiteral("newLogs"));
     picker->answers = {newFolder};
-    SettingView view;
+    FolderSettingsPage view;
     press(view, 3);
     EXPECT_TRUE(QDir(newFolder).exists());
     EXPECT_EQ(localLogsFolderPath(), newFolder);
@@ -148,7 +148,7 @@ TEST_F(SettingViewTest, ANewLogFileFolderIsCreatedAndReceivesTheFollowingEntries
 TEST_F(SettingViewTest, ANewLogFileFolderLeavesTheSyncFileAlone) {
     const QString syncFile = useWindowsProfile();
     picker->answers = {path(QStringLiteral("otherLogs"))};
-    SettingView view;
+    FolderSettingsPage view;
     press(view, 3);
     EXPECT_EQ(AppContext::prefs().getString(localLogFolderKey), path(QStringLiteral("otherLogs")));
     EXPECT_FALSE(QFile::exists(syncFile));
@@ -157,7 +157,7 @@ TEST_F(SettingViewTest, ANewLogFileFolderLeavesTheSyncFileAlone) {
 TEST_F(SettingViewTest, ALogFileFolderThatCannotBePreparedIsNotKept) {
     const QString previous = localLogsFolderPath();
     picker->answers = {path(QStringLiteral("gone/parent/logs"))};
-    SettingView view;
+    FolderSettingsPage view;
     press(view, 3);
     EXPECT_EQ(localLogsFolderPath(), previous);
     EXPECT_FALSE(AppContext::prefs().getString(localLogFolderKey).has_value());
@@ -189,7 +189,7 @@ TEST_F(SettingViewTest, ARefusedFolderIsToldAndItsReasonLogged) {
         c.arrange();
         toast->texts.clear();
         picker->answers = {c.chosen};
-        SettingView view;
+        FolderSettingsPage view;
         const QString shownBefore = view.field(c.row)->text();
         press(view, c.row);
         EXPECT_EQ(toast->textList(), QStringList{c.notice});
@@ -204,7 +204,7 @@ TEST_F(SettingViewTest, ARefusedFolderIsToldAndItsReasonLogged) {
 TEST_F(SettingViewTest, AFailingSyncFileStillStoresAndShowsTheFolder) {
     platform->windows = true;  // and no USERPROFILE: the sync file cannot be written
     picker->answers = {QStringLiteral("C:\\state")};
-    SettingView view;
+    FolderSettingsPage view;
     press(view, 0);
     EXPECT_EQ(AppContext::prefs().getString(stateFolderKey), QStringLiteral("C:\\state"));
     EXPECT_EQ(view.field(0)->text(), QStringLiteral("C:\\state"));
@@ -212,7 +212,7 @@ TEST_F(SettingViewTest, AFailingSyncFileStillStoresAndShowsTheFolder) {
 
 TEST_F(SettingViewTest, ThePickerOpensAtTheRowsFolderElseAtHome) {
     AppContext::prefs().setString(stateFolderKey, QStringLiteral("/data/state"));
-    SettingView view;
+    FolderSettingsPage view;
     for (int row = 0; row < 4; ++row) {
         picker->answers = {std::nullopt};
         press(view, row);
@@ -233,7 +233,7 @@ TEST_F(SettingViewTest, UnderWindowsFoldersAreStoredAndShownWithBackslashes) {
     AppContext::prefs().setString(logFolderKey, QStringLiteral("D:/old/logs"));
     AppContext::prefs().setString(alarmFolderKey, QStringLiteral("D:\\alarm"));
     picker->answers = {QStringLiteral("D:/data/x")};
-    SettingView view;
+    FolderSettingsPage view;
     press(view, 0);
     EXPECT_EQ(AppContext::prefs().getString(stateFolderKey), QStringLiteral("D:\\data\\x"));
     EXPECT_EQ(view.field(0)->text(), QStringLiteral("D:\\data\\x"));
@@ -255,7 +255,7 @@ TEST_F(SettingViewTest, EveryChangeIsConfirmedAndLoggedWithTheFolderItReplaced) 
         {1, QStringLiteral("/data/alarm"), QStringLiteral("alarmFolderKey changed: (none) -> /data/alarm")},
         {3, newLogFolder, QStringLiteral("localLogFolderKey changed: ") + previousLogFolder + " -> " + newLogFolder},
     };
-    SettingView view;
+    FolderSettingsPage view;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
         toast->texts.clear();
@@ -272,7 +272,7 @@ TEST_F(SettingViewTest, EveryChangeIsConfirmedAndLoggedWithTheFolderItReplaced) 
 TEST_F(SettingViewTest, ChoicesSurviveBackAndShowWhenThePageOpensAgain) {
     openMainPage();
     window->openFolderSettings();
-    auto* settings = qobject_cast<SettingView*>(window->pages()->currentWidget());
+    auto* settings = qobject_cast<FolderSettingsPage*>(window->pages()->currentWidget());
     ASSERT_NE(settings, nullptr);
     picker->answers = {QStringLiteral("/data/alarm")};
     press(*settings, 1);
@@ -281,7 +281,7 @@ TEST_F(SettingViewTest, ChoicesSurviveBackAndShowWhenThePageOpensAgain) {
     EXPECT_EQ(window->pages()->currentWidget(), page);
 
     window->openFolderSettings();
-    auto* reopened = qobject_cast<SettingView*>(window->pages()->currentWidget());
+    auto* reopened = qobject_cast<FolderSettingsPage*>(window->pages()->currentWidget());
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(reopened->field(1)->text(), QStringLiteral("/data/alarm"));
 }

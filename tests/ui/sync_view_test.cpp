@@ -44,8 +44,8 @@ class SyncViewTest : public UiTest {
 protected:
     int passes = 0;
 
-    std::unique_ptr<SyncView> makeView(std::function<QCoro::Task<bool>()> pass) {
-        auto view = std::make_unique<SyncView>(nullptr, [this, pass] {
+    std::unique_ptr<SyncButtonPanel> makeView(std::function<QCoro::Task<bool>()> pass) {
+        auto view = std::make_unique<SyncButtonPanel>(nullptr, [this, pass] {
             ++passes;
             return pass();
         });
@@ -132,7 +132,7 @@ TEST_F(SyncViewTest, TheWindowOverlayStaysOnlyWhileThePassRuns) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SyncView view(window.get(), c.pass);
+        SyncButtonPanel view(window.get(), c.pass);
         const int toastsBefore = window->toast()->visibleTexts().size();
         view.onSyncPressed();
         EXPECT_TRUE(overlay->isVisible());

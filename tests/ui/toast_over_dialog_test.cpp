@@ -36,9 +36,9 @@ protected:
         setUpWindow(*window);
         window->toast()->setDisplayMs(60'000);
         Seams::setToast(window->toast());
-        SensorPageActions actions = recordingActions();
+        MainPageActions actions = recordingActions();
         actions.getToken = [reason](QString, QString) { return refuseSayingWhy(reason); };
-        page = new SensorPage(nullptr, actions);
+        page = new MainPage(nullptr, actions);
         window->setHomePage(page);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }

@@ -21,7 +21,7 @@ QCoro::Task<std::optional<GetTokenModel>> answerLogin(bool succeeds) {
         co_return std::nullopt;
     }
     GetTokenModel token(QStringLiteral("login-token"), QStringLiteral("access-token"));
-    HttpManager::shared().tokenModel = token;
+    CloudClient::shared().tokenModel = token;
     co_return token;
 }
 
@@ -32,10 +32,10 @@ QCoro::Task<bool> noPass() { co_return true; }
 void UiTest::SetUp() {
     applicationFont = QApplication::font();
     TempHome::SetUp();
-    DefaultConfig config;
+    Configuration config;
     config.id = QStringLiteral("office-user");
     config.pw = QStringLiteral("s3cret-pass");
-    AppContext::setDefaultConfig(config);
+    AppContext::setConfiguration(config);
 }
 
 void UiTest::TearDown() {
@@ -51,8 +51,8 @@ void UiTest::TearDown() {
     TempHome::TearDown();
 }
 
-SensorPageActions UiTest::recordingActions() {
-    SensorPageActions actions;
+MainPageActions UiTest::recordingActions() {
+    MainPageActions actions;
     std::shared_ptr<RecordedActions> log = recorded;
     actions.getToken = [log](QString id, QString pw) {
         ++log->logins;
@@ -64,8 +64,14 @@ SensorPageActions UiTest::recordingActions() {
         }
         return answerLogin(succeeds);
     };
-    actions.startWindowsCMD = [log] { ++log->windowsCMDs; };
-    actions.startStateInfoPass = [log] { ++log->stateInfoPasses; };
+    actions.diagnostics = [log]() -> QCoro::Task<> {
+        ++log->windowsCMDs;
+        co_return;
+    };
+    actions.unattendedStatePass = [log]() -> QCoro::Task<> {
+        ++log->stateInfoPasses;
+        co_return;
+    };
     actions.processStateInfo = [] { return noPass(); };
     actions.exitProgram = [log](int code) { log->exitCode = code; };
     return actions;
@@ -74,7 +80,7 @@ SensorPageActions UiTest::recordingActions() {
 void UiTest::openMainPage() {
     window = std::make_unique<AppWindow>();
     setUpWindow(*window);
-    page = new SensorPage(nullptr, recordingActions());
+    page = new MainPage(nullptr, recordingActions());
     window->setHomePage(page);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
 }
@@ -97,7 +103,7 @@ void UiTest::saveShot(QWidget& window, QWidget& popup, const QString& name) {
 }
 
 void UiTest::giveToken() {
-    HttpManager::shared().tokenModel = GetTokenModel(QStringLiteral("login-token"), QStringLiteral("access-token"));
+    CloudClient::shared().tokenModel = GetTokenModel(QStringLiteral("login-token"), QStringLiteral("access-token"));
 }
 
 }  // namespace nocturna::testing

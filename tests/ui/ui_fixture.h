@@ -40,7 +40,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    SensorPageActions recordingActions();
+    MainPageActions recordingActions();
     // The window set up and showing the main page with the recording hooks.
     void openMainPage();
     // Saves a picture of the widget under the build folder for review.
@@ -51,7 +51,7 @@ protected:
 
     std::shared_ptr<RecordedActions> recorded = std::make_shared<RecordedActions>();
     std::unique_ptr<AppWindow> window;
-    SensorPage* page = nullptr;
+    MainPage* page = nullptr;
 
 private:
     QFont applicationFont;
