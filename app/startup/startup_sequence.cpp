@@ -14,7 +14,6 @@
 #include "app/startup/startup_error.h"
 #include "app/startup/sync_config_file.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

@@ -47,7 +47,7 @@ std::vector<DailyLogModel> samples(const QString& states) {
     return list;
 }
 
-class CsvVelmoraInfo : public ::testing::Test {
+class ExtendedAnalysis : public ::testing::Test {
 protected:
     std::optional<NightAnalysis> analyse(const QStringList& rows, const SensorParameters& model = parameters()) {
         return analyse(parseRows(rows), model);
@@ -64,7 +64,7 @@ protected:
     QStringList consoleLines;
 };
 
-TEST_F(CsvVelmoraInfo, BuildsTheWindowsOfTheWorkedExample) {
+TEST_F(ExtendedAnalysis, BuildsTheWindowsOfTheWorkedExample) {
     const SleepLog log = parseRows(logRows(QDateTime(QDate(2023, 10, 7), QTime(5, 0)), QString()));
     const std::optional<SleepWindows> windows = sleepWindows(logPath, log.row(0), parameters().staticsParam);
     ASSERT_TRUE(windows.has_value());
@@ -80,7 +80,7 @@ TEST_F(CsvVelmoraInfo, BuildsTheWindowsOfTheWorkedExample) {
 
 // Every sample from 05:00 on 10/7 to 07:00 on 10/8 asleep: the night takes
 // 20:00 to 05:59 (600 minutes), the day 06:00 to 19:59 (840 minutes).
-TEST_F(CsvVelmoraInfo, SortsTheSamplesOfTheWorkedExampleIntoNightAndDay) {
+TEST_F(ExtendedAnalysis, SortsTheSamplesOfTheWorkedExampleIntoNightAndDay) {
     const QString states(26 * 60 + 1, u'2');
     const std::optional<NightAnalysis> record =
         analyse(parseRows(logRows(QDateTime(QDate(2023, 10, 7), QTime(5, 0)), states)));
@@ -96,7 +96,7 @@ TEST_F(CsvVelmoraInfo, SortsTheSamplesOfTheWorkedExampleIntoNightAndDay) {
 
 // A state counts by its text form: an unquoted number in its canonical form,
 // a quoted field as it stands.
-TEST_F(CsvVelmoraInfo, ReadsStatesByTheirTextForm) {
+TEST_F(ExtendedAnalysis, ReadsStatesByTheirTextForm) {
     const QString states[] = {QStringLiteral("2"),   QStringLiteral("02"),  QStringLiteral("\"2\""),
                               QStringLiteral(" 2 "), QStringLiteral("2.0"), QStringLiteral("\"02\""),
                               QStringLiteral("1"),   QStringLiteral("+2"),  QStringLiteral("２")};
@@ -111,7 +111,7 @@ TEST_F(CsvVelmoraInfo, ReadsStatesByTheirTextForm) {
     EXPECT_EQ(record->analysisDaylighttotaltime, QStringLiteral("5"));
 }
 
-TEST_F(CsvVelmoraInfo, WindowLengthIsInWholeHours) {
+TEST_F(ExtendedAnalysis, WindowLengthIsInWholeHours) {
     struct Case {
         const char* start;
         const char* end;
@@ -133,7 +133,7 @@ TEST_F(CsvVelmoraInfo, WindowLengthIsInWholeHours) {
     }
 }
 
-TEST_F(CsvVelmoraInfo, EvaluatesTheNightStepByStep) {
+TEST_F(ExtendedAnalysis, EvaluatesTheNightStepByStep) {
     struct Case {
         const char* name;
         QString states;
@@ -201,7 +201,7 @@ TEST_F(CsvVelmoraInfo, EvaluatesTheNightStepByStep) {
     EXPECT_EQ(day.analysisDaylighttotaltime, QStringLiteral("3"));
 }
 
-TEST_F(CsvVelmoraInfo, ReadsAwakhalfTimeOnlyWhenItDecides) {
+TEST_F(ExtendedAnalysis, ReadsAwakhalfTimeOnlyWhenItDecides) {
     const SensorParameters unusable = parameters(QStringLiteral("2000"), QStringLiteral("0600"), QStringLiteral("ten"));
     EXPECT_NO_THROW(evaluateNight(QStringLiteral("1222"
                                                  "1"
@@ -215,7 +215,7 @@ TEST_F(CsvVelmoraInfo, ReadsAwakhalfTimeOnlyWhenItDecides) {
     EXPECT_THROW(evaluateNight(QString(), parameters()), std::exception);
 }
 
-TEST_F(CsvVelmoraInfo, TakesRowTwoAsTheSerialAndNeedsItsOwnPeriodRow) {
+TEST_F(ExtendedAnalysis, TakesRowTwoAsTheSerialAndNeedsItsOwnPeriodRow) {
     const QDateTime first(QDate(2023, 10, 7), QTime(21, 0));
     QStringList rows = logRows(first, QStringLiteral("2222"));
     rows[1] = QStringLiteral("AB12");
@@ -236,7 +236,7 @@ TEST_F(CsvVelmoraInfo, TakesRowTwoAsTheSerialAndNeedsItsOwnPeriodRow) {
     }
 }
 
-TEST_F(CsvVelmoraInfo, FailsNamingTheFileAndWhereWhenItCannotGoOn) {
+TEST_F(ExtendedAnalysis, FailsNamingTheFileAndWhereWhenItCannotGoOn) {
     const QDateTime first(QDate(2023, 10, 7), QTime(21, 0));
     const auto withSample = [&](const QString& sample) { return logRows(first, QStringLiteral("22")) << sample; };
     QStringList headerCutShort = logRows(first, QString());

@@ -53,7 +53,7 @@ int visibleNoTokenDialogs() {
     return count;
 }
 
-class SensorPageTest : public UiTest {
+class MainPageTest : public UiTest {
 protected:
     QMenu* openMenu() {
         QTest::mouseClick(page->settingsButton(), Qt::LeftButton);
@@ -70,7 +70,7 @@ protected:
     }
 };
 
-TEST_F(SensorPageTest, SuccessfulLoginStartsOneStateInfoPassAndTheDiagnosticsOnce) {
+TEST_F(MainPageTest, SuccessfulLoginStartsOneStateInfoPassAndTheDiagnosticsOnce) {
     recorded->loginOutcomes = {true};
     openMainPage();
     EXPECT_EQ(recorded->logins, 1);
@@ -81,7 +81,7 @@ TEST_F(SensorPageTest, SuccessfulLoginStartsOneStateInfoPassAndTheDiagnosticsOnc
     saveShot(*window, QStringLiteral("main_page"));
 }
 
-TEST_F(SensorPageTest, FailedLoginShowsTheTokenDialogAndStartsNoPass) {
+TEST_F(MainPageTest, FailedLoginShowsTheTokenDialogAndStartsNoPass) {
     openMainPage();
     EXPECT_EQ(recorded->windowsCMDs, 1);
     EXPECT_EQ(recorded->stateInfoPasses, 0);
@@ -97,7 +97,7 @@ TEST_F(SensorPageTest, FailedLoginShowsTheTokenDialogAndStartsNoPass) {
     saveShot(*window, QStringLiteral("token_failure_dialog"));
 }
 
-TEST_F(SensorPageTest, EachRetryClosesItsDialogAndIssuesExactlyOneLogin) {
+TEST_F(MainPageTest, EachRetryClosesItsDialogAndIssuesExactlyOneLogin) {
     recorded->loginOutcomes = {false, false, true};
     openMainPage();
     QPointer<PageDialog> first = page->noTokenDialog();
@@ -119,7 +119,7 @@ TEST_F(SensorPageTest, EachRetryClosesItsDialogAndIssuesExactlyOneLogin) {
     EXPECT_EQ(recorded->windowsCMDs, 1);
 }
 
-TEST_F(SensorPageTest, ToolExitEndsWithCodeZeroWithoutClosingTheDialogFirst) {
+TEST_F(MainPageTest, ToolExitEndsWithCodeZeroWithoutClosingTheDialogFirst) {
     openMainPage();
     PageDialog* dialog = page->noTokenDialog();
     ASSERT_NE(dialog, nullptr);
@@ -129,7 +129,7 @@ TEST_F(SensorPageTest, ToolExitEndsWithCodeZeroWithoutClosingTheDialogFirst) {
     EXPECT_EQ(recorded->logins, 1);
 }
 
-TEST_F(SensorPageTest, FailedLoginAfterAnEarlierTokenStillStartsThePass) {
+TEST_F(MainPageTest, FailedLoginAfterAnEarlierTokenStillStartsThePass) {
     giveToken();
     openMainPage();
     EXPECT_EQ(recorded->logins, 1);
@@ -140,7 +140,7 @@ TEST_F(SensorPageTest, FailedLoginAfterAnEarlierTokenStillStartsThePass) {
 // A pass found the login token refused and logging in afresh failed too:
 // the user is asked once, however many passes fail so, and a retry that
 // fails asks again although the refused token is still held.
-TEST_F(SensorPageTest, AFailedLoginRenewalAsksTheUserOnceAndAFailedRetryAsksAgain) {
+TEST_F(MainPageTest, AFailedLoginRenewalAsksTheUserOnceAndAFailedRetryAsksAgain) {
     recorded->loginOutcomes = {true, false, true};
     openMainPage();
     ASSERT_EQ(page->noTokenDialog(), nullptr);
@@ -163,7 +163,7 @@ TEST_F(SensorPageTest, AFailedLoginRenewalAsksTheUserOnceAndAFailedRetryAsksAgai
 
 // The password the integrator corrected in the configuration file is the one
 // the next login sends, without a restart.
-TEST_F(SensorPageTest, EachLoginReadsTheCredentialsFromTheConfigurationFileAfresh) {
+TEST_F(MainPageTest, EachLoginReadsTheCredentialsFromTheConfigurationFileAfresh) {
     writeConfig(fullConfigJson());
     openMainPage();
     QByteArray corrected = fullConfigJson();
@@ -174,7 +174,7 @@ TEST_F(SensorPageTest, EachLoginReadsTheCredentialsFromTheConfigurationFileAfres
               (QStringList{QStringLiteral("office-user s3cret-pass"), QStringLiteral("office-user corrected-pass")}));
 }
 
-TEST_F(SensorPageTest, MissingCredentialsMakeNoRequestAndOfferTheRetry) {
+TEST_F(MainPageTest, MissingCredentialsMakeNoRequestAndOfferTheRetry) {
     Configuration config;
     config.id = QStringLiteral("office-user");
     AppContext::setConfiguration(config);
@@ -184,7 +184,7 @@ TEST_F(SensorPageTest, MissingCredentialsMakeNoRequestAndOfferTheRetry) {
     EXPECT_EQ(recorded->windowsCMDs, 1);
 }
 
-TEST_F(SensorPageTest, MenuEntriesInOrderWithTheirHeightsSizesAndValues) {
+TEST_F(MainPageTest, MenuEntriesInOrderWithTheirHeightsSizesAndValues) {
     openMainPage();
     QMenu* menu = openMenu();
     ASSERT_NE(menu, nullptr);
@@ -216,7 +216,7 @@ TEST_F(SensorPageTest, MenuEntriesInOrderWithTheirHeightsSizesAndValues) {
     saveShot(*menu, QStringLiteral("main_menu"));
 }
 
-TEST_F(SensorPageTest, FolderSettingsOpensTheSettingsPageAndBackReturns) {
+TEST_F(MainPageTest, FolderSettingsOpensTheSettingsPageAndBackReturns) {
     openMainPage();
     choose(openMenu(), QStringLiteral("フォルダ設定"));
     auto* settings = qobject_cast<FolderSettingsPage*>(window->pages()->currentWidget());
@@ -229,7 +229,7 @@ TEST_F(SensorPageTest, FolderSettingsOpensTheSettingsPageAndBackReturns) {
     EXPECT_EQ(recorded->logins, 1);  // the main page kept its state
 }
 
-TEST_F(SensorPageTest, VersionEntryOpensTheDialogWhoseButtonClosesIt) {
+TEST_F(MainPageTest, VersionEntryOpensTheDialogWhoseButtonClosesIt) {
     openMainPage();
     choose(openMenu(), QStringLiteral("バージョン情報"));
     PageDialog* dialog = page->versionDialog();
@@ -246,7 +246,7 @@ TEST_F(SensorPageTest, VersionEntryOpensTheDialogWhoseButtonClosesIt) {
     EXPECT_FALSE(recorded->exitCode.has_value());
 }
 
-TEST_F(SensorPageTest, ExitEntryEndsWithCodeZero) {
+TEST_F(MainPageTest, ExitEntryEndsWithCodeZero) {
     openMainPage();
     choose(openMenu(), QStringLiteral("終了"));
     EXPECT_EQ(recorded->exitCode, 0);
@@ -265,7 +265,7 @@ QWidget* clickTarget(const QWidget& window, const QWidget& widget) {
     return window.childAt(widget.mapTo(&window, widget.rect().center()));
 }
 
-TEST_F(SensorPageTest, TheMenuAndItsExitStayReachableWhileARequestHangs) {
+TEST_F(MainPageTest, TheMenuAndItsExitStayReachableWhileARequestHangs) {
     QTimer gate;
     gate.setSingleShot(true);
     gate.start(1h);
@@ -296,7 +296,7 @@ TEST_F(SensorPageTest, TheMenuAndItsExitStayReachableWhileARequestHangs) {
     ASSERT_EVENTUALLY(!overlay->isVisible(), 5s);
 }
 
-TEST_F(SensorPageTest, SeparatorAndDismissingTheMenuDoNothing) {
+TEST_F(MainPageTest, SeparatorAndDismissingTheMenuDoNothing) {
     openMainPage();
     QMenu* menu = openMenu();
     choose(menu, QStringLiteral("---------------------"));
@@ -309,7 +309,7 @@ TEST_F(SensorPageTest, SeparatorAndDismissingTheMenuDoNothing) {
     EXPECT_FALSE(recorded->exitCode.has_value());
 }
 
-TEST_F(SensorPageTest, ClockStartsTheDiagnosticsOnlyAtMidnightAndNoonExactly) {
+TEST_F(MainPageTest, ClockStartsTheDiagnosticsOnlyAtMidnightAndNoonExactly) {
     openMainPage();
     struct Case {
         QTime time;
@@ -329,7 +329,7 @@ TEST_F(SensorPageTest, ClockStartsTheDiagnosticsOnlyAtMidnightAndNoonExactly) {
     }
 }
 
-TEST_F(SensorPageTest, TheOneSecondClockRunsByItself) {
+TEST_F(MainPageTest, TheOneSecondClockRunsByItself) {
     clock->current = QDateTime(QDate(2024, 3, 5), QTime(12, 0, 0));
     openMainPage();
     ASSERT_EVENTUALLY(recorded->windowsCMDs >= 2, 5s);

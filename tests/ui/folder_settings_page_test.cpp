@@ -48,7 +48,7 @@ const std::vector<Row> inputRows = {
     {2, QStringLiteral("日誌情報"), QStringLiteral("logFolderKey"), QStringLiteral("\"logFolder\"")},
 };
 
-class SettingViewTest : public UiTest {
+class FolderSettingsPageTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
@@ -65,7 +65,7 @@ protected:
     std::shared_ptr<FakeFolderPicker> picker = std::make_shared<FakeFolderPicker>();
 };
 
-TEST_F(SettingViewTest, FreshInstallationShowsNoneAndTheLogFolder) {
+TEST_F(FolderSettingsPageTest, FreshInstallationShowsNoneAndTheLogFolder) {
     FolderSettingsPage view;
     view.resize(500, 350);
     const QStringList labels = {QStringLiteral("StateInfo"), QStringLiteral("AlarmInfo"), QStringLiteral("日誌情報"),
@@ -87,7 +87,7 @@ TEST_F(SettingViewTest, FreshInstallationShowsNoneAndTheLogFolder) {
     EXPECT_EQ(view.backButton()->text(), QStringLiteral("戻る"));
 }
 
-TEST_F(SettingViewTest, StoredFoldersAreShownWhenThePageOpens) {
+TEST_F(FolderSettingsPageTest, StoredFoldersAreShownWhenThePageOpens) {
     AppContext::prefs().setString(stateFolderKey, QStringLiteral("/data/state"));
     AppContext::prefs().setString(logFolderKey, QStringLiteral("/data/logs"));
     FolderSettingsPage view;
@@ -96,7 +96,7 @@ TEST_F(SettingViewTest, StoredFoldersAreShownWhenThePageOpens) {
     EXPECT_EQ(view.field(2)->text(), QStringLiteral("/data/logs"));
 }
 
-TEST_F(SettingViewTest, AChosenInputFolderIsShownStoredAndWrittenToTheSyncFile) {
+TEST_F(FolderSettingsPageTest, AChosenInputFolderIsShownStoredAndWrittenToTheSyncFile) {
     const QString syncFile = useWindowsProfile();
     for (const Row& row : inputRows) {
         SCOPED_TRACE(row.label.toStdString());
@@ -113,7 +113,7 @@ TEST_F(SettingViewTest, AChosenInputFolderIsShownStoredAndWrittenToTheSyncFile) 
     EXPECT_EQ(picker->confirmTexts, QStringList(3, QStringLiteral("フォルダを変更")));
 }
 
-TEST_F(SettingViewTest, ACancelledChoiceChangesAndWritesNothing) {
+TEST_F(FolderSettingsPageTest, ACancelledChoiceChangesAndWritesNothing) {
     const QString syncFile = useWindowsProfile();
     FolderSettingsPage view;
     const QString logFolderBefore = localLogsFolderPath();
@@ -132,7 +132,7 @@ TEST_F(SettingViewTest, ACancelledChoiceChangesAndWritesNothing) {
     EXPECT_FALSE(QFile::exists(syncFile));
 }
 
-TEST_F(SettingViewTest, ANewLogFileFolderIsCreatedAndReceivesTheFollowingEntries) {
+TEST_F(FolderSettingsPageTest, ANewLogFileFolderIsCreatedAndReceivesTheFollowingEntries) {
     const QString newFolder = path(QStringLiteral("newLogs"));
     picker->answers = {newFolder};
     FolderSettingsPage view;
@@ -145,7 +145,7 @@ TEST_F(SettingViewTest, ANewLogFileFolderIsCreatedAndReceivesTheFollowingEntries
     EXPECT_TRUE(readText(dayFile).contains(QStringLiteral("localLogsFolderPath -> ") + newFolder));
 }
 
-TEST_F(SettingViewTest, ANewLogFileFolderLeavesTheSyncFileAlone) {
+TEST_F(FolderSettingsPageTest, ANewLogFileFolderLeavesTheSyncFileAlone) {
     const QString syncFile = useWindowsProfile();
     picker->answers = {path(QStringLiteral("otherLogs"))};
     FolderSettingsPage view;
@@ -154,7 +154,7 @@ TEST_F(SettingViewTest, ANewLogFileFolderLeavesTheSyncFileAlone) {
     EXPECT_FALSE(QFile::exists(syncFile));
 }
 
-TEST_F(SettingViewTest, ALogFileFolderThatCannotBePreparedIsNotKept) {
+TEST_F(FolderSettingsPageTest, ALogFileFolderThatCannotBePreparedIsNotKept) {
     const QString previous = localLogsFolderPath();
     picker->answers = {path(QStringLiteral("gone/parent/logs"))};
     FolderSettingsPage view;
@@ -166,7 +166,7 @@ TEST_F(SettingViewTest, ALogFileFolderThatCannotBePreparedIsNotKept) {
 
 // The user hears of a refused folder; why it was refused goes to the error
 // log of the folder still in use.
-TEST_F(SettingViewTest, ARefusedFolderIsToldAndItsReasonLogged) {
+TEST_F(FolderSettingsPageTest, ARefusedFolderIsToldAndItsReasonLogged) {
     installFailureLog();
     const struct {
         const char* name;
@@ -201,7 +201,7 @@ TEST_F(SettingViewTest, ARefusedFolderIsToldAndItsReasonLogged) {
     qInstallMessageHandler(nullptr);
 }
 
-TEST_F(SettingViewTest, AFailingSyncFileStillStoresAndShowsTheFolder) {
+TEST_F(FolderSettingsPageTest, AFailingSyncFileStillStoresAndShowsTheFolder) {
     platform->windows = true;  // and no USERPROFILE: the sync file cannot be written
     picker->answers = {QStringLiteral("C:\\state")};
     FolderSettingsPage view;
@@ -210,7 +210,7 @@ TEST_F(SettingViewTest, AFailingSyncFileStillStoresAndShowsTheFolder) {
     EXPECT_EQ(view.field(0)->text(), QStringLiteral("C:\\state"));
 }
 
-TEST_F(SettingViewTest, ThePickerOpensAtTheRowsFolderElseAtHome) {
+TEST_F(FolderSettingsPageTest, ThePickerOpensAtTheRowsFolderElseAtHome) {
     AppContext::prefs().setString(stateFolderKey, QStringLiteral("/data/state"));
     FolderSettingsPage view;
     for (int row = 0; row < 4; ++row) {
@@ -228,7 +228,7 @@ TEST_F(SettingViewTest, ThePickerOpensAtTheRowsFolderElseAtHome) {
 
 // The dialog answers with "/" on every system; under Windows the folder is
 // kept and shown as the user types it there, like one from the command line.
-TEST_F(SettingViewTest, UnderWindowsFoldersAreStoredAndShownWithBackslashes) {
+TEST_F(FolderSettingsPageTest, UnderWindowsFoldersAreStoredAndShownWithBackslashes) {
     platform->windows = true;
     AppContext::prefs().setString(logFolderKey, QStringLiteral("D:/old/logs"));
     AppContext::prefs().setString(alarmFolderKey, QStringLiteral("D:\\alarm"));
@@ -241,7 +241,7 @@ TEST_F(SettingViewTest, UnderWindowsFoldersAreStoredAndShownWithBackslashes) {
     EXPECT_EQ(view.field(2)->text(), QStringLiteral("D:\\old\\logs"));
 }
 
-TEST_F(SettingViewTest, EveryChangeIsConfirmedAndLoggedWithTheFolderItReplaced) {
+TEST_F(FolderSettingsPageTest, EveryChangeIsConfirmedAndLoggedWithTheFolderItReplaced) {
     AppContext::prefs().setString(stateFolderKey, QStringLiteral("/data/old-state"));
     const QString previousLogFolder = logFolder();
     const QString newLogFolder = path(QStringLiteral("newLogs"));
@@ -269,7 +269,7 @@ TEST_F(SettingViewTest, EveryChangeIsConfirmedAndLoggedWithTheFolderItReplaced) 
     }
 }
 
-TEST_F(SettingViewTest, ChoicesSurviveBackAndShowWhenThePageOpensAgain) {
+TEST_F(FolderSettingsPageTest, ChoicesSurviveBackAndShowWhenThePageOpensAgain) {
     openMainPage();
     window->openFolderSettings();
     auto* settings = qobject_cast<FolderSettingsPage*>(window->pages()->currentWidget());

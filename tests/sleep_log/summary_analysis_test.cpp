@@ -27,7 +27,7 @@ QStringList weekRows() {
     return rows;
 }
 
-class CsvNormalInfo : public ::testing::Test {
+class SummaryAnalysis : public ::testing::Test {
 protected:
     std::optional<NightAnalysis> analyse(const QStringList& rows) const {
         return csvNormalInfo(logPath, parseRows(rows), now);
@@ -36,7 +36,7 @@ protected:
     QDateTime now = QDateTime(QDate(2024, 3, 5), QTime(9, 5, 3));
 };
 
-TEST_F(CsvNormalInfo, CopiesTheLastDayOfTheSummary) {
+TEST_F(SummaryAnalysis, CopiesTheLastDayOfTheSummary) {
     const std::optional<NightAnalysis> record = analyse(weekRows());
     ASSERT_TRUE(record.has_value());
     EXPECT_EQ(record->toJson().dump(),
@@ -48,7 +48,7 @@ TEST_F(CsvNormalInfo, CopiesTheLastDayOfTheSummary) {
               R"("analysis_awakhalfcnt":"0","analysis_daylighttotaltime":"0"})");
 }
 
-TEST_F(CsvNormalInfo, DatesSleepOnTheRowsDayAndWakingOnTheNext) {
+TEST_F(SummaryAnalysis, DatesSleepOnTheRowsDayAndWakingOnTheNext) {
     QStringList rows = weekRows();
     rows = rows.mid(0, 4) + QStringList{perMinuteHeader};
     rows[3] = QStringLiteral("2023/10/1,420,480,0:30,6:05,90,1,007,\"007\"");
@@ -61,7 +61,7 @@ TEST_F(CsvNormalInfo, DatesSleepOnTheRowsDayAndWakingOnTheNext) {
     EXPECT_EQ(record->analysisOutbedcnt, QStringLiteral("007"));
 }
 
-TEST_F(CsvNormalInfo, ATotalsLineEndsTheDailySectionUnlessItIsSkipped) {
+TEST_F(SummaryAnalysis, ATotalsLineEndsTheDailySectionUnlessItIsSkipped) {
     const QString day5 = QStringLiteral("2023/10/5,455,480,23:55,6:05,90,1,15,5");
     const QString day6 = QStringLiteral("2023/10/6,466,480,23:56,6:06,90,1,16,6");
     const QString head = periodRow(QStringLiteral("2023/10/01 12:00"), QStringLiteral("2023/10/08 12:00"));
@@ -98,7 +98,7 @@ TEST_F(CsvNormalInfo, ATotalsLineEndsTheDailySectionUnlessItIsSkipped) {
         QStringLiteral("AB12"));
 }
 
-TEST_F(CsvNormalInfo, KeepsTheStartValuesWithoutDailyRowsAndGivesNothingWithoutAPeriod) {
+TEST_F(SummaryAnalysis, KeepsTheStartValuesWithoutDailyRowsAndGivesNothingWithoutAPeriod) {
     const QString head = periodRow(QStringLiteral("2023/10/01 12:00"), QStringLiteral("2023/10/08 12:00"));
     for (const QStringList& rows :
          {QStringList{head, QStringLiteral("SerialNumber:AB12"), dailyHeader, perMinuteHeader},
@@ -122,7 +122,7 @@ TEST_F(CsvNormalInfo, KeepsTheStartValuesWithoutDailyRowsAndGivesNothingWithoutA
     }
 }
 
-TEST_F(CsvNormalInfo, FailsNamingTheRowAndFieldItCannotRead) {
+TEST_F(SummaryAnalysis, FailsNamingTheRowAndFieldItCannotRead) {
     const QString head = periodRow(QStringLiteral("2023/10/01 12:00"), QStringLiteral("2023/10/08 12:00"));
     struct Case {
         QStringList rows;

@@ -40,7 +40,7 @@ QCoro::Task<bool> slowFailingPass() {
     throw std::runtime_error("the state folder cannot be listed");
 }
 
-class SyncViewTest : public UiTest {
+class SyncButtonPanelTest : public UiTest {
 protected:
     int passes = 0;
 
@@ -54,7 +54,7 @@ protected:
     }
 };
 
-TEST_F(SyncViewTest, TheButtonIsLargeBoldAndLabelled) {
+TEST_F(SyncButtonPanelTest, TheButtonIsLargeBoldAndLabelled) {
     const auto view = makeView([] { return passAnswering(true); });
     QPushButton* button = view->button();
     EXPECT_EQ(button->text(), QStringLiteral("クラウド同期開始"));
@@ -64,7 +64,7 @@ TEST_F(SyncViewTest, TheButtonIsLargeBoldAndLabelled) {
     EXPECT_TRUE(button->isEnabled());
 }
 
-TEST_F(SyncViewTest, WithoutATokenOnePressWritesOneTwoLineEntryAndStartsNoPass) {
+TEST_F(SyncButtonPanelTest, WithoutATokenOnePressWritesOneTwoLineEntryAndStartsNoPass) {
     const auto view = makeView([] { return passAnswering(true); });
     QTest::mouseClick(view->button(), Qt::LeftButton);
     EXPECT_EQ(passes, 0);
@@ -76,7 +76,7 @@ TEST_F(SyncViewTest, WithoutATokenOnePressWritesOneTwoLineEntryAndStartsNoPass) 
     EXPECT_EQ(toast->overlaysOpen, 0);
 }
 
-TEST_F(SyncViewTest, WithATokenThePassRunsAndOnlyAMissingFolderIsToasted) {
+TEST_F(SyncButtonPanelTest, WithATokenThePassRunsAndOnlyAMissingFolderIsToasted) {
     struct Case {
         const char* name;
         bool folderSet;
@@ -103,7 +103,7 @@ TEST_F(SyncViewTest, WithATokenThePassRunsAndOnlyAMissingFolderIsToasted) {
     EXPECT_FALSE(log.contains(QStringLiteral("No Token")));
 }
 
-TEST_F(SyncViewTest, AFailingPassClosesTheOverlayAndShowsNothing) {
+TEST_F(SyncButtonPanelTest, AFailingPassClosesTheOverlayAndShowsNothing) {
     giveToken();
     const auto view = makeView([] { return failingPass(); });
     QTest::mouseClick(view->button(), Qt::LeftButton);
@@ -114,7 +114,7 @@ TEST_F(SyncViewTest, AFailingPassClosesTheOverlayAndShowsNothing) {
 
 // On the real window layer: the overlay covers the window while the pass
 // waits, and is gone afterwards whichever way the pass ended.
-TEST_F(SyncViewTest, TheWindowOverlayStaysOnlyWhileThePassRuns) {
+TEST_F(SyncButtonPanelTest, TheWindowOverlayStaysOnlyWhileThePassRuns) {
     giveToken();
     openMainPage();
     Seams::setToast(window->toast());
