@@ -5,8 +5,10 @@
 
 #include <httplib.h>
 
-#include <pthread.h>
 #include <csignal>
+#ifdef SIGPIPE
+#include <pthread.h>
+#endif
 
 #include <stdexcept>
 
@@ -35,21 +37,28 @@ void sendFaultBody(httplib::Response& response, int status, const nlohmann::orde
 }
 
 // A write to a connection that a fault has shut down must fail with an error,
-// not end the process. Threads the server starts inherit this mask.
+// not end the process. Threads the server starts inherit this mask. Without
+// the signal (Windows) such a write fails with an error of its own accord.
 void blockBrokenPipeSignal() {
+#ifdef SIGPIPE
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+#endif
 }
 
 std::unique_ptr<httplib::Server> makeServer(const CloudStandinOptions& options) {
     if (!options.https) return std::make_unique<httplib::Server>();
+#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
     auto server = std::make_unique<httplib::SSLServer>(options.certFile.c_str(), options.keyFile.c_str());
     if (!server->is_valid())
         throw std::runtime_error("cannot serve HTTPS with the certificate " + options.certFile.string() +
                                  " and the key " + options.keyFile.string());
     return server;
+#else
+    throw std::runtime_error("this build serves no HTTPS: its server library was built without OpenSSL");
+#endif
 }
 
 }  // namespace

@@ -35,8 +35,9 @@ public:
     CloudStandin& operator=(const CloudStandin&) = delete;
 
     // Binds and starts serving; returns the port. Throws std::runtime_error
-    // when the port cannot be bound or the certificate cannot be loaded, and
-    // std::logic_error when called a second time.
+    // when the port cannot be bound, the certificate cannot be loaded or HTTPS
+    // is asked of a build without it (Windows), and std::logic_error when
+    // called a second time.
     int start();
     // Ends the service; requests held by a delay or a hang are let go first.
     void stop();
