@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 namespace nocturna {
 namespace {
@@ -42,26 +41,32 @@ bool isSocketError(QNetworkReply::NetworkError error) {
     }
 }
 
-// The operating system's own text for the failures that come from a system
-// call; a failed name look-up has none.
+// The system call's failure behind a failed connection, as its error
+// number and the usual text for it; a failed name look-up has none. The text
+// is our own: the Windows C runtime has none for these numbers and says
+// "Unknown error".
 std::optional<QString> osErrorMessage(QNetworkReply::NetworkError error) {
     int code = 0;
+    const char* text = nullptr;
     switch (error) {
         case QNetworkReply::ConnectionRefusedError:
         case QNetworkReply::ProxyConnectionRefusedError:
             code = ECONNREFUSED;
+            text = "Connection refused";
             break;
         case QNetworkReply::RemoteHostClosedError:
         case QNetworkReply::ProxyConnectionClosedError:
             code = ECONNRESET;
+            text = "Connection reset by peer";
             break;
         case QNetworkReply::TemporaryNetworkFailureError:
             code = ENETUNREACH;
+            text = "Network is unreachable";
             break;
         default:
             return std::nullopt;
     }
-    return QString::fromLocal8Bit(std::strerror(code)) + QStringLiteral(", errno = ") + QString::number(code);
+    return QString::fromLatin1(text) + QStringLiteral(", errno = ") + QString::number(code);
 }
 
 // The failures that another try may well mend.

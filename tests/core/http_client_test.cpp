@@ -4,6 +4,8 @@
 
 #include <QTcpServer>
 
+#include <cerrno>
+
 namespace nocturna::testing {
 namespace {
 
@@ -84,7 +86,8 @@ TEST_F(HttpClient, FailureTable) {
         {"connection refused",
          [] { CloudClient::setBaseUrl(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort())); }, false,
          "リクエストエラー:Connection refused",
-         head + "message: Connection refused\nosError message: Connection refused, errno = 111\n"},
+         head + "message: Connection refused\nosError message: Connection refused, errno = " +
+             QString::number(ECONNREFUSED) + "\n"},
         {"host not resolved", [] { CloudClient::setBaseUrl(QStringLiteral("http://nocturna-test-host.invalid/")); },
          false, "リクエストエラー:Host nocturna-test-host.invalid not found", "osError message: null\n"},
     };

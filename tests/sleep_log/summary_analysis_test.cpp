@@ -1,5 +1,5 @@
-#include "app/sleep_log/sleep_log_error.h"
 #include "app/sleep_log/summary_analysis.h"
+#include "app/sleep_log/sleep_log_error.h"
 
 #include "tests/sleep_log/sleep_log_fixture.h"
 

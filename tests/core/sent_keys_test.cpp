@@ -1,6 +1,6 @@
+#include "app/record/sent_keys.h"
 #include "app/context/app_context.h"
 #include "app/record/record_write_probe.h"
-#include "app/record/sent_keys.h"
 #include "tests/support/record_fixtures.h"
 #include "tests/support/temp_home.h"
 

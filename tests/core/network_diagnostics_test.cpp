@@ -1,5 +1,5 @@
-#include "app/context/app_context.h"
 #include "app/diagnostics/network_diagnostics.h"
+#include "app/context/app_context.h"
 
 #include "app/cloud/cloud_client.h"
 #include "app/logs/log_files.h"
@@ -17,7 +17,7 @@ using testing::TempHome;
 
 const QString blockHeader = QStringLiteral("\n—————————CMD INFO—————————\n");
 
-class WindowsCmdTool : public TempHome {
+class NetworkDiagnostics : public TempHome {
 protected:
     void SetUp() override {
         TempHome::SetUp();
@@ -63,7 +63,7 @@ const QStringList expectedCalls = {
     QStringLiteral("exec tasklist /svc"), QStringLiteral("exec arp -a"),
 };
 
-TEST_F(WindowsCmdTool, DoesNothingOffWindows) {
+TEST_F(NetworkDiagnostics, DoesNothingOffWindows) {
     platform->windows = false;
     awaitTask(runNetworkDiagnostics());
     EXPECT_EQ(block(), std::nullopt);
@@ -72,7 +72,7 @@ TEST_F(WindowsCmdTool, DoesNothingOffWindows) {
     EXPECT_EQ(windowsLog(QStringLiteral("-error")), QString());
 }
 
-TEST_F(WindowsCmdTool, LogsEachCommandsOutputInOrder) {
+TEST_F(NetworkDiagnostics, LogsEachCommandsOutputInOrder) {
     awaitTask(runNetworkDiagnostics());
     EXPECT_EQ(channel->calls, expectedCalls);
     const auto logged = entries(QStringLiteral("-network"));
@@ -86,7 +86,7 @@ TEST_F(WindowsCmdTool, LogsEachCommandsOutputInOrder) {
     EXPECT_EQ(windowsLog(QStringLiteral("-error")), QString());
 }
 
-TEST_F(WindowsCmdTool, AFailingCommandIsLoggedAsAnErrorOnly) {
+TEST_F(NetworkDiagnostics, AFailingCommandIsLoggedAsAnErrorOnly) {
     channel->answer = [](const QString&, const QString& line) {
         if (line == QStringLiteral("route print")) {
             throw ChannelError(QStringLiteral("exec-failed"), QStringLiteral("popen() failed!"));
@@ -106,7 +106,7 @@ TEST_F(WindowsCmdTool, AFailingCommandIsLoggedAsAnErrorOnly) {
     }
 }
 
-TEST_F(WindowsCmdTool, WithoutThePluginEveryCommandIsAnError) {
+TEST_F(NetworkDiagnostics, WithoutThePluginEveryCommandIsAnError) {
     Seams::setChannel(std::make_shared<MissingPluginChannel>());
     awaitTask(runNetworkDiagnostics());
     const auto errors = entries(QStringLiteral("-error"));
@@ -120,7 +120,7 @@ TEST_F(WindowsCmdTool, WithoutThePluginEveryCommandIsAnError) {
     EXPECT_EQ(windowsLog(QStringLiteral("-network")), QString());
 }
 
-TEST_F(WindowsCmdTool, BlockHoldsEverySectionAndErrorTextsInPlaceOfOutput) {
+TEST_F(NetworkDiagnostics, BlockHoldsEverySectionAndErrorTextsInPlaceOfOutput) {
     channel->answer = [](const QString&, const QString& line) {
         if (line == QStringLiteral("arp -a")) {
             throw ChannelError(QStringLiteral("exec-failed"), QStringLiteral("popen() failed!"));
@@ -138,7 +138,7 @@ TEST_F(WindowsCmdTool, BlockHoldsEverySectionAndErrorTextsInPlaceOfOutput) {
     EXPECT_TRUE(windowsLog(QStringLiteral("-error")).isEmpty());
 }
 
-TEST_F(WindowsCmdTool, RateLimitRunsTheCommandsAtMostOncePerInterval) {
+TEST_F(NetworkDiagnostics, RateLimitRunsTheCommandsAtMostOncePerInterval) {
     struct Case {
         const char* name;
         std::optional<qint64> interval;
@@ -178,7 +178,7 @@ TEST_F(WindowsCmdTool, RateLimitRunsTheCommandsAtMostOncePerInterval) {
     }
 }
 
-TEST_F(WindowsCmdTool, ABlockRequestedWhileTheCommandsRunIsSkipped) {
+TEST_F(NetworkDiagnostics, ABlockRequestedWhileTheCommandsRunIsSkipped) {
     std::optional<QString> nested;
     channel->answer = [this, &nested](const QString&, const QString& line) {
         if (line == QStringLiteral("ipconfig /all")) {
@@ -190,7 +190,7 @@ TEST_F(WindowsCmdTool, ABlockRequestedWhileTheCommandsRunIsSkipped) {
     EXPECT_EQ(nested, blockHeader + QStringLiteral("Last CMD running time: 2024-03-05 10:00:00, skip!"));
 }
 
-TEST_F(WindowsCmdTool, ApiErrorEntriesCarryTheBlockOrTheSkipNote) {
+TEST_F(NetworkDiagnostics, ApiErrorEntriesCarryTheBlockOrTheSkipNote) {
     writeLogEntry(QStringLiteral("first failure"), category::apiError);
     clock->advanceSeconds(30);
     writeLogEntry(QStringLiteral("second failure"), category::apiError);
@@ -204,7 +204,7 @@ TEST_F(WindowsCmdTool, ApiErrorEntriesCarryTheBlockOrTheSkipNote) {
                                     QStringLiteral("Last CMD running time: 2024-03-05 10:00:00, skip!"));
 }
 
-TEST_F(WindowsCmdTool, LookupNamesTheBaseUrlHostOnlyWhenItIsPlain) {
+TEST_F(NetworkDiagnostics, LookupNamesTheBaseUrlHostOnlyWhenItIsPlain) {
     struct Case {
         const char* baseUrl;
         const char* lookup;  // nullptr: refused

@@ -1,6 +1,6 @@
+#include "app/startup/stored_folders.h"
 #include "app/context/app_context.h"
 #include "app/logs/log_files.h"
-#include "app/startup/stored_folders.h"
 #include "tests/support/temp_home.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "app/context/app_context.h"
 #include "app/startup/sync_config_file.h"
+#include "app/context/app_context.h"
 #include "tests/support/temp_home.h"
 
 #include <QFile>

@@ -1,3 +1,4 @@
+#include "app/startup/startup_sequence.h"
 #include "app/cloud/cloud_client.h"
 #include "app/config/configuration_file.h"
 #include "app/context/app_context.h"
@@ -8,7 +9,6 @@
 #include "app/record/sent_keys.h"
 #include "app/scan/known_sensor_parameters.h"
 #include "app/startup/scan_timers.h"
-#include "app/startup/startup_sequence.h"
 #include "tests/support/process_state.h"
 #include "tests/support/record_fixtures.h"
 #include "tests/support/temp_home.h"
