@@ -19,15 +19,16 @@ namespace {
 const QString dateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 const QString rule = QString(46, QChar('-'));
 
-struct LogFolder {
+// What the writer keeps between entries.
+struct WriterState {
     std::optional<QString> path;
     ErrorAppendix errorAppendix;
     // The "API_ERROR" entries still waiting for their appendix.
     TaskGroup pendingWrites;
 };
 
-LogFolder& logFolder() {
-    static LogFolder instance;
+WriterState& writer() {
+    static WriterState instance;
     return instance;
 }
 
@@ -73,7 +74,7 @@ QCoro::Task<> writeApiErrorEntry(QString path, QString entry) {
     // diagnostics come back after midnight; failed diagnostics leave it without
     // their block instead of losing it.
     try {
-        if (const ErrorAppendix appendix = logFolder().errorAppendix) {
+        if (const ErrorAppendix appendix = writer().errorAppendix) {
             if (const std::optional<QString> block = co_await appendix()) {
                 entry += *block;
             }
@@ -90,18 +91,18 @@ QCoro::Task<> writeApiErrorEntry(QString path, QString entry) {
 
 }  // namespace
 
-void setLocalLogsFolderPath(std::optional<QString> path) { logFolder().path = std::move(path); }
+void setLocalLogsFolderPath(std::optional<QString> path) { writer().path = std::move(path); }
 
 QString localLogsFolderPath() {
-    if (!logFolder().path) {
+    if (!writer().path) {
         throw std::logic_error("the local log folder is read before the start-up sequence set it");
     }
-    return *logFolder().path;
+    return *writer().path;
 }
 
-bool hasLocalLogsFolderPath() { return logFolder().path.has_value(); }
+bool hasLocalLogsFolderPath() { return writer().path.has_value(); }
 
-void setErrorAppendix(ErrorAppendix appendix) { logFolder().errorAppendix = std::move(appendix); }
+void setErrorAppendix(ErrorAppendix appendix) { writer().errorAppendix = std::move(appendix); }
 
 namespace {
 
@@ -167,7 +168,7 @@ void writeLogEntry(QString text, QString category) {
         const QString path = logFilePath(category, now);
         const QString entry = entryHead(category, now) + text;
         if (category == category::apiError) {
-            logFolder().pendingWrites.adopt(writeApiErrorEntry(path, entry));
+            writer().pendingWrites.adopt(writeApiErrorEntry(path, entry));
             return;
         }
         appendEntry(path, entry + '\n');
@@ -176,10 +177,8 @@ void writeLogEntry(QString text, QString category) {
     }
 }
 
-QCoro::Task<> writtenLogEntries() { return logFolder().pendingWrites.ended(); }
-
 void finishLogEntries(std::chrono::milliseconds limit) {
-    if (!logFolder().pendingWrites.waitEnded(limit)) {
+    if (!writer().pendingWrites.waitEnded(limit)) {
         qCWarning(lcLostEntry, "log entries still waiting for the network diagnostics were not written");
     }
 }

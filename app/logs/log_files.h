@@ -45,8 +45,6 @@ void setErrorAppendix(ErrorAppendix appendix);
 // appendix first. A failed write loses only that entry.
 void writeLogEntry(QString text, QString category);
 
-// Ends when every entry made so far is in its file.
-QCoro::Task<> writtenLogEntries();
 // Runs the event loop until every entry made so far is in its file, for at
 // most `limit`; what is still waiting then is reported on standard error and
 // lost. For the end of the program.

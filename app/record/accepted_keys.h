@@ -6,8 +6,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <qcoro/qcorotask.h>
-
 namespace nocturna {
 
 // The keys of uploads the cloud accepted. Another program can hold a lock

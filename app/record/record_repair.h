@@ -3,8 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <qcoro/qcorotask.h>
-
 namespace nocturna {
 
 // What a repair of the record saved.

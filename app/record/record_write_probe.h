@@ -3,8 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <qcoro/qcorotask.h>
-
 #include <stdexcept>
 
 namespace nocturna {

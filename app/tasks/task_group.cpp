@@ -13,16 +13,16 @@ Q_LOGGING_CATEGORY(lcTasks, "nocturna.tasks")
 
 void TaskGroup::reportFailure(const char* what) { qCWarning(lcTasks, "a task nobody waited for failed: %s", what); }
 
-void TaskGroup::keep(QCoro::Task<> task) {
+bool TaskGroup::forgetEnded() {
     std::erase_if(tasks_, [](const QCoro::Task<>& kept) { return kept.isReady(); });
+    return tasks_.empty();
+}
+
+void TaskGroup::keep(QCoro::Task<> task) {
+    forgetEnded();
     if (!task.isReady()) {
         tasks_.push_back(std::move(task));
     }
-}
-
-bool TaskGroup::idle() {
-    std::erase_if(tasks_, [](const QCoro::Task<>& kept) { return kept.isReady(); });
-    return tasks_.empty();
 }
 
 QCoro::Task<> TaskGroup::ended() {
@@ -33,7 +33,7 @@ QCoro::Task<> TaskGroup::ended() {
 }
 
 bool TaskGroup::waitEnded(std::chrono::milliseconds limit) {
-    if (idle()) {
+    if (forgetEnded()) {
         return true;
     }
     QEventLoop loop;

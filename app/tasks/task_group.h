@@ -33,10 +33,6 @@ public:
         keep(reported(std::move(task)));
     }
 
-    // Whether every task adopted so far has ended.
-    bool idle();
-    // Ends when every task adopted so far has ended.
-    QCoro::Task<> ended();
     // Runs the event loop until every task adopted so far has ended, for at
     // most `limit`. True when they all ended.
     bool waitEnded(std::chrono::milliseconds limit);
@@ -54,6 +50,10 @@ private:
     }
     static void reportFailure(const char* what);
     void keep(QCoro::Task<> task);
+    // Drops the tasks that have ended; true when none is left.
+    bool forgetEnded();
+    // Ends when every task adopted so far has ended.
+    QCoro::Task<> ended();
 
     std::vector<QCoro::Task<>> tasks_;
 };

@@ -1,5 +1,4 @@
 #include "app/logs/log_files.h"
-#include "tests/support/await_task.h"
 #include "tests/support/temp_home.h"
 
 #include <QDir>
@@ -53,7 +52,7 @@ TEST_F(LogFiles, ApiErrorEntryGoesToTheDayItWasMadeOnWithoutDiagnosticsOffWindow
     clock->current = QDateTime(QDate(2024, 3, 5), QTime(23, 59, 59));
     writeLogEntry(QStringLiteral("API Request: x"), category::apiError);
     clock->current = QDateTime(QDate(2024, 3, 6), QTime(0, 0, 1));
-    awaitTask(writtenLogEntries());
+    finishLogEntries(std::chrono::seconds(5));
     EXPECT_EQ(readText(logFolder() + "/2024-03-05-error.log"),
               rule + "\n2024-03-05 23:59:59    API_ERROR\n" + rule + "\nAPI Request: x\n");
 }

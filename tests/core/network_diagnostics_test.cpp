@@ -194,7 +194,7 @@ TEST_F(NetworkDiagnostics, ApiErrorEntriesCarryTheBlockOrTheSkipNote) {
     writeLogEntry(QStringLiteral("first failure"), category::apiError);
     clock->advanceSeconds(30);
     writeLogEntry(QStringLiteral("second failure"), category::apiError);
-    awaitTask(writtenLogEntries());
+    finishLogEntries(std::chrono::seconds(5));
     const auto errors = entries(QStringLiteral("-error"));
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_TRUE(errors[0].second.startsWith(QStringLiteral("first failure") + blockHeader +

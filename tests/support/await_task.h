@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QEventLoop>
-#include <QTimer>
+#include "app/tasks/task_group.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -23,17 +22,8 @@ struct Unit {};
 // when it ends later.
 template <typename T>
 struct Settled {
-    bool done = false;
     std::optional<T> result;
     std::exception_ptr error;
-    QEventLoop* loop = nullptr;
-
-    void finish() {
-        done = true;
-        if (loop) {
-            loop->quit();
-        }
-    }
 };
 
 template <typename T>
@@ -43,7 +33,6 @@ QCoro::Task<> settle(QCoro::Task<T> task, std::shared_ptr<Settled<T>> settled) {
     } catch (...) {
         settled->error = std::current_exception();
     }
-    settled->finish();
 }
 
 inline QCoro::Task<> settle(QCoro::Task<> task, std::shared_ptr<Settled<Unit>> settled) {
@@ -53,7 +42,6 @@ inline QCoro::Task<> settle(QCoro::Task<> task, std::shared_ptr<Settled<Unit>> s
     } catch (...) {
         settled->error = std::current_exception();
     }
-    settled->finish();
 }
 
 }  // namespace detail
@@ -71,15 +59,9 @@ template <typename T>
 T awaitTask(QCoro::Task<T> task, std::chrono::milliseconds deadline = awaitTaskDeadline) {
     using Value = std::conditional_t<std::is_void_v<T>, detail::Unit, T>;
     auto settled = std::make_shared<detail::Settled<Value>>();
-    QCoro::Task<> waiting = detail::settle(std::move(task), settled);
-    if (!settled->done) {
-        QEventLoop loop;
-        settled->loop = &loop;
-        QTimer::singleShot(deadline, &loop, &QEventLoop::quit);
-        loop.exec();
-        settled->loop = nullptr;
-    }
-    if (!settled->done) {
+    TaskGroup waiting;
+    waiting.adopt(detail::settle(std::move(task), settled));
+    if (!waiting.waitEnded(deadline)) {
         throw std::runtime_error("awaitTask: the task did not end within " + std::to_string(deadline.count()) + " ms");
     }
     if (settled->error) {
