@@ -326,7 +326,9 @@ TEST_F(OnceRun, ARunEndedDuringItsPassRecordsAllOrNothingAndTheNextSendsTheRest)
     ASSERT_TRUE(program.waitForFinished());
     EXPECT_EQ(program.exitStatus(), QProcess::CrashExit) << "the run ended by itself, not by the kill";
 
-    SQLite::Database database(record().toStdString(), SQLite::OPEN_READONLY);
+    // A run killed inside its transaction leaves a hot journal; the first
+    // read rolls it back, which needs a connection that may write.
+    SQLite::Database database(record().toStdString(), SQLite::OPEN_READWRITE);
     const int recorded = database.execAndGet("SELECT COUNT(*) FROM SaveFileName").getInt();
     const int analysed = total(arrivals(analysisPath));
     EXPECT_TRUE(recorded == 0 || recorded == analysed) << recorded << " of " << analysed << " recorded";
