@@ -1,13 +1,13 @@
 #include "app/main.h"
 
 #include "app/cloud/cloud_client.h"
-#include "app/context/app_context.h"
 #include "app/logs/failure_log.h"
 #include "app/logs/log_files.h"
 #include "app/platform/seams.h"
 #include "app/record/record_repair.h"
 #include "app/startup/command_line.h"
 #include "app/startup/once_run.h"
+#include "app/startup/runtime.h"
 #include "app/startup/startup_sequence.h"
 #include "app/window/app_window.h"
 #include "app/window/application.h"
@@ -39,9 +39,9 @@ void reportStartupFailure(const std::exception& error, bool withWindow) {
 // With a window: bring the system up before any page exists. False, once the
 // user has been told, when a step failed: the caller then ends the process
 // instead of leaving it running without a window. Never throws.
-bool bringUpForWindow() {
+bool bringUpForWindow(Runtime& runtime) {
     try {
-        runStartup();
+        runStartup(runtime);
         return true;
     } catch (const std::exception& error) {
         // The box waits for the user, maybe long after the cause was fixed:
@@ -58,7 +58,7 @@ bool bringUpForWindow() {
 // written (an error entry waiting for its diagnostics).
 constexpr std::chrono::seconds pendingEntriesLimit{2};
 
-int runWithWindow(QCoreApplication& app, WindowStart windowStart) {
+int runWithWindow(QCoreApplication& app, Runtime& runtime, WindowStart windowStart) {
     switch (Application::claimSingleInstance()) {
         case InstanceClaim::handedOver:
             return 0;
@@ -67,10 +67,10 @@ int runWithWindow(QCoreApplication& app, WindowStart windowStart) {
         case InstanceClaim::claimed:
             break;
     }
-    if (!bringUpForWindow()) {
+    if (!bringUpForWindow(runtime)) {
         return 1;
     }
-    Application::start(windowStart);
+    Application::start(runtime, windowStart);
     return app.exec();
 }
 
@@ -100,24 +100,26 @@ int appMain(QCoreApplication& app) {
         installQtJapanese();
     }
 
+    Runtime runtime;
     try {
-        CloudClient::setBaseUrl(resolveBaseUrl(commandLine.baseUrl));
-        AppContext::setPrefs(Preferences::openUserStore());
-        storeFolderOptions(commandLine);
+        runtime.cloud.setBaseUrl(resolveBaseUrl(commandLine.baseUrl));
+        runtime.context.setPrefs(Preferences::openUserStore());
+        storeFolderOptions(runtime.context, commandLine);
     } catch (const std::exception& error) {
         reportStartupFailure(error, withWindow);
         return 1;
     }
     if (commandLine.configFile) {
-        AppContext::setConfigPath(*commandLine.configFile);
+        runtime.context.setConfigPath(*commandLine.configFile);
     }
 
     if (commandLine.repairDatabase) {
-        return runRecordRepair();
+        return runRecordRepair(runtime.context);
     }
-    const int status = commandLine.once
-                           ? QCoro::waitFor(runOnce())
-                           : runWithWindow(app, commandLine.minimized ? WindowStart::minimised : WindowStart::inFront);
+    const int status =
+        commandLine.once
+            ? QCoro::waitFor(runOnce(runtime))
+            : runWithWindow(app, runtime, commandLine.minimized ? WindowStart::minimised : WindowStart::inFront);
     finishLogEntries(pendingEntriesLimit);
     return status;
 }

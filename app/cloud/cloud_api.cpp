@@ -33,8 +33,8 @@ void logUnusableReply(const QString& path, const std::exception& error) {
                   category::apiError);
 }
 
-Json currentAccessToken() {
-    const auto& model = CloudClient::shared().accessTokenModel;
+Json currentAccessToken(const CloudClient& cloud) {
+    const auto& model = cloud.accessTokenModel;
     return model && model->accesstoken ? Json(model->accesstoken->toStdString()) : Json(nullptr);
 }
 
@@ -51,30 +51,29 @@ Json formList(const std::vector<Form>& forms) {
 // The shared procedure of the sensor endpoints: log the request, post it as
 // JSON without an overlay, log the reply. An access token the cloud refuses
 // is renewed, and the request made once more with the new one.
-QCoro::Task<std::optional<HttpReply>> postSensorRequest(QString path, Json body) {
+QCoro::Task<std::optional<HttpReply>> postSensorRequest(CloudClient& cloud, QString path, Json body) {
     const QString paramsText = maskedJsonTextInPlace(body);
     QString text = QStringLiteral("API Request: ") + path + '\n' + QStringLiteral("Params:\n") + paramsText + '\n';
     // Built apart from the co_await: this compiler mishandles a braced
     // temporary with a QString inside an awaited call.
     RequestOptions options{jsonContentType, paramsText, true};
-    PostOutcome outcome =
-        co_await CloudClient::shared().postForOutcome(path, std::move(body), false, std::move(options));
+    PostOutcome outcome = co_await cloud.postForOutcome(path, std::move(body), false, std::move(options));
     if (outcome.refusal) {
         // The refusal carries the request, so the body is not copied for a case this rare.
         body = std::move(outcome.refusal->request.params);
         const Json refusedToken = body["accesstoken"];
-        co_await refreshAccessToken();
-        body["accesstoken"] = currentAccessToken();
+        co_await refreshAccessToken(cloud);
+        body["accesstoken"] = currentAccessToken(cloud);
         if (body["accesstoken"].is_null() || body["accesstoken"] == refusedToken) {
             outcome.refusal->request.params = std::move(body);
-            CloudClient::shared().reportFailure(*outcome.refusal);
+            cloud.reportFailure(*outcome.refusal);
             co_return std::nullopt;
         }
         writeLogEntry(QStringLiteral("API Request: ") + path + '\n' +
                           QStringLiteral("The access token was refused (401); sent again with a renewed one."),
                       category::apiInfo);
         RequestOptions again{jsonContentType, paramsText};
-        outcome.reply = co_await CloudClient::shared().post(path, std::move(body), false, std::move(again));
+        outcome.reply = co_await cloud.post(path, std::move(body), false, std::move(again));
     }
     std::optional<HttpReply>& reply = outcome.reply;
     if (!reply) {
@@ -85,22 +84,22 @@ QCoro::Task<std::optional<HttpReply>> postSensorRequest(QString path, Json body)
     co_return reply;
 }
 
-Json uploadEnvelope(const QString& officeCode, Json forms) {
+Json uploadEnvelope(const CloudClient& cloud, const QString& officeCode, Json forms) {
     Json body = objectWithRoomFor(3);
     body["office_code"] = officeCode.toStdString();
     body["statics_param"] = std::move(forms);
-    body["accesstoken"] = currentAccessToken();
+    body["accesstoken"] = currentAccessToken(cloud);
     return body;
 }
 
 }  // namespace
 
-QCoro::Task<std::optional<GetTokenModel>> getToken(QString id, QString pw) {
+QCoro::Task<std::optional<GetTokenModel>> getToken(CloudClient& cloud, QString id, QString pw) {
     QString text = QStringLiteral("API Request: ") + tokenPath + '\n';
     Json fields = Json::object();
     fields["id"] = id.toStdString();
     fields["pw"] = pw.toStdString();
-    const std::optional<HttpReply> reply = co_await CloudClient::shared().post(tokenPath, std::move(fields));
+    const std::optional<HttpReply> reply = co_await cloud.post(tokenPath, std::move(fields));
     if (!reply) {
         co_return std::nullopt;
     }
@@ -110,7 +109,7 @@ QCoro::Task<std::optional<GetTokenModel>> getToken(QString id, QString pw) {
     }
     try {
         GetTokenModel model = GetTokenModel::fromJson(reply->body);
-        CloudClient::shared().tokenModel = model;
+        cloud.tokenModel = model;
         co_return model;
     } catch (const std::exception& error) {
         logUnusableReply(tokenPath, error);
@@ -122,15 +121,14 @@ namespace {
 
 // One exchange of the login token for an access token; a 401 comes back
 // unreported, since a new login may mend it.
-QCoro::Task<PostOutcome> postAccessTokenRequest() {
+QCoro::Task<PostOutcome> postAccessTokenRequest(CloudClient& cloud) {
     QString text = QStringLiteral("API Request: ") + accessTokenPath + '\n';
-    const auto& tokenModel = CloudClient::shared().tokenModel;
+    const auto& tokenModel = cloud.tokenModel;
     Json fields = Json::object();
     fields["token"] = tokenModel ? Json(tokenModel->token().toStdString()) : Json(nullptr);
     RequestOptions options;
     options.returnsRefusal = true;
-    PostOutcome outcome =
-        co_await CloudClient::shared().postForOutcome(accessTokenPath, std::move(fields), false, std::move(options));
+    PostOutcome outcome = co_await cloud.postForOutcome(accessTokenPath, std::move(fields), false, std::move(options));
     if (!outcome.reply) {
         co_return outcome;
     }
@@ -139,29 +137,29 @@ QCoro::Task<PostOutcome> postAccessTokenRequest() {
         co_return outcome;
     }
     try {
-        CloudClient::shared().accessTokenModel = AccessTokenModel::fromJson(outcome.reply->body);
+        cloud.accessTokenModel = AccessTokenModel::fromJson(outcome.reply->body);
     } catch (const std::exception& error) {
         logUnusableReply(accessTokenPath, error);
     }
     co_return outcome;
 }
 
-std::optional<QString> heldLoginToken() {
-    const auto& tokenModel = CloudClient::shared().tokenModel;
+std::optional<QString> heldLoginToken(const CloudClient& cloud) {
+    const auto& tokenModel = cloud.tokenModel;
     return tokenModel ? std::optional(tokenModel->token()) : std::nullopt;
 }
 
 // Logs in afresh after the login token `refused` was refused. Yields whether
 // a login token other than the refused one is now held: made here, by a
 // renewal that was running, or by one made within the last minute.
-QCoro::Task<bool> renewLogin(std::optional<QString> refused) {
-    LoginRenewal& renewal = CloudClient::shared().loginRenewal;
+QCoro::Task<bool> renewLogin(CloudClient& cloud, std::optional<QString> refused) {
+    LoginRenewal& renewal = cloud.loginRenewal;
     if (renewal.running()) {
         co_await qCoro(&renewal, &LoginRenewal::finished);
-        co_return heldLoginToken() != refused;
+        co_return heldLoginToken(cloud) != refused;
     }
     if (!renewal.mayBegin(Seams::clock().now())) {
-        co_return heldLoginToken() != refused;
+        co_return heldLoginToken(cloud) != refused;
     }
     renewal.begin(Seams::clock().now());
     QString text = QStringLiteral("API Request: ") + accessTokenPath + '\n' +
@@ -169,7 +167,7 @@ QCoro::Task<bool> renewLogin(std::optional<QString> refused) {
     bool renewed = false;
     try {
         const LoginCredentials credentials = renewal.credentials();
-        renewed = co_await getToken(credentials.id, credentials.pw) && heldLoginToken() != refused;
+        renewed = co_await getToken(cloud, credentials.id, credentials.pw) && heldLoginToken(cloud) != refused;
         text += renewed ? QStringLiteral("Logged in again.")
                         : QStringLiteral("The new login failed too (see the error log).");
     } catch (const std::exception& error) {
@@ -182,35 +180,37 @@ QCoro::Task<bool> renewLogin(std::optional<QString> refused) {
 
 }  // namespace
 
-QCoro::Task<> refreshAccessToken() {
-    const std::optional<QString> usedToken = heldLoginToken();
-    PostOutcome outcome = co_await postAccessTokenRequest();
+QCoro::Task<> refreshAccessToken(CloudClient& cloud) {
+    const std::optional<QString> usedToken = heldLoginToken(cloud);
+    PostOutcome outcome = co_await postAccessTokenRequest(cloud);
     if (!outcome.refusal) {
         co_return;
     }
-    if (!co_await renewLogin(usedToken)) {
-        CloudClient::shared().reportFailure(*outcome.refusal);
+    if (!co_await renewLogin(cloud, usedToken)) {
+        cloud.reportFailure(*outcome.refusal);
         co_return;
     }
-    outcome = co_await postAccessTokenRequest();
+    outcome = co_await postAccessTokenRequest(cloud);
     if (outcome.refusal) {
-        CloudClient::shared().reportFailure(*outcome.refusal);
+        cloud.reportFailure(*outcome.refusal);
     }
 }
 
-QCoro::Task<std::optional<HttpReply>> iotSensor01Parameter(std::vector<SensorRegistration> forms) {
+QCoro::Task<std::optional<HttpReply>> iotSensor01Parameter(CloudClient& cloud, std::vector<SensorRegistration> forms) {
     Json body = objectWithRoomFor(2);
     body["statics_param"] = formList(forms);
-    body["accesstoken"] = currentAccessToken();
-    co_return co_await postSensorRequest(parameterPath, std::move(body));
+    body["accesstoken"] = currentAccessToken(cloud);
+    co_return co_await postSensorRequest(cloud, parameterPath, std::move(body));
 }
 
-QCoro::Task<std::optional<HttpReply>> iotSensor01Analysis(QString officeCode, std::vector<NightAnalysis> forms) {
-    co_return co_await postSensorRequest(analysisPath, uploadEnvelope(officeCode, formList(forms)));
+QCoro::Task<std::optional<HttpReply>> iotSensor01Analysis(CloudClient& cloud, QString officeCode,
+                                                          std::vector<NightAnalysis> forms) {
+    co_return co_await postSensorRequest(cloud, analysisPath, uploadEnvelope(cloud, officeCode, formList(forms)));
 }
 
-QCoro::Task<std::optional<HttpReply>> iotSensor01Alart(QString officeCode, std::vector<AlarmUpload> forms) {
-    co_return co_await postSensorRequest(alartPath, uploadEnvelope(officeCode, formList(forms)));
+QCoro::Task<std::optional<HttpReply>> iotSensor01Alart(CloudClient& cloud, QString officeCode,
+                                                       std::vector<AlarmUpload> forms) {
+    co_return co_await postSensorRequest(cloud, alartPath, uploadEnvelope(cloud, officeCode, formList(forms)));
 }
 
 }  // namespace nocturna

@@ -24,59 +24,32 @@ namespace {
 
 QCoro::Task<> pauseOnTimer(std::chrono::milliseconds duration) { co_await QCoro::sleepFor(duration); }
 
-struct ClientSettings {
-    QString baseUrl = QStringLiteral(NOCTURNA_DEFAULT_BASE_URL);
-    std::chrono::milliseconds transferTimeout = std::chrono::seconds(30);
-    RetryPolicy retryPolicy;
-    RetryPause pause = pauseOnTimer;
-};
-
-ClientSettings& settings() {
-    static ClientSettings instance;
-    return instance;
-}
-
 struct DeleteLater {
     void operator()(QObject* object) const { object->deleteLater(); }
 };
 
 }  // namespace
 
-CloudClient::CloudClient() { installInterceptors(); }
-
-CloudClient& CloudClient::shared() {
-    static CloudClient instance;
-    return instance;
+CloudClient::CloudClient()
+    : baseUrl_(QStringLiteral(NOCTURNA_DEFAULT_BASE_URL)),
+      transferTimeout_(std::chrono::seconds(30)),
+      pause_(pauseOnTimer) {
+    installInterceptors();
 }
 
-void CloudClient::setBaseUrl(QString baseUrl) { settings().baseUrl = std::move(baseUrl); }
-
-QString CloudClient::baseUrl() { return settings().baseUrl; }
-
-void CloudClient::setTransferTimeout(std::chrono::milliseconds timeout) { settings().transferTimeout = timeout; }
+CloudClient::~CloudClient() = default;
 
 void CloudClient::setRetryPolicy(RetryPolicy policy, RetryPause pause) {
-    settings().retryPolicy = std::move(policy);
-    settings().pause = pause ? std::move(pause) : RetryPause(pauseOnTimer);
-}
-
-void CloudClient::resetForTests() {
-    settings() = ClientSettings{};
-    shared().tokenModel.reset();
-    shared().accessTokenModel.reset();
-    shared().loginRenewal.reset();
-    shared().cloudSeemsDown = false;
+    retryPolicy_ = std::move(policy);
+    pause_ = pause ? std::move(pause) : RetryPause(pauseOnTimer);
 }
 
 void CloudClient::installInterceptors() {
-    if (client) {
-        return;
-    }
     client = std::make_unique<QNetworkAccessManager>();
     interceptors.push_back(std::make_unique<RequestInterceptor>());
     interceptors.push_back(std::make_unique<LogsInterceptor>());
     interceptors.push_back(std::make_unique<ResponseInterceptor>());
-    interceptors.push_back(std::make_unique<FailureWatchInterceptor>());
+    interceptors.push_back(std::make_unique<FailureWatchInterceptor>(failureWatches));
 }
 
 QCoro::Task<std::optional<HttpReply>> CloudClient::post(QString path, nlohmann::ordered_json params, bool hasLoading,
@@ -126,7 +99,7 @@ QCoro::Task<PostOutcome> CloudClient::send(HttpRequestInfo request, std::optiona
         for (int triesMade = 1;; ++triesMade) {
             QNetworkRequest networkRequest(QUrl(request.baseUrl + request.path));
             networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, request.contentType);
-            networkRequest.setTransferTimeout(int(settings().transferTimeout.count()));
+            networkRequest.setTransferTimeout(int(transferTimeout_.count()));
             networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                                         QNetworkRequest::UserVerifiedRedirectPolicy);
 
@@ -136,7 +109,7 @@ QCoro::Task<PostOutcome> CloudClient::send(HttpRequestInfo request, std::optiona
 
             ReplyOutcome outcome = redirects.refusedTarget()
                                        ? ReplyOutcome{std::nullopt, redirectRefusal(*redirects.refusedTarget())}
-                                       : readOutcome(*reply, settings().transferTimeout);
+                                       : readOutcome(*reply, transferTimeout_);
             if (outcome.reply) {
                 for (const auto& interceptor : interceptors) {
                     interceptor->onResponse(request, *outcome.reply);
@@ -152,12 +125,12 @@ QCoro::Task<PostOutcome> CloudClient::send(HttpRequestInfo request, std::optiona
             const auto elapsed =
                 std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - firstTry);
             const std::optional<std::chrono::milliseconds> delay =
-                cloudSeemsDown ? std::nullopt : retryDelay(failure, triesMade, elapsed, settings().retryPolicy, jitter);
+                cloudSeemsDown ? std::nullopt : retryDelay(failure, triesMade, elapsed, retryPolicy_, jitter);
             if (delay) {
                 for (const auto& interceptor : interceptors) {
                     interceptor->onRetry(failure, triesMade, *delay);
                 }
-                co_await settings().pause(*delay);
+                co_await pause_(*delay);
                 continue;
             }
             // Once a request gave up on a likely-short failure, the next ones

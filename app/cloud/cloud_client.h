@@ -4,6 +4,7 @@
 #include "app/http/http_exchange.h"
 #include "app/http/http_reply.h"
 #include "app/http/retry_rule.h"
+#include "app/outcome/failure_watch.h"
 #include "app/payloads/access_token_model.h"
 #include "app/payloads/get_token_model.h"
 
@@ -47,23 +48,24 @@ struct PostOutcome {
 // Waits between the tries of a request.
 using RetryPause = std::function<QCoro::Task<>(std::chrono::milliseconds)>;
 
-// The one client of the cloud API and the two tokens it obtained. Lives on
+// The one client of the cloud API in a run and the two tokens it obtained.
+// Starts with the built-in base URL and time-out and neither token. Lives on
 // the event-loop thread for the whole run.
 class CloudClient {
 public:
-    static CloudClient& shared();
+    CloudClient();
+    ~CloudClient();
+    CloudClient(const CloudClient&) = delete;
+    CloudClient& operator=(const CloudClient&) = delete;
 
     // The cloud service's base URL, ending with "/"; set before the first request.
-    static void setBaseUrl(QString baseUrl);
-    static QString baseUrl();
+    void setBaseUrl(QString baseUrl) { baseUrl_ = std::move(baseUrl); }
+    const QString& baseUrl() const { return baseUrl_; }
     // How long one try of a request may take from start to end before it fails.
-    static void setTransferTimeout(std::chrono::milliseconds timeout);
+    void setTransferTimeout(std::chrono::milliseconds timeout) { transferTimeout_ = timeout; }
     // When and how often a request is tried again, and how the waits are
     // made (a timer, unless a test counts them).
-    static void setRetryPolicy(RetryPolicy policy, RetryPause pause = {});
-    // Back to the built-in base URL and time-out, with neither token, as at
-    // program start.
-    static void resetForTests();
+    void setRetryPolicy(RetryPolicy policy, RetryPause pause = {});
 
     // POSTs `params` (a JSON object, or null for no body) to the base URL
     // followed by `path`. Yields the reply when its status lies in 200 to 299
@@ -83,15 +85,20 @@ public:
     std::optional<GetTokenModel> tokenModel;
     std::optional<AccessTokenModel> accessTokenModel;
     LoginRenewal loginRenewal;
+    // The passes' watches of this client's failures.
+    HttpFailureWatches failureWatches;
 
 private:
-    CloudClient();
     void installInterceptors();
     // Any exception on the way ends the request like a failed one: through
     // the interceptors' onError, with a message that names it.
     QCoro::Task<PostOutcome> send(HttpRequestInfo request, std::optional<QString> paramsText, bool returnsRefusal);
     void reportUnexpectedFailure(HttpRequestInfo request, const std::exception& error);
 
+    QString baseUrl_;
+    std::chrono::milliseconds transferTimeout_;
+    RetryPolicy retryPolicy_;
+    RetryPause pause_;
     std::unique_ptr<QNetworkAccessManager> client;
     bool cloudSeemsDown = false;
     std::vector<std::unique_ptr<Interceptor>> interceptors;

@@ -33,10 +33,4 @@ void LoginRenewal::finish(bool renewed) {
     }
 }
 
-void LoginRenewal::reset() {
-    source_ = nullptr;
-    running_ = false;
-    lastBegun_.reset();
-}
-
 }  // namespace nocturna

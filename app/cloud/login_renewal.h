@@ -39,8 +39,6 @@ public:
     void begin(const QDateTime& now);
     // Ends the running renewal; `failed` follows `finished` when it did not renew.
     void finish(bool renewed);
-    // As at program start: no source, no renewal made.
-    void reset();
 
 Q_SIGNALS:
     void finished(bool renewed);

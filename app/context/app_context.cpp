@@ -10,76 +10,53 @@
 namespace nocturna {
 namespace {
 
-struct State {
-    std::unique_ptr<Preferences> prefs;
-    std::optional<Configuration> configuration;
-    std::unique_ptr<SQLite::Database> database;
-    QString databaseFailure;
-    std::optional<QString> databaseDamage;
-    std::optional<QString> configPath;
-    int databaseOpenings = 0;
-};
-
-State& state() {
-    static State instance;
-    return instance;
-}
-
 [[noreturn]] void notSet(const char* what) {
     throw std::logic_error(std::string(what) + " is read before the start-up sequence set it");
 }
 
 }  // namespace
 
-Preferences& AppContext::prefs() {
-    if (!state().prefs) notSet("the preference store");
-    return *state().prefs;
+AppContext::AppContext() = default;
+AppContext::~AppContext() = default;
+
+Preferences& AppContext::prefs() const {
+    if (!prefs_) notSet("the preference store");
+    return *prefs_;
 }
 
-const Configuration& AppContext::configuration() {
-    if (!state().configuration) notSet("the configuration");
-    return *state().configuration;
+const Configuration& AppContext::configuration() const {
+    if (!configuration_) notSet("the configuration");
+    return *configuration_;
 }
 
-SQLite::Database& AppContext::database() {
-    if (!state().database) {
-        const QString reason =
-            state().databaseFailure.isEmpty() ? QStringLiteral("it was never opened") : state().databaseFailure;
+SQLite::Database& AppContext::database() const {
+    if (!database_) {
+        const QString reason = databaseFailure_.isEmpty() ? QStringLiteral("it was never opened") : databaseFailure_;
         throw std::runtime_error("the processed-item database is not open: " + reason.toStdString());
     }
-    return *state().database;
+    return *database_;
 }
 
-bool AppContext::hasPrefs() { return state().prefs != nullptr; }
-bool AppContext::hasConfiguration() { return state().configuration.has_value(); }
-bool AppContext::hasDatabase() { return state().database != nullptr; }
-
-void AppContext::setPrefs(std::unique_ptr<Preferences> prefs) { state().prefs = std::move(prefs); }
-void AppContext::setConfiguration(Configuration config) { state().configuration = std::move(config); }
+void AppContext::setPrefs(std::unique_ptr<Preferences> prefs) { prefs_ = std::move(prefs); }
+void AppContext::setConfiguration(Configuration config) { configuration_ = std::move(config); }
 
 void AppContext::setDatabase(std::unique_ptr<SQLite::Database> database, QString failure) {
-    state().database = std::move(database);
-    state().databaseFailure = std::move(failure);
+    database_ = std::move(database);
+    databaseFailure_ = std::move(failure);
 }
-
-std::optional<QString> AppContext::databaseDamage() { return state().databaseDamage; }
 
 void AppContext::setDatabaseDamage(QString reason) {
     setDatabase(nullptr, reason);
-    state().databaseDamage = std::move(reason);
+    databaseDamage_ = std::move(reason);
 }
 
-void AppContext::setConfigPath(QString path) { state().configPath = std::move(path); }
+void AppContext::setConfigPath(QString path) { configPath_ = std::move(path); }
 
-QString AppContext::configPath() {
-    if (state().configPath) {
-        return *state().configPath;
+QString AppContext::configPath() const {
+    if (configPath_) {
+        return *configPath_;
     }
     return QCoreApplication::applicationDirPath() + QStringLiteral("/assets/config/config.json");
 }
-
-int AppContext::countDatabaseOpening() { return ++state().databaseOpenings; }
-
-void AppContext::resetForTests() { state() = State{}; }
 
 }  // namespace nocturna

@@ -16,37 +16,48 @@ namespace nocturna {
 
 // What the start-up sets up and the passes, the record and the pages read:
 // the user's preferences, the packaged configuration and the connection to
-// the record of sent items. Lives on the event-loop thread and is never
-// released before the process ends.
+// the record of sent items. One per run, made by the program's entry and
+// handed down; lives on the event-loop thread.
 class AppContext {
 public:
-    // Each accessor throws when its value was never set.
-    static Preferences& prefs();
-    static const Configuration& configuration();
-    static SQLite::Database& database();
-    // Whether the preferences are open and the configuration is loaded.
-    static bool hasPrefs();
-    static bool hasConfiguration();
-    // Whether a connection to the record is held.
-    static bool hasDatabase();
+    AppContext();
+    ~AppContext();
+    AppContext(const AppContext&) = delete;
+    AppContext& operator=(const AppContext&) = delete;
 
-    static void setPrefs(std::unique_ptr<Preferences> prefs);
-    static void setConfiguration(Configuration config);
-    static void setDatabase(std::unique_ptr<SQLite::Database> database, QString failure = {});
+    // Each accessor throws when its value was never set.
+    Preferences& prefs() const;
+    const Configuration& configuration() const;
+    SQLite::Database& database() const;
+    // Whether the preferences are open and the configuration is loaded.
+    bool hasPrefs() const { return prefs_ != nullptr; }
+    bool hasConfiguration() const { return configuration_.has_value(); }
+    // Whether a connection to the record is held.
+    bool hasDatabase() const { return database_ != nullptr; }
+
+    void setPrefs(std::unique_ptr<Preferences> prefs);
+    void setConfiguration(Configuration config);
+    void setDatabase(std::unique_ptr<SQLite::Database> database, QString failure = {});
     // Why the record found at start-up cannot be trusted; while it is set no
     // connection is held and the scans refuse to run.
-    static std::optional<QString> databaseDamage();
-    static void setDatabaseDamage(QString reason);
+    const std::optional<QString>& databaseDamage() const { return databaseDamage_; }
+    void setDatabaseDamage(QString reason);
     // The packaged configuration file, beside the executable unless the
     // command line named another.
-    static void setConfigPath(QString path);
-    static QString configPath();
+    void setConfigPath(QString path);
+    QString configPath() const;
     // How often the record was opened in this run, counting this opening;
     // the start-up's log line numbers each one.
-    static int countDatabaseOpening();
+    int countDatabaseOpening() { return ++databaseOpenings_; }
 
-    // Drops every value so a test can start afresh.
-    static void resetForTests();
+private:
+    std::unique_ptr<Preferences> prefs_;
+    std::optional<Configuration> configuration_;
+    std::unique_ptr<SQLite::Database> database_;
+    QString databaseFailure_;
+    std::optional<QString> databaseDamage_;
+    std::optional<QString> configPath_;
+    int databaseOpenings_ = 0;
 };
 
 }  // namespace nocturna

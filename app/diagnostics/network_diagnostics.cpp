@@ -41,8 +41,7 @@ bool isPlainHost(const QString& host) {
     return addressCharacters.match(host).hasMatch() && !QHostAddress(host).isNull();
 }
 
-Command lookupCommand() {
-    const QString baseUrl = CloudClient::baseUrl();
+Command lookupCommand(const QString& baseUrl) {
     const QString host = QUrl(baseUrl).host(QUrl::FullyEncoded);
     Command command{QStringLiteral("nslookup ") + host, std::nullopt};
     if (!isPlainHost(host)) {
@@ -52,9 +51,9 @@ Command lookupCommand() {
     return command;
 }
 
-std::vector<Command> commands() {
+std::vector<Command> commands(const QString& baseUrl) {
     return {
-        {QStringLiteral("ipconfig /all"), std::nullopt}, lookupCommand(),
+        {QStringLiteral("ipconfig /all"), std::nullopt}, lookupCommand(baseUrl),
         {QStringLiteral("route print"), std::nullopt},   {QStringLiteral("netstat -oan"), std::nullopt},
         {QStringLiteral("tasklist /svc"), std::nullopt}, {QStringLiteral("arp -a"), std::nullopt},
     };
@@ -81,10 +80,11 @@ QCoro::Task<Outcome> run(Command command) {
     co_return outcome;
 }
 
-qint64 cmdInfoInterval() { return AppContext::configuration().cmdInfoInterval.value_or(1); }
+qint64 cmdInfoInterval(const AppContext& context) { return context.configuration().cmdInfoInterval.value_or(1); }
 
 // `lastRun`: when this source last ran the commands.
-QCoro::Task<std::optional<QString>> diagnosticsBlock(std::shared_ptr<std::optional<QDateTime>> lastRun) {
+QCoro::Task<std::optional<QString>> diagnosticsBlock(const AppContext& context, const CloudClient& cloud,
+                                                     std::shared_ptr<std::optional<QDateTime>> lastRun) {
     if (!Seams::platform().isWindows()) {
         co_return std::nullopt;
     }
@@ -92,14 +92,14 @@ QCoro::Task<std::optional<QString>> diagnosticsBlock(std::shared_ptr<std::option
     const QDateTime now = Seams::clock().now();
     if (*lastRun) {
         const qint64 elapsedMinutes = std::abs((*lastRun)->secsTo(now) / 60);
-        if (elapsedMinutes <= cmdInfoInterval()) {
+        if (elapsedMinutes <= cmdInfoInterval(context)) {
             co_return block + QStringLiteral("Last CMD running time: ") +
                 (*lastRun)->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(", skip!");
         }
     }
     // Set before the commands run, so entries written meanwhile get the short block.
     *lastRun = now;
-    const std::vector<Command> list = commands();
+    const std::vector<Command> list = commands(cloud.baseUrl());
     for (const Command& command : list) {
         QString section = QStringLiteral("\n") + execHeader + command.line + '\n';
         const Outcome outcome = co_await run(command);
@@ -111,11 +111,11 @@ QCoro::Task<std::optional<QString>> diagnosticsBlock(std::shared_ptr<std::option
 
 }  // namespace
 
-QCoro::Task<> runNetworkDiagnostics() {
+QCoro::Task<> runNetworkDiagnostics(const CloudClient& cloud) {
     if (!Seams::platform().isWindows()) {
         co_return;
     }
-    const std::vector<Command> list = commands();
+    const std::vector<Command> list = commands(cloud.baseUrl());
     for (const Command& command : list) {
         QString text = execHeader + command.line + '\n';
         const Outcome outcome = co_await run(command);
@@ -127,9 +127,9 @@ QCoro::Task<> runNetworkDiagnostics() {
     }
 }
 
-ErrorAppendix rateLimitedDiagnostics() {
+ErrorAppendix rateLimitedDiagnostics(const AppContext& context, const CloudClient& cloud) {
     auto lastRun = std::make_shared<std::optional<QDateTime>>();
-    return [lastRun] { return diagnosticsBlock(lastRun); };
+    return [&context, &cloud, lastRun] { return diagnosticsBlock(context, cloud, lastRun); };
 }
 
 }  // namespace nocturna

@@ -1,24 +1,14 @@
 #include "app/outcome/failure_watch.h"
 
-#include <vector>
-
 namespace nocturna {
-namespace {
 
-std::vector<HttpFailureWatch*>& liveWatches() {
-    static std::vector<HttpFailureWatch*> watches;
-    return watches;
-}
+HttpFailureWatch::HttpFailureWatch(HttpFailureWatches& watches) : watches_(watches) { watches_.live_.push_back(this); }
 
-}  // namespace
+HttpFailureWatch::~HttpFailureWatch() { std::erase(watches_.live_, this); }
 
-HttpFailureWatch::HttpFailureWatch() { liveWatches().push_back(this); }
-
-HttpFailureWatch::~HttpFailureWatch() { std::erase(liveWatches(), this); }
-
-void HttpFailureWatch::notify(const HttpFailure& failure) {
+void HttpFailureWatches::notify(const HttpFailure& failure) {
     const SyncFailure seen = syncFailureOf(failure);
-    for (HttpFailureWatch* watch : liveWatches()) {
+    for (HttpFailureWatch* watch : live_) {
         if (!watch->first_) {
             watch->first_ = seen;
             if (failure.reply) {
@@ -28,8 +18,8 @@ void HttpFailureWatch::notify(const HttpFailure& failure) {
     }
 }
 
-void HttpFailureWatch::notifyRetry() {
-    for (HttpFailureWatch* watch : liveWatches()) {
+void HttpFailureWatches::notifyRetry() {
+    for (HttpFailureWatch* watch : live_) {
         watch->sawRetries_ = true;
     }
 }

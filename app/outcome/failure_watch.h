@@ -4,17 +4,31 @@
 #include "app/outcome/sync_failure.h"
 
 #include <optional>
+#include <vector>
 
 namespace nocturna {
 
+class HttpFailureWatch;
+
+// The watches alive on one client. Every live watch sees every failure of
+// that client: when two passes overlap, one may name the other's failure,
+// which is still a true reason why syncing failed then. Lives on the
+// event-loop thread, like the requests.
+class HttpFailureWatches {
+public:
+    void notify(const HttpFailure& failure);
+    void notifyRetry();
+
+private:
+    friend class HttpFailureWatch;
+    std::vector<HttpFailureWatch*> live_;
+};
+
 // Sees the requests that fail while it lives, so that a pass can tell why it
 // did not deliver: it keeps the first failure, as a kind and a status only.
-// Every live watch sees every failure: when two passes overlap, one may name
-// the other's failure, which is still a true reason why syncing failed then.
-// Lives on the event-loop thread, like the requests.
 class HttpFailureWatch {
 public:
-    HttpFailureWatch();
+    explicit HttpFailureWatch(HttpFailureWatches& watches);
     ~HttpFailureWatch();
     HttpFailureWatch(const HttpFailureWatch&) = delete;
     HttpFailureWatch& operator=(const HttpFailureWatch&) = delete;
@@ -27,20 +41,23 @@ public:
     bool sawRetries() const { return sawRetries_; }
 
 private:
-    friend class FailureWatchInterceptor;
-    static void notify(const HttpFailure& failure);
-    static void notifyRetry();
+    friend class HttpFailureWatches;
 
+    HttpFailureWatches& watches_;
     std::optional<SyncFailure> first_;
     std::optional<int> firstStatus_;
     bool sawRetries_ = false;
 };
 
-// The link of the client's chain that tells the live watches of each failure.
+// The link of a client's chain that tells its live watches of each failure.
 class FailureWatchInterceptor final : public Interceptor {
 public:
-    void onError(const HttpFailure& failure) override { HttpFailureWatch::notify(failure); }
-    void onRetry(const HttpFailure&, int, std::chrono::milliseconds) override { HttpFailureWatch::notifyRetry(); }
+    explicit FailureWatchInterceptor(HttpFailureWatches& watches) : watches_(watches) {}
+    void onError(const HttpFailure& failure) override { watches_.notify(failure); }
+    void onRetry(const HttpFailure&, int, std::chrono::milliseconds) override { watches_.notifyRetry(); }
+
+private:
+    HttpFailureWatches& watches_;
 };
 
 }  // namespace nocturna

@@ -11,15 +11,10 @@ std::size_t slot(SyncPass pass) { return pass == SyncPass::alarmsAndLogs ? 0 : 1
 
 }  // namespace
 
-SyncOutcomes& SyncOutcomes::shared() {
-    static SyncOutcomes instance;
-    return instance;
-}
-
 void SyncOutcomes::record(SyncPass pass, SyncOutcome outcome) {
     kept_[slot(pass)] = outcome;
     try {
-        storeSyncOutcome(AppContext::database(), pass, outcome);
+        storeSyncOutcome(context_.database(), pass, outcome);
     } catch (const std::exception& error) {
         qCWarning(lcDatabase, "the last sync outcome is kept for this run only: %s", error.what());
     }
@@ -31,7 +26,7 @@ std::optional<SyncOutcome> SyncOutcomes::last(SyncPass pass) const {
         return kept_[slot(pass)];
     }
     try {
-        return storedSyncOutcome(AppContext::database(), pass);
+        return storedSyncOutcome(context_.database(), pass);
     } catch (const std::exception&) {
         // No database yet, or one that cannot be read: nothing to show.
         return std::nullopt;
@@ -39,7 +34,5 @@ std::optional<SyncOutcome> SyncOutcomes::last(SyncPass pass) const {
 }
 
 bool SyncOutcomes::fromEarlierRun(SyncPass pass) const { return !kept_[slot(pass)].has_value(); }
-
-void SyncOutcomes::resetForTests() { kept_ = {}; }
 
 }  // namespace nocturna

@@ -9,14 +9,16 @@
 
 namespace nocturna {
 
-// Keeps the last outcome of each pass for this run and in the database, so
-// that the window shows it again after a restart. Lives on the event-loop
-// thread.
+class AppContext;
+
+// Keeps the last outcome of each pass for this run and in the record, so
+// that the window shows it again after a restart. One per run; lives on the
+// event-loop thread.
 class SyncOutcomes : public QObject {
     Q_OBJECT
 
 public:
-    static SyncOutcomes& shared();
+    explicit SyncOutcomes(const AppContext& context) : context_(context) {}
 
     // Keeps the outcome and stores it. A database that is not open or cannot
     // take it leaves the outcome for this run only: recording never fails.
@@ -28,13 +30,11 @@ public:
     // this kind has ended in this run yet.
     bool fromEarlierRun(SyncPass pass) const;
 
-    // Forgets this run's outcomes; the stored ones stay.
-    void resetForTests();
-
 Q_SIGNALS:
     void recorded();
 
 private:
+    const AppContext& context_;
     std::array<std::optional<SyncOutcome>, 2> kept_;
 };
 

@@ -68,8 +68,9 @@ void reportRefusal(const QString& notice, const std::exception& error) {
 
 }  // namespace
 
-FolderSettingsPage::FolderSettingsPage(QWidget* parent)
+FolderSettingsPage::FolderSettingsPage(const AppContext& context, QWidget* parent)
     : QWidget(parent),
+      context_(context),
       stateController_(makeField(this)),
       alarmController_(makeField(this)),
       logController_(makeField(this)),
@@ -122,7 +123,7 @@ void FolderSettingsPage::initState() {
     // A store that cannot be read shows the rows as unset rather than
     // leaving the page half built.
     try {
-        const Preferences& prefs = AppContext::prefs();
+        const Preferences& prefs = context_.prefs();
         statePath_ = prefs.getString(stateFolderKey);
         alarmPath_ = prefs.getString(alarmFolderKey);
         logPath_ = prefs.getString(logFolderKey);
@@ -166,7 +167,7 @@ QCoro::Task<> FolderSettingsPage::chooseInputFolder(std::optional<QString> Folde
     }
     const std::optional<QString> chosen = inputFolderText(*picked);
     try {
-        storeInputFolder(key, *chosen);
+        storeInputFolder(context_, key, *chosen);
     } catch (const std::exception& error) {
         reportRefusal(texts::folderRefused, error);
         co_return;
@@ -188,7 +189,7 @@ QCoro::Task<> FolderSettingsPage::directoryLocalLogChoose_() {
         co_return;
     }
     try {
-        changeLocalLogFolder(*chosen);
+        changeLocalLogFolder(context_, *chosen);
         logChange(localLogFolderKey, previous, *chosen);
         Seams::toast().showText(texts::folderChanged);
     } catch (const std::exception& error) {

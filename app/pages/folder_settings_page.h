@@ -12,13 +12,15 @@ class QPushButton;
 
 namespace nocturna {
 
+class AppContext;
+
 // The folder settings page: the three input folders of the sensor system and
 // the folder of our own log files. Each confirmed choice is stored at once.
 class FolderSettingsPage : public QWidget {
     Q_OBJECT
 
 public:
-    explicit FolderSettingsPage(QWidget* parent = nullptr);
+    explicit FolderSettingsPage(const AppContext& context, QWidget* parent = nullptr);
 
     // The "変更" buttons in row order, and "戻る".
     QPushButton* changeButton(int row) const;
@@ -41,6 +43,7 @@ private:
     // The three input folders share one routine; only the field and key differ.
     QCoro::Task<> chooseInputFolder(std::optional<QString> FolderSettingsPage::*path, QString key);
 
+    const AppContext& context_;
     std::optional<QString> statePath_;
     std::optional<QString> alarmPath_;
     std::optional<QString> logPath_;

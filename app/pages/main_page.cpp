@@ -30,11 +30,12 @@ bool isDiagnosticsTime(const QTime& time) {
 
 }  // namespace
 
-MainPage::MainPage(QWidget* parent, MainPageActions actions)
+MainPage::MainPage(Runtime& runtime, QWidget* parent, MainPageActions actions)
     : QWidget(parent),
-      actions_(actions.withDefaults()),
+      runtime_(runtime),
+      actions_(actions.withDefaults(runtime)),
       settingsButton_(new OutlinedButton(texts::settingsButton, this)),
-      syncView_(new SyncButtonPanel(this, actions_.processStateInfo)) {
+      syncView_(new SyncButtonPanel(runtime.services, this, actions_.processStateInfo)) {
     setObjectName(QStringLiteral("sensorPage"));
     settingsButton_->setObjectName(QStringLiteral("settingsButton"));
     connect(settingsButton_, &QPushButton::clicked, this, &MainPage::showMenu);
@@ -50,7 +51,7 @@ MainPage::MainPage(QWidget* parent, MainPageActions actions)
     layout->addWidget(new TitleBar(this));
     layout->addLayout(settingsRow);
     layout->addWidget(syncView_, 1);
-    auto* status = new SyncStatusLine(this);
+    auto* status = new SyncStatusLine(runtime.outcomes, this);
     status->setContentsMargins(12, 0, 12, 10);
     layout->addWidget(status);
 
@@ -60,7 +61,7 @@ MainPage::MainPage(QWidget* parent, MainPageActions actions)
 void MainPage::initState() {
     // A login made afresh by a pass, after the cloud stopped accepting the
     // old one, failed too: the user is asked as after a failed first login.
-    connect(&CloudClient::shared().loginRenewal, &LoginRenewal::failed, this, [this] {
+    connect(&runtime_.cloud.loginRenewal, &LoginRenewal::failed, this, [this] {
         if (!noTokenDialogShown()) {
             showNoTokenView_();
         }
@@ -84,7 +85,7 @@ QCoro::Task<> MainPage::login_(bool askedByUser) {
     const auto getToken = actions_.getToken;
     bool loggedIn = false;
     try {
-        const LoginCredentials credentials = loginCredentials();
+        const LoginCredentials credentials = loginCredentials(runtime_.context);
         loggedIn = (co_await getToken(credentials.id, credentials.pw)).has_value();
     } catch (const std::exception& error) {
         // Without credentials no request is made; the page then holds no
@@ -96,13 +97,13 @@ QCoro::Task<> MainPage::login_(bool askedByUser) {
     }
     // A token from an earlier login is kept, but one the user asked to
     // replace (the cloud refused it) is no reason to hide the failure.
-    if (!loggedIn && (askedByUser || !CloudClient::shared().tokenModel)) {
+    if (!loggedIn && (askedByUser || !self->runtime_.cloud.tokenModel)) {
         if (!self->noTokenDialogShown()) {
             self->showNoTokenView_();
         }
         co_return;
     }
-    if (!CloudClient::shared().tokenModel) {
+    if (!self->runtime_.cloud.tokenModel) {
         co_return;
     }
     self->update();

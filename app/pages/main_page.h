@@ -17,6 +17,7 @@ class QPushButton;
 namespace nocturna {
 
 class SyncButtonPanel;
+struct Runtime;
 
 // The main page: title bar, the "設定" menu, the sync panel and under it the
 // status of the last syncs. When created it logs in, runs the network
@@ -26,7 +27,7 @@ class MainPage : public QWidget {
     Q_OBJECT
 
 public:
-    explicit MainPage(QWidget* parent = nullptr, MainPageActions actions = {});
+    explicit MainPage(Runtime& runtime, QWidget* parent = nullptr, MainPageActions actions = {});
 
     QPushButton* settingsButton() const { return settingsButton_; }
     SyncButtonPanel* syncView() const { return syncView_; }
@@ -53,6 +54,7 @@ private:
     void onMenuChosen(const QString& value);
     void showVersionDialog();
 
+    Runtime& runtime_;
     MainPageActions actions_;
     // The logins, diagnostics and passes the page started.
     TaskGroup tasks_;

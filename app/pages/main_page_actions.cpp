@@ -5,22 +5,23 @@
 #include "app/cloud/cloud_api.h"
 #include "app/diagnostics/network_diagnostics.h"
 #include "app/scan/state_pass.h"
+#include "app/startup/runtime.h"
 
 namespace nocturna {
 
-MainPageActions MainPageActions::withDefaults() const {
+MainPageActions MainPageActions::withDefaults(Runtime& runtime) const {
     MainPageActions actions = *this;
     if (!actions.getToken) {
-        actions.getToken = &nocturna::getToken;
+        actions.getToken = [&runtime](QString id, QString pw) { return nocturna::getToken(runtime.cloud, id, pw); };
     }
     if (!actions.diagnostics) {
-        actions.diagnostics = &runNetworkDiagnostics;
+        actions.diagnostics = [&runtime] { return runNetworkDiagnostics(runtime.cloud); };
     }
     if (!actions.unattendedStatePass) {
-        actions.unattendedStatePass = &runUnattendedStatePass;
+        actions.unattendedStatePass = [&runtime] { return runUnattendedStatePass(runtime.services); };
     }
     if (!actions.processStateInfo) {
-        actions.processStateInfo = &runStatePass;
+        actions.processStateInfo = [&runtime] { return runStatePass(runtime.services); };
     }
     if (!actions.exitProgram) {
         // Leaves the event loop at once; the program then waits a moment

@@ -10,6 +10,8 @@
 
 namespace nocturna {
 
+struct Runtime;
+
 // What the main page starts in the rest of the program. The defaults are the
 // real calls; tests replace them to watch the page without a network.
 struct MainPageActions {
@@ -20,8 +22,8 @@ struct MainPageActions {
     std::function<QCoro::Task<bool>()> processStateInfo;
     std::function<void(int exitCode)> exitProgram;
 
-    // The real calls for every hook left empty.
-    MainPageActions withDefaults() const;
+    // The real calls of `runtime` for every hook left empty.
+    MainPageActions withDefaults(Runtime& runtime) const;
 };
 
 }  // namespace nocturna

@@ -12,10 +12,11 @@
 
 namespace nocturna {
 
-SyncButtonPanel::SyncButtonPanel(QWidget* parent, StateInfoPass pass)
+SyncButtonPanel::SyncButtonPanel(ScanServices& services, QWidget* parent, StateInfoPass pass)
     : QWidget(parent),
+      cloud_(services.cloud),
       button_(new QPushButton(texts::syncButton, this)),
-      pass_(pass ? std::move(pass) : StateInfoPass(&runStatePass)) {
+      pass_(pass ? std::move(pass) : StateInfoPass([&services] { return runStatePass(services); })) {
     button_->setObjectName(QStringLiteral("syncButton"));
     button_->setFixedSize(334, 136);
     QFont font = button_->font();
@@ -34,7 +35,7 @@ QCoro::Task<> SyncButtonPanel::runManualPass() {
     // The pass owns its failures; whichever way it ends, the overlay goes.
     const LoadingGuard loading(Seams::toast());
     QString text = QStringLiteral("manually StateFolder scanning begin");
-    if (!CloudClient::shared().tokenModel) {
+    if (!cloud_.tokenModel) {
         writeLogEntry(text + QStringLiteral("\nNo Token!!! Jumped"), category::manualProcessInfo);
         co_return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/scan/scan_services.h"
 #include "app/tasks/task_group.h"
 
 #include <qcoro/qcorotask.h>
@@ -17,10 +18,11 @@ class SyncButtonPanel : public QWidget {
     Q_OBJECT
 
 public:
-    // The pass the button starts; tests replace it to observe or fail it.
+    // The pass the button starts (the state-info pass of `services` unless
+    // given); tests replace it to observe or fail it.
     using StateInfoPass = std::function<QCoro::Task<bool>()>;
 
-    explicit SyncButtonPanel(QWidget* parent = nullptr, StateInfoPass pass = {});
+    explicit SyncButtonPanel(ScanServices& services, QWidget* parent = nullptr, StateInfoPass pass = {});
 
     QPushButton* button() const { return button_; }
 
@@ -30,6 +32,7 @@ public:
 private:
     QCoro::Task<> runManualPass();
 
+    const CloudClient& cloud_;
     QPushButton* button_;
     StateInfoPass pass_;
     // The passes the button started.

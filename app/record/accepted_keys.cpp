@@ -11,7 +11,9 @@
 namespace nocturna {
 namespace {
 
-QString keptKeysPath() { return keptKeysPathFor(QString::fromStdString(AppContext::database().getFilename())); }
+QString keptKeysPath(SQLite::Database& database) {
+    return keptKeysPathFor(QString::fromStdString(database.getFilename()));
+}
 
 // How the log names the items of a table, and where it tells of them.
 struct TableWords {
@@ -40,17 +42,17 @@ void logForEachTable(const KeptKeys& kept, const QString& text) {
 
 }  // namespace
 
-QSet<QString> sentKeysAmong(KeyTable table, QStringList keys) {
+QSet<QString> sentKeysAmong(SQLite::Database& database, KeyTable table, QStringList keys) {
     if (keys.isEmpty()) {
         return QSet<QString>();
     }
     QSet<QString> sent;
     if (table == KeyTable::fileNames) {
-        sent = sentFileNames(keys);
+        sent = sentFileNames(database, keys);
     } else {
-        sent = sentAlarmDates(keys);
+        sent = sentAlarmDates(database, keys);
     }
-    const KeptKeys kept = readKeptKeys(keptKeysPath());
+    const KeptKeys kept = readKeptKeys(keptKeysPath(database));
     const QSet<QString> asked(keys.begin(), keys.end());
     for (const QString& key : kept.of(table)) {
         if (asked.contains(key)) {
@@ -60,20 +62,20 @@ QSet<QString> sentKeysAmong(KeyTable table, QStringList keys) {
     return sent;
 }
 
-KeysKept recordAcceptedKeys(KeyTable table, QStringList keys) {
+KeysKept recordAcceptedKeys(SQLite::Database& database, KeyTable table, QStringList keys) {
     const TableWords words = wordsOf(table);
     QString refusal;
     try {
         if (table == KeyTable::fileNames) {
-            recordFileNames(keys);
+            recordFileNames(database, keys);
         } else {
-            recordAlarmDates(keys);
+            recordAlarmDates(database, keys);
         }
         return KeysKept::inRecord;
     } catch (const std::exception& error) {
         refusal = QString::fromUtf8(error.what());
     }
-    const QString path = keptKeysPath();
+    const QString path = keptKeysPath(database);
     try {
         addKeptKeys(path, table, keys);
     } catch (const std::exception& error) {
@@ -91,21 +93,22 @@ KeysKept recordAcceptedKeys(KeyTable table, QStringList keys) {
     return KeysKept::aside;
 }
 
-void moveKeptKeysIntoRecord() {
+void moveKeptKeysIntoRecord(const AppContext& context) {
     // Without a connection there is no record to move them into; the sent
     // checks fail on their own and say why.
-    if (!AppContext::hasDatabase()) {
+    if (!context.hasDatabase()) {
         return;
     }
-    const QString path = keptKeysPath();
+    SQLite::Database& database = context.database();
+    const QString path = keptKeysPath(database);
     const KeptKeys kept = readKeptKeys(path);
     if (kept.isEmpty()) {
         return;
     }
     try {
-        SQLite::Transaction transaction(AppContext::database());
-        insertKeysIgnoringRepeats(KeyTable::fileNames, kept.fileNames);
-        insertKeysIgnoringRepeats(KeyTable::alarmDates, kept.alarmDates);
+        SQLite::Transaction transaction(database);
+        insertKeysIgnoringRepeats(database, KeyTable::fileNames, kept.fileNames);
+        insertKeysIgnoringRepeats(database, KeyTable::alarmDates, kept.alarmDates);
         transaction.commit();
     } catch (const std::exception& error) {
         logForEachTable(kept,

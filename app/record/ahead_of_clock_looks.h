@@ -23,13 +23,13 @@ namespace nocturna {
 void createAheadOfClockLookTable(SQLite::Database& database);
 
 // The looks by key. Throws when the record cannot be read.
-QHash<QString, SleepLogFileStamp> keptLooksAheadOfClock();
+QHash<QString, SleepLogFileStamp> keptLooksAheadOfClock(SQLite::Database& database);
 
 // Keeps the looks of a pass in place of those it started from, writing only
 // when there is something to change. Never throws: a record that cannot keep
 // them only makes those files wait a pass longer. Yields a log line (after a
 // line break) that says so, or nothing.
-QString keepLooksOfPass(const QHash<QString, SleepLogFileStamp>& before,
+QString keepLooksOfPass(SQLite::Database& database, const QHash<QString, SleepLogFileStamp>& before,
                         const QList<std::pair<QString, SleepLogFileStamp>>& looks);
 
 }  // namespace nocturna

@@ -1,7 +1,5 @@
 #include "app/record/kept_parameters.h"
 
-#include "app/context/app_context.h"
-
 #include <SQLiteCpp/SQLiteCpp.h>
 
 namespace nocturna {
@@ -10,8 +8,7 @@ void createParameterTable(SQLite::Database& database) {
     database.exec("CREATE TABLE IF NOT EXISTS SaveSensorParameter (sensorId TEXT PRIMARY KEY, parameters TEXT)");
 }
 
-void keepSensorParameters(const QHash<QString, SensorParameters>& models) {
-    SQLite::Database& database = AppContext::database();
+void keepSensorParameters(SQLite::Database& database, const QHash<QString, SensorParameters>& models) {
     SQLite::Transaction transaction(database);
     database.exec("DELETE FROM SaveSensorParameter");
     SQLite::Statement insert(database, "INSERT INTO SaveSensorParameter (sensorId, parameters) VALUES (?, ?)");
@@ -24,9 +21,9 @@ void keepSensorParameters(const QHash<QString, SensorParameters>& models) {
     transaction.commit();
 }
 
-QHash<QString, SensorParameters> keptSensorParameters() {
+QHash<QString, SensorParameters> keptSensorParameters(SQLite::Database& database) {
     QHash<QString, SensorParameters> models;
-    SQLite::Statement select(AppContext::database(), "SELECT sensorId, parameters FROM SaveSensorParameter");
+    SQLite::Statement select(database, "SELECT sensorId, parameters FROM SaveSensorParameter");
     while (select.executeStep()) {
         const nlohmann::ordered_json json =
             nlohmann::ordered_json::parse(select.getColumn(1).getString(), nullptr, false);

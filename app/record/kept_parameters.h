@@ -20,10 +20,10 @@ void createParameterTable(SQLite::Database& database);
 
 // Replaces the kept parameters with these, in one transaction. Throws when the
 // record cannot be written.
-void keepSensorParameters(const QHash<QString, SensorParameters>& models);
+void keepSensorParameters(SQLite::Database& database, const QHash<QString, SensorParameters>& models);
 
 // The kept parameters; an entry that no longer reads as parameters is left
 // out. Throws when the record cannot be read.
-QHash<QString, SensorParameters> keptSensorParameters();
+QHash<QString, SensorParameters> keptSensorParameters(SQLite::Database& database);
 
 }  // namespace nocturna

@@ -1,6 +1,5 @@
 #include "app/record/record_file.h"
 
-#include "app/context/app_context.h"
 #include "app/platform/seams.h"
 
 #include <QDir>
@@ -54,11 +53,13 @@ std::unique_ptr<SQLite::Database> openRecordConnection(const QString& path) {
     return database;
 }
 
-bool recordTablesExpected(const QString& path) { return AppContext::prefs().getString(recordTablesKey) == path; }
+bool recordTablesExpected(const Preferences& prefs, const QString& path) {
+    return prefs.getString(recordTablesKey) == path;
+}
 
-void markRecordTablesCreated(const QString& path) {
-    if (!recordTablesExpected(path)) {
-        AppContext::prefs().setString(recordTablesKey, path);
+void markRecordTablesCreated(Preferences& prefs, const QString& path) {
+    if (!recordTablesExpected(prefs, path)) {
+        prefs.setString(recordTablesKey, path);
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/config/preferences.h"
+
 #include <QString>
 
 #include <memory>
@@ -37,8 +39,8 @@ std::unique_ptr<SQLite::Database> openRecordConnection(const QString& path);
 // Whether a record at this path held its tables before. The answer is kept
 // in the preferences, outside the file, so an emptied file (0 bytes, tables
 // gone) can be told from a first start.
-bool recordTablesExpected(const QString& path);
-void markRecordTablesCreated(const QString& path);
+bool recordTablesExpected(const Preferences& prefs, const QString& path);
+void markRecordTablesCreated(Preferences& prefs, const QString& path);
 
 // Why the record cannot be trusted, naming its file, or nothing when it
 // looks whole. Only reads: a damaged file stays exactly as it is.

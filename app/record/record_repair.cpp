@@ -103,7 +103,7 @@ void printLine(std::FILE* stream, const QString& text) { std::fprintf(stream, "%
 
 }  // namespace
 
-RecordRepair repairRecord(QString path) {
+RecordRepair repairRecord(AppContext& context, QString path) {
     RecordRepair repair;
     TableRescue files;
     TableRescue alarms;
@@ -128,29 +128,30 @@ RecordRepair repairRecord(QString path) {
             }
         }
     }
-    AppContext::setDatabase(openRecordConnection(path));
-    createRecordTables();
+    context.setDatabase(openRecordConnection(path));
+    SQLite::Database& fresh = context.database();
+    createRecordTables(fresh);
     // A damaged table may hold a key twice; the fresh one keeps it once.
-    const auto keep = [](KeyTable table, const QStringList& keys) {
-        SQLite::Transaction transaction(AppContext::database());
-        insertKeysIgnoringRepeats(table, keys);
+    const auto keep = [&fresh](KeyTable table, const QStringList& keys) {
+        SQLite::Transaction transaction(fresh);
+        insertKeysIgnoringRepeats(fresh, table, keys);
         transaction.commit();
     };
     keep(KeyTable::fileNames, files.keys);
     keep(KeyTable::alarmDates, alarms.keys);
-    markRecordTablesCreated(path);
+    markRecordTablesCreated(context.prefs(), path);
     repair.fileKeys = int(files.keys.size());
     repair.alarmKeys = int(alarms.keys.size());
     repair.unreadableRows = files.unreadableRows + alarms.unreadableRows;
     return repair;
 }
 
-int runRecordRepair() {
+int runRecordRepair(AppContext& context) {
     QString path;
     RecordRepair repair;
     try {
         path = recordFilePath();
-        repair = repairRecord(path);
+        repair = repairRecord(context, path);
     } catch (const std::exception& error) {
         printLine(stderr, QStringLiteral("repairing the record failed: ") + QString::fromUtf8(error.what()));
         return 1;

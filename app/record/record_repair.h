@@ -5,6 +5,8 @@
 
 namespace nocturna {
 
+class AppContext;
+
 // What a repair of the record saved.
 struct RecordRepair {
     // Where the old file now lies; empty when there was no file to move.
@@ -24,11 +26,11 @@ struct RecordRepair {
 // key that can still be read from the old file, row by row, and marks the
 // fresh record as holding its tables. Throws when the old file cannot be
 // moved or the fresh one cannot be made.
-RecordRepair repairRecord(QString path);
+RecordRepair repairRecord(AppContext& context, QString path);
 
 // The --repair-database command: repairs the record of this machine and
 // prints what it saved. Yields 0, or 1 when nothing could be read from the
 // old file or the repair failed.
-int runRecordRepair();
+int runRecordRepair(AppContext& context);
 
 }  // namespace nocturna

@@ -1,6 +1,5 @@
 #include "app/record/record_write_probe.h"
 
-#include "app/context/app_context.h"
 #include "app/record/sent_keys.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -15,11 +14,10 @@ namespace {
 // transaction and be committed or rolled back with it. The probe is over
 // before the first wait, and takes the very keys so a page split or a new
 // journal page is exercised as the real insert will.
-void probe(KeyTable table, const QStringList& keys) {
-    SQLite::Database& database = AppContext::database();
+void probe(SQLite::Database& database, KeyTable table, const QStringList& keys) {
     try {
         database.exec("BEGIN IMMEDIATE");
-        insertKeysIgnoringRepeats(table, keys);
+        insertKeysIgnoringRepeats(database, table, keys);
         database.exec("ROLLBACK");
     } catch (const SQLite::Exception& error) {
         // SQLite may have ended the transaction itself (a full disk does);
@@ -37,8 +35,12 @@ RecordNotWritable::RecordNotWritable(QString path, const QString& reason)
     : std::runtime_error(QStringLiteral("the record %1 cannot be written: %2").arg(path, reason).toStdString()),
       path_(std::move(path)) {}
 
-void proveFileNamesWritable(QStringList keys) { probe(KeyTable::fileNames, keys); }
+void proveFileNamesWritable(SQLite::Database& database, QStringList keys) {
+    probe(database, KeyTable::fileNames, keys);
+}
 
-void proveAlarmDatesWritable(QStringList keys) { probe(KeyTable::alarmDates, keys); }
+void proveAlarmDatesWritable(SQLite::Database& database, QStringList keys) {
+    probe(database, KeyTable::alarmDates, keys);
+}
 
 }  // namespace nocturna

@@ -5,6 +5,10 @@
 
 #include <stdexcept>
 
+namespace SQLite {
+class Database;
+}
+
 namespace nocturna {
 
 // The record cannot take the keys of an upload; the message names the file
@@ -22,7 +26,7 @@ private:
 // reply is in: writes them in a transaction of their own and rolls it back.
 // Throws RecordNotWritable when the write fails (read-only file or folder,
 // full disk), so the upload is never made for keys that could not be kept.
-void proveFileNamesWritable(QStringList keys);
-void proveAlarmDatesWritable(QStringList keys);
+void proveFileNamesWritable(SQLite::Database& database, QStringList keys);
+void proveAlarmDatesWritable(SQLite::Database& database, QStringList keys);
 
 }  // namespace nocturna

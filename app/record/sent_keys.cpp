@@ -1,6 +1,5 @@
 #include "app/record/sent_keys.h"
 
-#include "app/context/app_context.h"
 #include "app/record/ahead_of_clock_looks.h"
 #include "app/record/kept_parameters.h"
 #include "app/record/sent_sleep_log_stamps.h"
@@ -10,12 +9,11 @@
 namespace nocturna {
 namespace {
 
-QSet<QString> storedKeys(const char* sql, const QStringList& keys) {
+QSet<QString> storedKeys(SQLite::Database& database, const char* sql, const QStringList& keys) {
     QSet<QString> stored;
     if (keys.isEmpty()) {
         return stored;
     }
-    SQLite::Database& database = AppContext::database();
     // One read transaction: one lock for the whole batch instead of one per key.
     SQLite::Transaction transaction(database);
     SQLite::Statement count(database, sql);
@@ -31,8 +29,8 @@ QSet<QString> storedKeys(const char* sql, const QStringList& keys) {
     return stored;
 }
 
-void execForEachKey(const char* sql, const QStringList& keys) {
-    SQLite::Statement insert(AppContext::database(), sql);
+void execForEachKey(SQLite::Database& database, const char* sql, const QStringList& keys) {
+    SQLite::Statement insert(database, sql);
     for (const QString& key : keys) {
         insert.bind(1, key.toStdString());
         insert.exec();
@@ -40,9 +38,9 @@ void execForEachKey(const char* sql, const QStringList& keys) {
     }
 }
 
-void insertKeys(const char* sql, const QStringList& keys) {
-    SQLite::Transaction transaction(AppContext::database());
-    execForEachKey(sql, keys);
+void insertKeys(SQLite::Database& database, const char* sql, const QStringList& keys) {
+    SQLite::Transaction transaction(database);
+    execForEachKey(database, sql, keys);
     transaction.commit();
 }
 
@@ -55,8 +53,7 @@ constexpr const char* insertAlarmOrIgnoreSql = "INSERT OR IGNORE INTO SaveAlarmD
 
 }  // namespace
 
-void createRecordTables() {
-    SQLite::Database& database = AppContext::database();
+void createRecordTables(SQLite::Database& database) {
     // One commit instead of three: each waits for the disk on a first start.
     SQLite::Transaction transaction(database);
     database.exec("CREATE TABLE IF NOT EXISTS SaveFileName (fileName TEXT PRIMARY KEY)");
@@ -68,16 +65,22 @@ void createRecordTables() {
     transaction.commit();
 }
 
-void insertKeysIgnoringRepeats(KeyTable table, const QStringList& keys) {
-    execForEachKey(table == KeyTable::fileNames ? insertFileOrIgnoreSql : insertAlarmOrIgnoreSql, keys);
+void insertKeysIgnoringRepeats(SQLite::Database& database, KeyTable table, const QStringList& keys) {
+    execForEachKey(database, table == KeyTable::fileNames ? insertFileOrIgnoreSql : insertAlarmOrIgnoreSql, keys);
 }
 
-QSet<QString> sentFileNames(const QStringList& keys) { return storedKeys(countFileSql, keys); }
+QSet<QString> sentFileNames(SQLite::Database& database, const QStringList& keys) {
+    return storedKeys(database, countFileSql, keys);
+}
 
-void recordFileNames(const QStringList& keys) { insertKeys(insertFileSql, keys); }
+void recordFileNames(SQLite::Database& database, const QStringList& keys) { insertKeys(database, insertFileSql, keys); }
 
-QSet<QString> sentAlarmDates(const QStringList& keys) { return storedKeys(countAlarmSql, keys); }
+QSet<QString> sentAlarmDates(SQLite::Database& database, const QStringList& keys) {
+    return storedKeys(database, countAlarmSql, keys);
+}
 
-void recordAlarmDates(const QStringList& keys) { insertKeys(insertAlarmSql, keys); }
+void recordAlarmDates(SQLite::Database& database, const QStringList& keys) {
+    insertKeys(database, insertAlarmSql, keys);
+}
 
 }  // namespace nocturna

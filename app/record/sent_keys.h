@@ -4,10 +4,14 @@
 #include <QString>
 #include <QStringList>
 
+namespace SQLite {
+class Database;
+}
+
 namespace nocturna {
 
-// The record of what was already sent, over the one connection held by
-// the app context. Every key is bound as a parameter. Each routine throws when
+// The record of what was already sent, over the connection the caller
+// holds. Every key is bound as a parameter. Each routine throws when
 // the database is not open or its statement fails; recording a stored key
 // fails with SQLite's uniqueness error.
 //
@@ -17,7 +21,7 @@ namespace nocturna {
 // replaced between calls.
 
 // Creates the tables of the record that are missing, in one transaction.
-void createRecordTables();
+void createRecordTables(SQLite::Database& database);
 
 // The two tables of sent keys.
 enum class KeyTable { fileNames, alarmDates };
@@ -25,15 +29,15 @@ enum class KeyTable { fileNames, alarmDates };
 // Inserts each key into the table, a key already there left as it is, within
 // whatever transaction the caller has open: for proving the record writable
 // and for rebuilding it, not for recording a pass.
-void insertKeysIgnoringRepeats(KeyTable table, const QStringList& keys);
+void insertKeysIgnoringRepeats(SQLite::Database& database, KeyTable table, const QStringList& keys);
 
 // The keys of the batch that the record holds.
-QSet<QString> sentFileNames(const QStringList& keys);
+QSet<QString> sentFileNames(SQLite::Database& database, const QStringList& keys);
 // Records the keys of one pass in one transaction: all of them or none.
-void recordFileNames(const QStringList& keys);
+void recordFileNames(SQLite::Database& database, const QStringList& keys);
 
-QSet<QString> sentAlarmDates(const QStringList& keys);
+QSet<QString> sentAlarmDates(SQLite::Database& database, const QStringList& keys);
 // Records the keys of one alarm upload in one transaction: all of them or none.
-void recordAlarmDates(const QStringList& keys);
+void recordAlarmDates(SQLite::Database& database, const QStringList& keys);
 
 }  // namespace nocturna

@@ -1,6 +1,5 @@
 #include "app/record/sent_sleep_log_stamps.h"
 
-#include "app/context/app_context.h"
 #include "app/record/stamp_table.h"
 
 namespace nocturna {
@@ -12,13 +11,13 @@ constexpr const char* table = "SentSleepLogStamp";
 
 void createSentStampTable(SQLite::Database& database) { createStampTable(database, table); }
 
-QHash<QString, SleepLogFileStamp> sentStamps() { return readStamps(AppContext::database(), table); }
+QHash<QString, SleepLogFileStamp> sentStamps(SQLite::Database& database) { return readStamps(database, table); }
 
-void keepSentStamps(const QList<std::pair<QString, SleepLogFileStamp>>& stamps) {
+void keepSentStamps(SQLite::Database& database, const QList<std::pair<QString, SleepLogFileStamp>>& stamps) {
     if (stamps.isEmpty()) {
         return;
     }
-    writeStamps(AppContext::database(), table, stamps, false);
+    writeStamps(database, table, stamps, false);
 }
 
 }  // namespace nocturna

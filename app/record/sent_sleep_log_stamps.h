@@ -23,10 +23,10 @@ namespace nocturna {
 void createSentStampTable(SQLite::Database& database);
 
 // The stamps by key. Throws when the record cannot be read.
-QHash<QString, SleepLogFileStamp> sentStamps();
+QHash<QString, SleepLogFileStamp> sentStamps(SQLite::Database& database);
 
 // Keeps these stamps, replacing those of the same keys, in one transaction.
 // Throws when the record cannot be written.
-void keepSentStamps(const QList<std::pair<QString, SleepLogFileStamp>>& stamps);
+void keepSentStamps(SQLite::Database& database, const QList<std::pair<QString, SleepLogFileStamp>>& stamps);
 
 }  // namespace nocturna

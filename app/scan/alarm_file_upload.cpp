@@ -26,10 +26,10 @@ namespace {
 
 QString alarmKey(const AlarmUpload& form) { return *form.alertDate + *form.sensorId; }
 
-QCoro::Task<std::optional<HttpReply>> submitAlarmData(std::vector<AlarmUpload> forms) {
-    const QString officeCode = require(AppContext::configuration().officeCode, "officeCode");
-    co_await refreshAccessToken();
-    co_return co_await iotSensor01Alart(officeCode, std::move(forms));
+QCoro::Task<std::optional<HttpReply>> submitAlarmData(ScanServices& services, std::vector<AlarmUpload> forms) {
+    const QString officeCode = require(services.context.configuration().officeCode, "officeCode");
+    co_await refreshAccessToken(services.cloud);
+    co_return co_await iotSensor01Alart(services.cloud, officeCode, std::move(forms));
 }
 
 // The alarm file read, decoded and parsed on a worker (ten thousand alarms
@@ -82,7 +82,7 @@ QString passedOverLine(const std::vector<ReadAlarm>& reads) {
 
 }  // namespace
 
-QCoro::Task<std::optional<DeliveryCount>> uploadNewAlarmsOf(QString path) {
+QCoro::Task<std::optional<DeliveryCount>> uploadNewAlarmsOf(ScanServices& services, QString path) {
     AlarmFileReading reading = co_await workerResult(QtConcurrent::run(&fileWorkers(), readAlarmFile, path));
     if (reading.fromShiftJis) {
         printConsoleLine(QStringLiteral("AlarmInfo Not utf8 decode with ShiftJIS"));
@@ -124,7 +124,7 @@ QCoro::Task<std::optional<DeliveryCount>> uploadNewAlarmsOf(QString path) {
             continue;
         }
         if (!storedKeys) {
-            storedKeys = sentKeysAmong(KeyTable::alarmDates, candidateKeys);
+            storedKeys = sentKeysAmong(services.context.database(), KeyTable::alarmDates, candidateKeys);
         }
         // The complete key is looked up, whatever order the elements come in.
         const QString key = alarmKey(read.form);
@@ -144,12 +144,12 @@ QCoro::Task<std::optional<DeliveryCount>> uploadNewAlarmsOf(QString path) {
         co_return count;
     }
     const int alarms = int(forms.size());
-    proveAlarmDatesWritable(keys);
+    proveAlarmDatesWritable(services.context.database(), keys);
     // Only alarms whose upload got a reply count as sent; the others stay
     // unrecorded and go again on the next scan.
-    const HttpFailureWatch uploadWatch;
-    if (co_await submitAlarmData(std::move(forms))) {
-        recordAcceptedKeys(KeyTable::alarmDates, keys);
+    const HttpFailureWatch uploadWatch(services.cloud.failureWatches);
+    if (co_await submitAlarmData(services, std::move(forms))) {
+        recordAcceptedKeys(services.context.database(), KeyTable::alarmDates, keys);
         count.sent += alarms;
     } else {
         count.failed += alarms;

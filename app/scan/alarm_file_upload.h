@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/scan/delivery_count.h"
+#include "app/scan/scan_services.h"
 
 #include <QString>
 
@@ -14,6 +15,6 @@ namespace nocturna {
 // them once the upload got a reply. Nothing when the file is not well-formed
 // XML or has another root; throws when the file cannot be read, the database
 // cannot be queried or the office code is missing.
-QCoro::Task<std::optional<DeliveryCount>> uploadNewAlarmsOf(QString path);
+QCoro::Task<std::optional<DeliveryCount>> uploadNewAlarmsOf(ScanServices& services, QString path);
 
 }  // namespace nocturna

@@ -1,15 +1,14 @@
 #include "app/scan/alarm_pass.h"
 
-#include "app/context/app_context.h"
 #include "app/documents/files_in_folder.h"
 #include "app/logs/log_files.h"
 #include "app/scan/alarm_file_upload.h"
 
 namespace nocturna {
 
-QCoro::Task<AlarmFolderPass> runAlarmPass() {
+QCoro::Task<AlarmFolderPass> runAlarmPass(ScanServices& services) {
     QString text = QStringLiteral("AlarmFolder scanning begin\n");
-    const std::optional<QString> folder = AppContext::prefs().getString(alarmFolderKey);
+    const std::optional<QString> folder = services.context.prefs().getString(alarmFolderKey);
     if (!folder) {
         writeLogEntry(text + QStringLiteral("AlarmFolder is null, scanning end."), category::alarmInfo);
         co_return AlarmFolderPass{.folderProblem = SyncFailure{.kind = SyncFailure::Kind::folderNotSet,
@@ -28,7 +27,7 @@ QCoro::Task<AlarmFolderPass> runAlarmPass() {
     writeLogEntry(text, category::alarmInfo);
     DeliveryCount& count = pass.count;
     for (const FoundFile& file : files) {
-        if (const std::optional<DeliveryCount> fileCount = co_await uploadNewAlarmsOf(file.path)) {
+        if (const std::optional<DeliveryCount> fileCount = co_await uploadNewAlarmsOf(services, file.path)) {
             count += *fileCount;
         } else {
             writeLogEntry(QStringLiteral("AlarmInfo skipped ") + file.listedPath +

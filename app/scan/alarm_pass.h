@@ -2,6 +2,7 @@
 
 #include "app/outcome/sync_failure.h"
 #include "app/scan/delivery_count.h"
+#include "app/scan/scan_services.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -17,6 +18,6 @@ struct AlarmFolderPass {
 
 // Processes every alarm-info file of the alarm folder. Throws when the folder
 // or a file cannot be read or the database cannot be queried.
-QCoro::Task<AlarmFolderPass> runAlarmPass();
+QCoro::Task<AlarmFolderPass> runAlarmPass(ScanServices& services);
 
 }  // namespace nocturna

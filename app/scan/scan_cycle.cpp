@@ -1,7 +1,6 @@
 #include "app/scan/scan_cycle.h"
 
 #include "app/cloud/cloud_api.h"
-#include "app/context/app_context.h"
 #include "app/documents/logged_name.h"
 #include "app/documents/sleep_log_files.h"
 #include "app/logs/log_categories.h"
@@ -17,7 +16,6 @@
 #include "app/record/sent_keys.h"
 #include "app/record/sent_sleep_log_stamps.h"
 #include "app/scan/alarm_pass.h"
-#include "app/scan/known_sensor_parameters.h"
 #include "app/scan/sleep_log_pass.h"
 #include "app/scan/state_pass.h"
 
@@ -27,14 +25,15 @@ namespace {
 // A sleep log unchanged for this long is taken as finished by its writer.
 constexpr int sleepLogSettleSeconds = 60;
 
-bool cycleRunning = false;
-
 class CycleGuard {
 public:
-    CycleGuard() { cycleRunning = true; }
-    ~CycleGuard() { cycleRunning = false; }
+    explicit CycleGuard(bool& running) : running_(running) { running_ = true; }
+    ~CycleGuard() { running_ = false; }
     CycleGuard(const CycleGuard&) = delete;
     CycleGuard& operator=(const CycleGuard&) = delete;
+
+private:
+    bool& running_;
 };
 
 QStringList keysOf(const QList<SleepLogFile>& files) {
@@ -50,10 +49,10 @@ QStringList keysOf(const QList<SleepLogFile>& files) {
 // since it was read for its upload; it is not sent again, as the cloud
 // already holds its night. The new look is kept, so that each change is told
 // once; files sent before their looks were kept get their first one quietly.
-QString changesAfterSending(const QList<SleepLogFile>& found, const QSet<QString>& sent) {
+QString changesAfterSending(SQLite::Database& record, const QList<SleepLogFile>& found, const QSet<QString>& sent) {
     QString lines;
     try {
-        const QHash<QString, SleepLogFileStamp> kept = sentStamps();
+        const QHash<QString, SleepLogFileStamp> kept = sentStamps(record);
         QList<std::pair<QString, SleepLogFileStamp>> renewed;
         for (const SleepLogFile& file : found) {
             const std::optional<SleepLogFileStamp> stamp =
@@ -70,7 +69,7 @@ QString changesAfterSending(const QList<SleepLogFile>& found, const QSet<QString
             }
             renewed.append({file.key, *stamp});
         }
-        keepSentStamps(renewed);
+        keepSentStamps(record, renewed);
     } catch (const std::exception& error) {
         lines += QStringLiteral("cannot check sent files for changes: ") + QString::fromUtf8(error.what()) + '\n';
     }
@@ -79,16 +78,17 @@ QString changesAfterSending(const QList<SleepLogFile>& found, const QSet<QString
 
 enum class NewSleepLogs { folderNotSet, none, found };
 
-QCoro::Task<NewSleepLogs> checkHasNewLog() {
+QCoro::Task<NewSleepLogs> checkHasNewLog(ScanServices& services) {
     QString text = QStringLiteral("LogFolder check new log begin\n");
-    const std::optional<QString> folder = AppContext::prefs().getString(logFolderKey);
+    const std::optional<QString> folder = services.context.prefs().getString(logFolderKey);
     if (!folder) {
         writeLogEntry(text + QStringLiteral("LogFolder is null, scanning end."), category::logsInfo);
         co_return NewSleepLogs::folderNotSet;
     }
+    SQLite::Database& record = services.context.database();
     const QList<SleepLogFile> files = listSleepLogFiles(*folder);
-    const QSet<QString> sent = sentKeysAmong(KeyTable::fileNames, keysOf(files));
-    text += changesAfterSending(files, sent);
+    const QSet<QString> sent = sentKeysAmong(record, KeyTable::fileNames, keysOf(files));
+    text += changesAfterSending(record, files, sent);
     for (const SleepLogFile& file : files) {
         if (!sent.contains(file.key)) {
             writeLogEntry(text + QStringLiteral("New LogsInfo found. ") + loggedName(file.key), category::logsInfo);
@@ -99,9 +99,9 @@ QCoro::Task<NewSleepLogs> checkHasNewLog() {
     co_return NewSleepLogs::none;
 }
 
-QCoro::Task<std::optional<HttpReply>> submitAnalysisData(std::vector<NightAnalysis> records) {
-    const QString officeCode = require(AppContext::configuration().officeCode, "officeCode");
-    co_return co_await iotSensor01Analysis(officeCode, std::move(records));
+QCoro::Task<std::optional<HttpReply>> submitAnalysisData(ScanServices& services, std::vector<NightAnalysis> records) {
+    const QString officeCode = require(services.context.configuration().officeCode, "officeCode");
+    co_return co_await iotSensor01Analysis(services.cloud, officeCode, std::move(records));
 }
 
 // When the files of this pass are ready for their analyses. File times are
@@ -116,45 +116,46 @@ SleepLogReadiness readinessOfPass(bool parametersMayLackSensors) {
 
 // The log-folder pass. Nothing when no log folder is set. After a failed
 // state step the parameters are those kept from an earlier pass.
-QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder(bool stateStepFailed) {
+QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder(ScanServices& services, bool stateStepFailed) {
     QString text = QStringLiteral("LogFolder scanning begin");
-    const std::optional<QString> folder = AppContext::prefs().getString(logFolderKey);
+    const std::optional<QString> folder = services.context.prefs().getString(logFolderKey);
     if (!folder) {
         writeLogEntry(text + QStringLiteral("LogFolder is null, scanning end."), category::logsInfo);
         co_return std::nullopt;
     }
+    SQLite::Database& record = services.context.database();
     const QList<SleepLogFile> found = listSleepLogFiles(*folder);
-    const QSet<QString> sent = sentKeysAmong(KeyTable::fileNames, keysOf(found));
+    const QSet<QString> sent = sentKeysAmong(record, KeyTable::fileNames, keysOf(found));
     QList<SleepLogFile> unsent;
     for (const SleepLogFile& file : found) {
         if (!sent.contains(file.key)) {
             unsent.append(file);
         }
     }
-    const QHash<QString, SleepLogFileStamp> looksAheadOfClock = keptLooksAheadOfClock();
+    const QHash<QString, SleepLogFileStamp> looksAheadOfClock = keptLooksAheadOfClock(record);
     // The analyses take what they need from the program as values, once per
     // pass; the clock is read per file. Named, not a braced temporary in the
     // awaited call: GCC 12 destroys such a temporary twice.
-    SleepLogPassInputs inputs{.parameterModels = knownSensorParameters(),
-                              .toSleepThreshold = AppContext::configuration().toSleepThreshold,
+    SleepLogPassInputs inputs{.parameterModels = services.memory.sensorParameters,
+                              .toSleepThreshold = services.context.configuration().toSleepThreshold,
                               .readiness = readinessOfPass(stateStepFailed),
                               .looksAheadOfClock = looksAheadOfClock};
     AnalysedSleepLogs analysed = co_await analyseSleepLogs(std::move(unsent), std::move(inputs));
     DeliveryCount count = analysed.count;
     const QStringList& keys = analysed.keys;
     text += analysed.logLines;
-    text += keepLooksOfPass(looksAheadOfClock, analysed.looksAheadOfClock);
+    text += keepLooksOfPass(record, looksAheadOfClock, analysed.looksAheadOfClock);
     writeLogEntry(text, category::logsInfo);
     if (analysed.records.empty()) {
         co_return count;
     }
     const int files = int(analysed.records.size());
-    proveFileNamesWritable(keys);
+    proveFileNamesWritable(record, keys);
     // The files count as sent only once the upload got a reply; otherwise they
     // stay new and go again next cycle.
-    const HttpFailureWatch uploadWatch;
-    if (co_await submitAnalysisData(std::move(analysed.records))) {
-        const KeysKept kept = recordAcceptedKeys(KeyTable::fileNames, keys);
+    const HttpFailureWatch uploadWatch(services.cloud.failureWatches);
+    if (co_await submitAnalysisData(services, std::move(analysed.records))) {
+        const KeysKept kept = recordAcceptedKeys(record, KeyTable::fileNames, keys);
         count.sent += files;
         // The record just refused the keys; writing the looks now would only
         // wait for the same lock again. A later pass keeps the look of each
@@ -163,7 +164,7 @@ QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder(bool stateStepFailed) 
             co_return count;
         }
         try {
-            keepSentStamps(analysed.stamps);
+            keepSentStamps(record, analysed.stamps);
         } catch (const std::exception& error) {
             // The files are recorded as sent; only a later change of them
             // would go unnoticed.
@@ -207,21 +208,21 @@ void logStop(const QString& text, const std::exception& error) {
     qCWarning(lcSync, "%s%s", qUtf8Printable(text), error.what());
 }
 
-QCoro::Task<ScanCycleReport> runCycleSteps() {
+QCoro::Task<ScanCycleReport> runCycleSteps(ScanServices& services) {
     ScanCycleReport report;
-    if (const std::optional<QString> damage = AppContext::databaseDamage()) {
+    if (const std::optional<QString> damage = services.context.databaseDamage()) {
         co_return stoppedByRecord(report, QStringLiteral("Alarm And Logs scanning refused: ") + *damage,
                                   damagedRecordNotice(recordFilePath()), *damage);
     }
     // The input folder the running step reads, to name it when it is gone.
     SyncFailure::Folder folderOfStep = SyncFailure::Folder::alarm;
     try {
-        moveKeptKeysIntoRecord();
-        AlarmFolderPass alarms = co_await runAlarmPass();
+        moveKeptKeysIntoRecord(services.context);
+        AlarmFolderPass alarms = co_await runAlarmPass(services);
         report.alarms = alarms.count;
         report.folderProblem = alarms.folderProblem;
         folderOfStep = SyncFailure::Folder::sleepLog;
-        const NewSleepLogs newLogs = co_await checkHasNewLog();
+        const NewSleepLogs newLogs = co_await checkHasNewLog(services);
         if (newLogs == NewSleepLogs::folderNotSet && !report.folderProblem) {
             report.folderProblem =
                 SyncFailure{.kind = SyncFailure::Kind::folderNotSet, .folder = SyncFailure::Folder::sleepLog};
@@ -233,7 +234,7 @@ QCoro::Task<ScanCycleReport> runCycleSteps() {
         report.foundNewSleepLogs = true;
         folderOfStep = SyncFailure::Folder::unnamed;
         writeLogEntry(QStringLiteral("Get StateInfo and Upload LogsInfo"), category::logsInfo);
-        co_await refreshAccessToken();
+        co_await refreshAccessToken(services.cloud);
     } catch (const RecordNotWritable& error) {
         const QString reason = QString::fromUtf8(error.what());
         co_return stoppedByRecord(report,
@@ -247,14 +248,14 @@ QCoro::Task<ScanCycleReport> runCycleSteps() {
     // The pass goes on with the parameters known so far when the state step fails.
     report.completed = true;
     try {
-        co_await runStatePass();
+        co_await runStatePass(services);
     } catch (const std::exception& error) {
         report.completed = false;
         report.failure = syncFailureOf(error, SyncFailure::Folder::state);
         qCWarning(lcSync, "the state step of the alarm-and-logs cycle failed: %s", error.what());
     }
     try {
-        if (const std::optional<DeliveryCount> count = co_await toScanLogFolder(!report.completed)) {
+        if (const std::optional<DeliveryCount> count = co_await toScanLogFolder(services, !report.completed)) {
             report.sleepLogs = *count;
         }
     } catch (const RecordNotWritable& error) {
@@ -273,11 +274,11 @@ QCoro::Task<ScanCycleReport> runCycleSteps() {
 
 // The cycle's steps, with its outcome kept for the window and, when it
 // delivered the new sleep logs it found, the toast that says so.
-QCoro::Task<ScanCycleReport> runCycle() {
-    const HttpFailureWatch watch;
-    ScanCycleReport report = co_await runCycleSteps();
+QCoro::Task<ScanCycleReport> runCycle(ScanServices& services) {
+    const HttpFailureWatch watch(services.cloud.failureWatches);
+    ScanCycleReport report = co_await runCycleSteps(services);
     const SyncOutcome outcome = cycleOutcome(report, watch.firstFailure(), watch.sawRetries());
-    SyncOutcomes::shared().record(SyncPass::alarmsAndLogs, outcome);
+    services.outcomes.record(SyncPass::alarmsAndLogs, outcome);
     if (announcesRegistration(report, outcome)) {
         Seams::toast().showText(QStringLiteral("登録しました。"));
     }
@@ -309,16 +310,16 @@ bool announcesRegistration(const ScanCycleReport& report, const SyncOutcome& out
     return report.foundNewSleepLogs && !outcome.failure;
 }
 
-QCoro::Task<ScanCycleReport> runScanCycle() {
-    if (cycleRunning) {
+QCoro::Task<ScanCycleReport> runScanCycle(ScanServices& services) {
+    if (services.memory.cycleRunning) {
         writeLogEntry(QStringLiteral("Alarm And Logs scanning skipped: the previous cycle is still running"),
                       category::logsInfo);
         co_return ScanCycleReport{};
     }
-    CycleGuard guard;
+    CycleGuard guard(services.memory.cycleRunning);
     const LoadingGuard overlay(Seams::toast());
     try {
-        co_return co_await runCycle();
+        co_return co_await runCycle(services);
     } catch (const std::exception& error) {
         qCCritical(lcSync, "the alarm-and-logs cycle ended with an unexpected error: %s", error.what());
     } catch (...) {

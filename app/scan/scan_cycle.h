@@ -3,6 +3,7 @@
 #include "app/outcome/sync_outcome.h"
 #include "app/outcome/sync_outcomes.h"
 #include "app/scan/delivery_count.h"
+#include "app/scan/scan_services.h"
 
 #include <QString>
 
@@ -45,8 +46,9 @@ bool announcesRegistration(const ScanCycleReport& report, const SyncOutcome& out
 // One alarm-and-logs scan cycle: new alarms, then, when the sleep-log folder
 // holds a file not yet sent, the sensors' parameters and the analyses of all
 // new files in one upload. Never throws; a cycle that falls due while another
-// runs is skipped. Every cycle that runs leaves its outcome in SyncOutcomes
+// runs is skipped. Every cycle that runs leaves its outcome with the
+// services' SyncOutcomes
 // and, when it delivered the new sleep logs it found, says so in a toast.
-QCoro::Task<ScanCycleReport> runScanCycle();
+QCoro::Task<ScanCycleReport> runScanCycle(ScanServices& services);
 
 }  // namespace nocturna

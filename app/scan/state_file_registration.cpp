@@ -2,11 +2,9 @@
 
 #include "app/cloud/cloud_api.h"
 #include "app/cloud/masked_json.h"
-#include "app/context/app_context.h"
 #include "app/documents/sensor_file_text.h"
 #include "app/documents/state_document.h"
 #include "app/payloads/sensor_registration.h"
-#include "app/scan/known_sensor_parameters.h"
 
 #include <optional>
 #include <stdexcept>
@@ -16,9 +14,9 @@
 namespace nocturna {
 namespace {
 
-SensorRegistration sensorForm(const SensorFields& sensor) {
+SensorRegistration sensorForm(const Configuration& config, const SensorFields& sensor) {
     SensorRegistration form;
-    form.officeCode = require(AppContext::configuration().officeCode, "officeCode");
+    form.officeCode = require(config.officeCode, "officeCode");
     form.sensorId = sensor.serialNumber;
     if (sensor.name) {
         form.sensorUname = sensor.name;
@@ -46,15 +44,15 @@ std::pair<QString, SensorParameters> registeredSensor(const nlohmann::ordered_js
     }
 }
 
-QCoro::Task<> submitStateData(std::vector<SensorRegistration> forms) {
-    const std::optional<HttpReply> reply = co_await iotSensor01Parameter(std::move(forms));
+QCoro::Task<> submitStateData(ScanServices& services, std::vector<SensorRegistration> forms) {
+    const std::optional<HttpReply> reply = co_await iotSensor01Parameter(services.cloud, std::move(forms));
     if (!reply) {
         throw std::runtime_error("the sensor registration got no reply");
     }
     if (!reply->body.is_array()) {
         throw std::runtime_error("the sensor registration reply is not a JSON array");
     }
-    auto& saved = knownSensorParameters();
+    auto& saved = services.memory.sensorParameters;
     for (const auto& entry : reply->body) {
         auto [id, model] = registeredSensor(entry, reply->body);
         saved.insert(id, std::move(model));
@@ -63,7 +61,7 @@ QCoro::Task<> submitStateData(std::vector<SensorRegistration> forms) {
 
 }  // namespace
 
-QCoro::Task<bool> registerSensorsOf(QString path) {
+QCoro::Task<bool> registerSensorsOf(ScanServices& services, QString path) {
     const std::optional<std::vector<SensorFields>> sensors =
         readSensors(readSensorFile(path, QStringLiteral("StateInfo Not utf8 decode with ShiftJIS")));
     if (!sensors) {
@@ -72,10 +70,10 @@ QCoro::Task<bool> registerSensorsOf(QString path) {
     std::vector<SensorRegistration> forms;
     forms.reserve(sensors->size());
     for (const SensorFields& sensor : *sensors) {
-        forms.push_back(sensorForm(sensor));
+        forms.push_back(sensorForm(services.context.configuration(), sensor));
     }
     if (!forms.empty()) {
-        co_await submitStateData(std::move(forms));
+        co_await submitStateData(services, std::move(forms));
     }
     co_return true;
 }

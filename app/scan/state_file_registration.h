@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/scan/scan_services.h"
+
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -10,6 +12,6 @@ namespace nocturna {
 // cloud service returns for them. False when the file is not well-formed XML
 // or has another root; throws when the file cannot be read, the office code is
 // missing or the registration fails.
-QCoro::Task<bool> registerSensorsOf(QString path);
+QCoro::Task<bool> registerSensorsOf(ScanServices& services, QString path);
 
 }  // namespace nocturna

@@ -1,7 +1,6 @@
 #include "app/scan/state_pass.h"
 
 #include "app/cloud/cloud_api.h"
-#include "app/context/app_context.h"
 #include "app/documents/files_in_folder.h"
 #include "app/logs/log_categories.h"
 #include "app/logs/log_files.h"
@@ -9,7 +8,6 @@
 #include "app/outcome/sync_outcome.h"
 #include "app/outcome/sync_outcomes.h"
 #include "app/record/kept_parameters.h"
-#include "app/scan/known_sensor_parameters.h"
 #include "app/scan/state_file_registration.h"
 
 namespace nocturna {
@@ -19,14 +17,14 @@ constexpr SyncFailure::Folder stateFolder = SyncFailure::Folder::state;
 
 enum class StateFolderScan { folderNotSet, noStateFile, scanned };
 
-QCoro::Task<StateFolderScan> toScanStateFolder() {
+QCoro::Task<StateFolderScan> toScanStateFolder(ScanServices& services) {
     QString text = QStringLiteral("StateFolder scanning begin\n");
-    const std::optional<QString> folder = AppContext::prefs().getString(stateFolderKey);
+    const std::optional<QString> folder = services.context.prefs().getString(stateFolderKey);
     if (!folder) {
         writeLogEntry(text + QStringLiteral("StateFolder is null, scanning end."), category::stateInfo);
         co_return StateFolderScan::folderNotSet;
     }
-    co_await refreshAccessToken();
+    co_await refreshAccessToken(services.cloud);
     text += QStringLiteral("-> ") + *folder;
     const QList<FoundFile> files = filesEndingWith(*folder, QStringLiteral("NemuriScanStateInfo.xml"));
     for (const FoundFile& file : files) {
@@ -37,7 +35,7 @@ QCoro::Task<StateFolderScan> toScanStateFolder() {
     }
     writeLogEntry(text, category::stateInfo);
     for (const FoundFile& file : files) {
-        if (!co_await registerSensorsOf(file.path)) {
+        if (!co_await registerSensorsOf(services, file.path)) {
             writeLogEntry(QStringLiteral("StateInfo skipped ") + file.listedPath +
                               QStringLiteral(": not a readable state-info document"),
                           category::stateInfo);
@@ -48,9 +46,9 @@ QCoro::Task<StateFolderScan> toScanStateFolder() {
 
 // A record that cannot keep them costs only the next restart's knowledge of
 // them; the pass itself went through.
-void keepParametersOfThisPass() {
+void keepParametersOfThisPass(ScanServices& services) {
     try {
-        keepSensorParameters(knownSensorParameters());
+        keepSensorParameters(services.context.database(), services.memory.sensorParameters);
     } catch (const std::exception& error) {
         writeLogEntry(QStringLiteral("StateFolder parameters not kept: ") + QString::fromUtf8(error.what()),
                       category::stateInfo);
@@ -68,15 +66,15 @@ SyncFailure failureOfPass(const std::exception& error, const HttpFailureWatch& w
 
 }  // namespace
 
-QCoro::Task<bool> runStatePass() {
-    const HttpFailureWatch watch;
+QCoro::Task<bool> runStatePass(ScanServices& services) {
+    const HttpFailureWatch watch(services.cloud.failureWatches);
     StateFolderScan scan = StateFolderScan::folderNotSet;
     try {
-        scan = co_await toScanStateFolder();
+        scan = co_await toScanStateFolder(services);
     } catch (const std::exception& error) {
         writeLogEntry(QStringLiteral("StateFolder scanning failed: ") + QString::fromUtf8(error.what()),
                       category::stateInfo);
-        SyncOutcomes::shared().record(SyncPass::stateInfo, outcomeNow(failureOfPass(error, watch)));
+        services.outcomes.record(SyncPass::stateInfo, outcomeNow(failureOfPass(error, watch)));
         throw;
     }
     std::optional<SyncFailure> folderProblem;
@@ -87,17 +85,17 @@ QCoro::Task<bool> runStatePass() {
     }
     SyncOutcome outcome = outcomeNow(folderProblem);
     outcome.afterRetries = !folderProblem && watch.sawRetries();
-    SyncOutcomes::shared().record(SyncPass::stateInfo, outcome);
+    services.outcomes.record(SyncPass::stateInfo, outcome);
     const bool ran = scan != StateFolderScan::folderNotSet;
     if (ran) {
-        keepParametersOfThisPass();
+        keepParametersOfThisPass(services);
     }
     co_return ran;
 }
 
-QCoro::Task<> runUnattendedStatePass() {
+QCoro::Task<> runUnattendedStatePass(ScanServices& services) {
     try {
-        co_await runStatePass();
+        co_await runStatePass(services);
     } catch (const std::exception& error) {
         // Logged by the pass in the day's log; a pass nobody waits for ends
         // here, so the error log is told as well.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/scan/scan_services.h"
+
 #include <qcoro/qcorotask.h>
 
 namespace nocturna {
@@ -7,12 +9,13 @@ namespace nocturna {
 // One pass over the state folder: refreshes the access token, then registers
 // the sensors of every state-info file in it. False when no state folder is
 // set; throws when the folder or a file cannot be read or a registration
-// fails (after logging why). Every pass leaves its outcome in SyncOutcomes.
-QCoro::Task<bool> runStatePass();
+// fails (after logging why). Every pass leaves its outcome with the
+// services' SyncOutcomes.
+QCoro::Task<bool> runStatePass(ScanServices& services);
 
 // A pass whose starter does not wait for it (a timer's, the one after a
 // login): its failure, which the pass logged, goes to the error log too and
 // never reaches the starter.
-QCoro::Task<> runUnattendedStatePass();
+QCoro::Task<> runUnattendedStatePass(ScanServices& services);
 
 }  // namespace nocturna

@@ -123,7 +123,7 @@ QString resolveBaseUrl(const std::optional<QString>& option) {
     return url;
 }
 
-void storeFolderOptions(const CommandLine& commandLine) {
+void storeFolderOptions(const AppContext& context, const CommandLine& commandLine) {
     const std::pair<const std::optional<QString>&, const QString&> inputFolders[] = {
         {commandLine.stateFolder, stateFolderKey},
         {commandLine.alarmFolder, alarmFolderKey},
@@ -131,11 +131,11 @@ void storeFolderOptions(const CommandLine& commandLine) {
     };
     for (const auto& [value, key] : inputFolders) {
         if (value) {
-            storeInputFolder(key, *value);
+            storeInputFolder(context, key, *value);
         }
     }
     if (commandLine.localLogFolder) {
-        changeLocalLogFolder(*commandLine.localLogFolder);
+        changeLocalLogFolder(context, *commandLine.localLogFolder);
     }
 }
 

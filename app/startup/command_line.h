@@ -7,6 +7,8 @@
 
 namespace nocturna {
 
+class AppContext;
+
 // What the command line asks for.
 struct CommandLine {
     bool once = false;
@@ -39,7 +41,8 @@ QString commandLineHelp();
 QString resolveBaseUrl(const std::optional<QString>& option);
 
 // Stores the folders given on the command line through the settings page's
-// own calls. Throws FolderRefused for a folder that was not taken.
-void storeFolderOptions(const CommandLine& commandLine);
+// own calls, in the preferences of `context`. Throws FolderRefused for a
+// folder that was not taken.
+void storeFolderOptions(const AppContext& context, const CommandLine& commandLine);
 
 }  // namespace nocturna

@@ -1,12 +1,10 @@
 #include "app/startup/once_run.h"
 
 #include "app/cloud/cloud_api.h"
-#include "app/context/app_context.h"
 #include "app/logs/log_categories.h"
 #include "app/logs/log_files.h"
 #include "app/scan/scan_cycle.h"
 #include "app/scan/state_pass.h"
-#include "app/startup/scan_timers.h"
 #include "app/startup/startup_sequence.h"
 
 #include <cstdio>
@@ -26,26 +24,26 @@ QByteArray cycleEnding(const ScanCycleReport& cycle) {
     return "; the cycle stopped early (see the log files)";
 }
 
-QCoro::Task<bool> logIn() {
-    const Configuration& config = AppContext::configuration();
+QCoro::Task<bool> logIn(Runtime& runtime) {
+    const Configuration& config = runtime.context.configuration();
     const QString id = require(config.id, "id");
     const QString pw = require(config.pw, "pw");
-    if (!co_await getToken(id, pw)) {
+    if (!co_await getToken(runtime.cloud, id, pw)) {
         std::fprintf(stderr, "login failed: the cloud service gave no token (see the error log)\n");
         co_return false;
     }
     co_return true;
 }
 
-QCoro::Task<int> runOnceSteps() {
+QCoro::Task<int> runOnceSteps(Runtime& runtime) {
     try {
-        runStartup(Scheduling::once);
+        runStartup(runtime, Scheduling::once);
     } catch (const std::exception& error) {
         report("start-up failed", error);
         co_return 1;
     }
     try {
-        if (!co_await logIn()) {
+        if (!co_await logIn(runtime)) {
             co_return 1;
         }
     } catch (const std::exception& error) {
@@ -54,12 +52,12 @@ QCoro::Task<int> runOnceSteps() {
     }
     int status = 0;
     try {
-        co_await runStatePass();
+        co_await runStatePass(runtime.services);
     } catch (const std::exception& error) {
         report("state-info pass failed", error);
         status = 1;
     }
-    const ScanCycleReport cycle = co_await runScanCycle();
+    const ScanCycleReport cycle = co_await runScanCycle(runtime.services);
     const QByteArray waiting =
         cycle.sleepLogs.waiting > 0 ? QByteArray(", ") + QByteArray::number(cycle.sleepLogs.waiting) + " waiting" : "";
     std::fprintf(stderr, "alarms: %d sent, %d skipped, %d failed; sleep logs: %d sent, %d skipped, %d failed%s%s\n",
@@ -73,10 +71,10 @@ QCoro::Task<int> runOnceSteps() {
 
 }  // namespace
 
-QCoro::Task<int> runOnce() {
+QCoro::Task<int> runOnce(Runtime& runtime) {
     int exitCode = 1;
     try {
-        exitCode = co_await runOnceSteps();
+        exitCode = co_await runOnceSteps(runtime);
     } catch (const std::exception& error) {
         qCCritical(lcSync, "the run ended with an unexpected error: %s", error.what());
     } catch (...) {

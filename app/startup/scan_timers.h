@@ -1,5 +1,12 @@
 #pragma once
 
+#include "app/scan/scan_services.h"
+#include "app/tasks/task_group.h"
+
+#include <QString>
+
+#include <memory>
+
 class QTimer;
 
 namespace nocturna {
@@ -9,26 +16,40 @@ namespace nocturna {
 // uploading when the process ends.
 enum class Scheduling { periodic, once };
 
-// The alarm-and-logs, state-info and disk-space timers the start-up arms.
-// They live on the event-loop thread until the process ends.
+// The alarm-and-logs, state-info and disk-space timers the start-up arms,
+// and the passes their ticks started. Lives on the event-loop thread; its
+// passes end with it.
 class ScanTimers {
 public:
+    explicit ScanTimers(ScanServices& services);
+    ~ScanTimers();
+    ScanTimers(const ScanTimers&) = delete;
+    ScanTimers& operator=(const ScanTimers&) = delete;
+
     // Checks the timer settings of the configuration (throws StartupError
     // when one is invalid), runs the disk-space check once and, when
     // periodic, arms the timers.
-    static void arm(Scheduling scheduling);
+    void arm(Scheduling scheduling);
 
     // Timer ticks, reachable without waiting for the timers.
-    static void alarmAndLogsTick();
-    static void stateInfoTick();
-    static void diskSpaceTick();
+    void alarmAndLogsTick();
+    void stateInfoTick();
+    void diskSpaceTick();
 
-    static QTimer* alarmAndLogsTimer();
-    static QTimer* stateInfoTimer();
-    static QTimer* diskSpaceTimer();
+    QTimer* alarmAndLogsTimer() const { return alarmAndLogs_.get(); }
+    QTimer* stateInfoTimer() const { return stateInfo_.get(); }
+    QTimer* diskSpaceTimer() const { return diskSpace_.get(); }
 
-    // Stops and drops the timers so a test can start the sequence afresh.
-    static void resetForTests();
+private:
+    std::unique_ptr<QTimer> periodicTimer(std::chrono::minutes period, void (ScanTimers::*tick)());
+    template <typename StartScan>
+    void scanTick(const QString& text, SyncPass pass, StartScan startScan);
+
+    ScanServices& services_;
+    TaskGroup passes_;
+    std::unique_ptr<QTimer> alarmAndLogs_;
+    std::unique_ptr<QTimer> stateInfo_;
+    std::unique_ptr<QTimer> diskSpace_;
 };
 
 }  // namespace nocturna

@@ -10,7 +10,6 @@
 #include "app/record/kept_parameters.h"
 #include "app/record/record_file.h"
 #include "app/record/sent_keys.h"
-#include "app/scan/known_sensor_parameters.h"
 #include "app/startup/startup_error.h"
 #include "app/startup/sync_config_file.h"
 
@@ -31,8 +30,8 @@ struct OpenedRecord {
     std::optional<QString> damage;
 };
 
-OpenedRecord openRecord(const QString& path) {
-    const bool tablesExpected = recordTablesExpected(path);
+OpenedRecord openRecord(const Preferences& prefs, const QString& path) {
+    const bool tablesExpected = recordTablesExpected(prefs, path);
     if (tablesExpected && !QFileInfo::exists(path)) {
         // Created afresh it would look like a first start and every item would go again.
         return {nullptr,
@@ -57,8 +56,8 @@ OpenedRecord openRecord(const QString& path) {
 
 }  // namespace
 
-LoginCredentials loginCredentials() {
-    const QString path = AppContext::configPath();
+LoginCredentials loginCredentials(const AppContext& context) {
+    const QString path = context.configPath();
     QFile file(path);
     try {
         if (!file.open(QIODevice::ReadOnly)) {
@@ -72,14 +71,14 @@ LoginCredentials loginCredentials() {
                           QStringLiteral(" cannot be used now: ") + QString::fromUtf8(error.what()),
                       category::configurationInfo);
     }
-    const Configuration& config = AppContext::configuration();
+    const Configuration& config = context.configuration();
     return {require(config.id, "id"), require(config.pw, "pw")};
 }
 
-void chooseLocalLogsFolder() {
+void chooseLocalLogsFolder(const AppContext& context) {
     QString text = QStringLiteral("Inti local logs folder...\n");
     QString folder;
-    if (const std::optional<QString> stored = AppContext::prefs().getString(localLogFolderKey)) {
+    if (const std::optional<QString> stored = context.prefs().getString(localLogFolderKey)) {
         folder = *stored;
     } else {
         try {
@@ -110,8 +109,8 @@ void prepareLocalLogsFolder() {
 
 namespace {
 
-Configuration loadConfiguration() {
-    const QString path = AppContext::configPath();
+Configuration loadConfiguration(const AppContext& context) {
+    const QString path = context.configPath();
     const QString text = QStringLiteral("Application lunched\n") + QStringLiteral("to loading configuration...\n");
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -144,7 +143,7 @@ Configuration loadConfiguration() {
     }
 }
 
-void openRecordAtStart() {
+void openRecordAtStart(AppContext& context) {
     Platform& platform = Seams::platform();
     QString text = QStringLiteral("Inti database...\n");
     bool succeeded = true;
@@ -159,20 +158,20 @@ void openRecordAtStart() {
     }
     const QString path = QDir(baseFolder).filePath(QStringLiteral("nocturna.db"));
     try {
-        OpenedRecord record = openRecord(path);
+        OpenedRecord record = openRecord(context.prefs(), path);
         if (record.damage) {
-            AppContext::setDatabaseDamage(*record.damage);
+            context.setDatabaseDamage(*record.damage);
             writeLogEntry(
                 text + QStringLiteral("database damaged:\n") + *record.damage + QStringLiteral("\nInit Failed!"),
                 category::configurationError);
             return;
         }
-        AppContext::setDatabase(std::move(record.database));
-        text += QStringLiteral("database: ") + QString::number(AppContext::countDatabaseOpening()) + ' ' +
+        context.setDatabase(std::move(record.database));
+        text += QStringLiteral("database: ") + QString::number(context.countDatabaseOpening()) + ' ' +
                 platform.join(baseFolder, QStringLiteral("nocturna.db")) + '\n';
     } catch (const std::exception& error) {
         const QString reason = QString::fromUtf8(error.what());
-        AppContext::setDatabase(nullptr, reason);
+        context.setDatabase(nullptr, reason);
         Seams::toast().showText(QStringLiteral("openDatabase error\n") + reason);
         text += QStringLiteral("openDatabase error:\n") + reason + '\n';
         succeeded = false;
@@ -183,25 +182,25 @@ void openRecordAtStart() {
         writeLogEntry(text + QStringLiteral("Init Failed!"), category::configurationError);
     }
     try {
-        createRecordTables();
+        createRecordTables(context.database());
     } catch (const std::exception& error) {
         qCWarning(lcDatabase, "creating the tables of %s failed: %s", qUtf8Printable(path), error.what());
         return;
     }
     try {
-        markRecordTablesCreated(path);
+        markRecordTablesCreated(context.prefs(), path);
     } catch (const std::exception& error) {
         // Only the emptied-file check is weakened; the record itself is sound.
         qCWarning(lcDatabase, "cannot remember that %s holds its tables: %s", qUtf8Printable(path), error.what());
     }
 }
 
-void loadKeptParameters() {
-    if (!AppContext::hasDatabase()) {
+void loadKeptParameters(Runtime& runtime) {
+    if (!runtime.context.hasDatabase()) {
         return;
     }
     try {
-        knownSensorParameters() = keptSensorParameters();
+        runtime.memory.sensorParameters = keptSensorParameters(runtime.context.database());
     } catch (const std::exception& error) {
         writeLogEntry(QStringLiteral("Kept sensor parameters not read: ") + QString::fromUtf8(error.what()),
                       category::configurationError);
@@ -210,26 +209,27 @@ void loadKeptParameters() {
 
 }  // namespace
 
-void runStartup(Scheduling scheduling) {
-    setErrorAppendix(rateLimitedDiagnostics());
-    if (!AppContext::hasPrefs()) {
+void runStartup(Runtime& runtime, Scheduling scheduling) {
+    AppContext& context = runtime.context;
+    setErrorAppendix(rateLimitedDiagnostics(context, runtime.cloud));
+    if (!context.hasPrefs()) {
         try {
-            AppContext::setPrefs(Preferences::openUserStore());
+            context.setPrefs(Preferences::openUserStore());
         } catch (const std::exception& error) {
             throw StartupError::preferenceStore(error);
         }
     }
-    chooseLocalLogsFolder();
-    AppContext::setConfiguration(loadConfiguration());
-    CloudClient::shared().loginRenewal.setCredentialSource(&loginCredentials);
+    chooseLocalLogsFolder(context);
+    context.setConfiguration(loadConfiguration(context));
+    runtime.cloud.loginRenewal.setCredentialSource([&context] { return loginCredentials(context); });
     try {
-        writeSyncConfigFile();
+        writeSyncConfigFile(context);
     } catch (const std::exception& error) {
         throw StartupError::syncFileNotWritten(error);
     }
-    openRecordAtStart();
-    loadKeptParameters();
-    ScanTimers::arm(scheduling);
+    openRecordAtStart(context);
+    loadKeptParameters(runtime);
+    runtime.timers.arm(scheduling);
 }
 
 }  // namespace nocturna

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/cloud/login_renewal.h"
+#include "app/startup/runtime.h"
 #include "app/startup/scan_timers.h"
 
 namespace nocturna {
@@ -8,11 +9,11 @@ namespace nocturna {
 // The start-up sequence: preferences, local log folder, configuration, sync
 // file, database, timers (the disk-space check runs once either way). Throws
 // StartupError when a step fails.
-void runStartup(Scheduling scheduling = Scheduling::periodic);
+void runStartup(Runtime& runtime, Scheduling scheduling = Scheduling::periodic);
 
 // Chooses, creates and tidies the local log folder, then logs it. Done at
 // once, so that a change of folder can be undone when it throws.
-void chooseLocalLogsFolder();
+void chooseLocalLogsFolder(const AppContext& context);
 // Creates the folder named by localLogsFolderPath when it is missing (its
 // last level only) and prepares its log files, without an entry. Throws
 // StartupError.
@@ -22,6 +23,6 @@ void prepareLocalLogsFolder();
 // so that a password the integrator corrected is used without a restart;
 // the values read at start when the file cannot be used now (said in the
 // log). Throws when neither holds them.
-LoginCredentials loginCredentials();
+LoginCredentials loginCredentials(const AppContext& context);
 
 }  // namespace nocturna

@@ -12,12 +12,12 @@
 namespace nocturna {
 namespace {
 
-void rewriteSyncFile() {
-    if (!AppContext::hasConfiguration()) {
+void rewriteSyncFile(const AppContext& context) {
+    if (!context.hasConfiguration()) {
         return;
     }
     try {
-        writeSyncConfigFile();
+        writeSyncConfigFile(context);
     } catch (const std::exception& error) {
         qCWarning(lcFolders, "folder settings: writing the sync configuration file failed: %s", error.what());
     }
@@ -25,10 +25,10 @@ void rewriteSyncFile() {
 
 // A folder that cannot hold the log files must not stay chosen: the next
 // start would fail on it.
-void restoreLocalLogFolder(const std::optional<QString>& previousPath, const std::optional<QString>& previousStored) {
+void restoreLocalLogFolder(Preferences& prefs, const std::optional<QString>& previousPath,
+                           const std::optional<QString>& previousStored) {
     setLocalLogsFolderPath(previousPath);
     try {
-        Preferences& prefs = AppContext::prefs();
         if (previousStored) {
             prefs.setString(localLogFolderKey, *previousStored);
         } else {
@@ -41,19 +41,19 @@ void restoreLocalLogFolder(const std::optional<QString>& previousPath, const std
 
 }  // namespace
 
-void storeInputFolder(const QString& key, const QString& folder) {
+void storeInputFolder(const AppContext& context, const QString& key, const QString& folder) {
     try {
-        AppContext::prefs().setString(key, folder);
+        context.prefs().setString(key, folder);
     } catch (const std::exception& error) {
         throw FolderRefused(QStringLiteral("the folder %1 was not stored: %2")
                                 .arg(folder, QString::fromUtf8(error.what()))
                                 .toStdString());
     }
-    rewriteSyncFile();
+    rewriteSyncFile(context);
 }
 
-void changeLocalLogFolder(const QString& folder) {
-    Preferences& prefs = AppContext::prefs();
+void changeLocalLogFolder(const AppContext& context, const QString& folder) {
+    Preferences& prefs = context.prefs();
     const std::optional<QString> previousPath =
         hasLocalLogsFolderPath() ? std::optional(localLogsFolderPath()) : std::nullopt;
     const std::optional<QString> previousStored = prefs.getString(localLogFolderKey);
@@ -61,12 +61,12 @@ void changeLocalLogFolder(const QString& folder) {
         setLocalLogsFolderPath(folder);
         prefs.setString(localLogFolderKey, folder);
         if (previousPath) {
-            chooseLocalLogsFolder();
+            chooseLocalLogsFolder(context);
         } else {
             prepareLocalLogsFolder();
         }
     } catch (const std::exception& error) {
-        restoreLocalLogFolder(previousPath, previousStored);
+        restoreLocalLogFolder(prefs, previousPath, previousStored);
         throw FolderRefused(QStringLiteral("the log folder %1 was not taken: %2")
                                 .arg(folder, QString::fromUtf8(error.what()))
                                 .toStdString());

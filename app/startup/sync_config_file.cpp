@@ -15,13 +15,13 @@ namespace {
 
 constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
-std::string storedFolder(const QString& key) {
-    return AppContext::prefs().getString(key).value_or(QString()).toStdString();
+std::string storedFolder(const Preferences& prefs, const QString& key) {
+    return prefs.getString(key).value_or(QString()).toStdString();
 }
 
 }  // namespace
 
-void writeSyncConfigFile() {
+void writeSyncConfigFile(const AppContext& context) {
     Platform& platform = Seams::platform();
     if (!platform.isWindows()) {
         return;
@@ -39,10 +39,11 @@ void writeSyncConfigFile() {
     }
     file.close();
 
-    nlohmann::ordered_json content = AppContext::configuration().toJson();
-    content["stateFolder"] = storedFolder(stateFolderKey);
-    content["alarmFolder"] = storedFolder(alarmFolderKey);
-    content["logFolder"] = storedFolder(logFolderKey);
+    nlohmann::ordered_json content = context.configuration().toJson();
+    const Preferences& prefs = context.prefs();
+    content["stateFolder"] = storedFolder(prefs, stateFolderKey);
+    content["alarmFolder"] = storedFolder(prefs, alarmFolderKey);
+    content["logFolder"] = storedFolder(prefs, logFolderKey);
 
     // A failed final write is not reported: the previous content stays.
     file.setPermissions(ownerOnly);

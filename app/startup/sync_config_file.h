@@ -2,10 +2,12 @@
 
 namespace nocturna {
 
+class AppContext;
+
 // On Windows, writes the configuration and the three input folders as one
 // compact JSON object to "%USERPROFILE%\.sensorSyncConfig", readable by its
 // owner only (it holds the password). Throws when USERPROFILE is not set or
 // the file cannot be created.
-void writeSyncConfigFile();
+void writeSyncConfigFile(const AppContext& context);
 
 }  // namespace nocturna

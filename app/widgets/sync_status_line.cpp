@@ -6,7 +6,7 @@
 
 namespace nocturna {
 
-SyncStatusLine::SyncStatusLine(QWidget* parent) : QLabel(parent) {
+SyncStatusLine::SyncStatusLine(const SyncOutcomes& outcomes, QWidget* parent) : QLabel(parent), outcomes_(outcomes) {
     setObjectName(QStringLiteral("syncStatusLine"));
     setAlignment(Qt::AlignCenter);
     setWordWrap(true);
@@ -16,7 +16,7 @@ SyncStatusLine::SyncStatusLine(QWidget* parent) : QLabel(parent) {
     QPalette colours = palette();
     colours.setColor(QPalette::WindowText, QColor(90, 90, 90));
     setPalette(colours);
-    connect(&SyncOutcomes::shared(), &SyncOutcomes::recorded, this, &SyncStatusLine::refresh);
+    connect(&outcomes_, &SyncOutcomes::recorded, this, &SyncStatusLine::refresh);
     refresh();
 }
 
@@ -26,7 +26,7 @@ void SyncStatusLine::resizeEvent(QResizeEvent* event) {
 }
 
 void SyncStatusLine::refresh() {
-    const SyncOutcomes& outcomes = SyncOutcomes::shared();
+    const SyncOutcomes& outcomes = outcomes_;
     status_ = syncStatusText(outcomes.last(SyncPass::alarmsAndLogs), outcomes.last(SyncPass::stateInfo),
                              {.cycle = outcomes.fromEarlierRun(SyncPass::alarmsAndLogs),
                               .statePass = outcomes.fromEarlierRun(SyncPass::stateInfo)});

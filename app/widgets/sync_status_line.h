@@ -4,6 +4,8 @@
 
 namespace nocturna {
 
+class SyncOutcomes;
+
 // The small status under the sync button: when the last alarm-and-logs cycle
 // and the last state pass ended, and how. It follows every outcome recorded
 // and shows the stored ones after a restart.
@@ -11,7 +13,7 @@ class SyncStatusLine : public QLabel {
     Q_OBJECT
 
 public:
-    explicit SyncStatusLine(QWidget* parent = nullptr);
+    explicit SyncStatusLine(const SyncOutcomes& outcomes, QWidget* parent = nullptr);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -24,6 +26,7 @@ private:
     // hinted lines, would cut off the last.
     void fit();
 
+    const SyncOutcomes& outcomes_;
     QString status_;
 };
 

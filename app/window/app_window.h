@@ -7,6 +7,7 @@ class QStackedWidget;
 
 namespace nocturna {
 
+class AppContext;
 class ToastOverlay;
 
 // The one frameless window: a stack of pages with the toast layer above
@@ -16,7 +17,8 @@ class AppWindow : public QWidget {
     Q_OBJECT
 
 public:
-    AppWindow();
+    // The settings page it opens stores its folders in `context`.
+    explicit AppWindow(const AppContext& context);
     ~AppWindow() override;
 
     // Puts the permanent main page at the bottom of the stack.
@@ -27,6 +29,7 @@ public:
     const std::shared_ptr<ToastOverlay>& toast() const { return toast_; }
 
 private:
+    const AppContext& context_;
     QStackedWidget* pages_;
     std::shared_ptr<ToastOverlay> toast_;
 };

@@ -9,6 +9,7 @@
 
 #include "app/pages/main_page.h"
 #include "app/platform/seams.h"
+#include "app/startup/runtime.h"
 #include "app/widgets/app_texts.h"
 #include "app/widgets/folder_dialog_picker.h"
 #include "app/widgets/toast_overlay.h"
@@ -39,10 +40,10 @@ std::unique_ptr<InstanceLock>& heldLock() {
 
 }  // namespace
 
-AppWindow* Application::start(WindowStart windowStart) {
+AppWindow* Application::start(Runtime& runtime, WindowStart windowStart) {
     useJapaneseUiFont();
     // The window lives until the process ends, like the main page in it.
-    auto* window = new AppWindow;
+    auto* window = new AppWindow(runtime.context);
     Seams::setToast(window->toast());
     Seams::setFolderPicker(std::make_shared<FolderDialogPicker>(window));
     setUpWindow(*window, windowStart);
@@ -51,7 +52,7 @@ AppWindow* Application::start(WindowStart windowStart) {
     }
     // The main page comes after the window is up, so that a failed login's
     // dialog opens over a visible window.
-    window->setHomePage(new MainPage);
+    window->setHomePage(new MainPage(runtime));
     return window;
 }
 

@@ -3,6 +3,7 @@
 namespace nocturna {
 
 class AppWindow;
+struct Runtime;
 enum class WindowStart;
 
 // How a start with a window stands against another instance of this user.
@@ -21,7 +22,7 @@ class Application {
 public:
     // Creates the window, installs its toast layer and folder picker, sets
     // the window up and shows the main page. Later starts bring it forward.
-    static AppWindow* start(WindowStart windowStart);
+    static AppWindow* start(Runtime& runtime, WindowStart windowStart);
     static InstanceClaim claimSingleInstance();
     // Gives up the claim: the lock is freed and later starts are no longer
     // answered, so a start made meanwhile comes up on its own.

@@ -4,7 +4,7 @@
 
 namespace nocturna::bench {
 
-QCoro::Task<CycleFigures> measureOneCycle(int heartbeatMs) {
+QCoro::Task<CycleFigures> measureOneCycle(ScanServices& services, int heartbeatMs) {
     CycleFigures figures;
     figures.peakRestarted = restartPeakResident();
     figures.residentBeforeKib = residentKib();
@@ -15,7 +15,7 @@ QCoro::Task<CycleFigures> measureOneCycle(int heartbeatMs) {
     wall.start();
     // The task runs at once up to its first wait: that stretch is inside the
     // heartbeat's first gap.
-    figures.report = co_await runScanCycle();
+    figures.report = co_await runScanCycle(services);
     figures.wallSeconds = double(wall.nsecsElapsed()) / 1e9;
     heartbeat.stop();
     const CpuSeconds cpuAfter = cpuSecondsSoFar();

@@ -21,8 +21,8 @@ struct CycleFigures {
     bool peakRestarted = false;
 };
 
-// Runs one real runScanCycle() on the event loop, with a heartbeat of
+// Runs one real cycle of the run's passes on the event loop, with a heartbeat of
 // `heartbeatMs` beside it from the moment the cycle starts until it ends.
-QCoro::Task<CycleFigures> measureOneCycle(int heartbeatMs);
+QCoro::Task<CycleFigures> measureOneCycle(ScanServices& services, int heartbeatMs);
 
 }  // namespace nocturna::bench

@@ -106,8 +106,9 @@ QCoro::Task<int> runPassStall(PassOptions options) {
     const QString tree = options.tree ? *options.tree : writeTree(options, work.filePath(QStringLiteral("tree")));
     const SampleTreeContents contents = readSampleTreeContents(tree);
     const std::unique_ptr<StandinCloud> standin = startStandin(options, tree, work);
-    co_await startProgramAsOnce(work.filePath(QStringLiteral("home")), standin->baseUrl(), tree);
-    const CycleFigures cycle = co_await measureOneCycle(options.heartbeatMs);
+    Runtime runtime;
+    co_await startProgramAsOnce(runtime, work.filePath(QStringLiteral("home")), standin->baseUrl(), tree);
+    const CycleFigures cycle = co_await measureOneCycle(runtime.services, options.heartbeatMs);
     const QStringList faults = deliveryFaults(cycle.report, contents,
                                               readReceivedItems(work.filePath(QStringLiteral("standin-record.jsonl"))));
     printFigures(options, contents, cycle, faults);

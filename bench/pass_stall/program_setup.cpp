@@ -2,11 +2,9 @@
 
 #include "app/cloud/cloud_api.h"
 #include "app/cloud/cloud_client.h"
-#include "app/context/app_context.h"
 #include "app/logs/failure_log.h"
 #include "app/scan/state_pass.h"
 #include "app/startup/command_line.h"
-#include "app/startup/scan_timers.h"
 #include "app/startup/startup_sequence.h"
 
 #include <QDir>
@@ -25,7 +23,7 @@ void useHome(const QString& home) {
 
 }  // namespace
 
-QCoro::Task<> startProgramAsOnce(QString home, QString baseUrl, QString tree) {
+QCoro::Task<> startProgramAsOnce(Runtime& runtime, QString home, QString baseUrl, QString tree) {
     useHome(home);
     installFailureLog();
     const QDir data(tree);
@@ -42,16 +40,16 @@ QCoro::Task<> startProgramAsOnce(QString home, QString baseUrl, QString tree) {
         QStringLiteral("--local-log-folder"),
         QDir(home).filePath(QStringLiteral("own-logs")),
     });
-    CloudClient::setBaseUrl(resolveBaseUrl(commandLine.baseUrl));
-    AppContext::setPrefs(Preferences::openUserStore());
-    storeFolderOptions(commandLine);
+    runtime.cloud.setBaseUrl(resolveBaseUrl(commandLine.baseUrl));
+    runtime.context.setPrefs(Preferences::openUserStore());
+    storeFolderOptions(runtime.context, commandLine);
 
-    runStartup(Scheduling::once);
-    const Configuration& config = AppContext::configuration();
-    if (!co_await getToken(require(config.id, "id"), require(config.pw, "pw"))) {
+    runStartup(runtime, Scheduling::once);
+    const Configuration& config = runtime.context.configuration();
+    if (!co_await getToken(runtime.cloud, require(config.id, "id"), require(config.pw, "pw"))) {
         throw std::runtime_error("login failed: the cloud service gave no token");
     }
-    co_await runStatePass();
+    co_await runStatePass(runtime.services);
 }
 
 }  // namespace nocturna::bench

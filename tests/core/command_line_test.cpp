@@ -15,10 +15,7 @@ class CommandLineOptions : public TempHome {
 protected:
     // As in the program: the command line is read before start-up has named
     // a log folder or loaded the configuration.
-    void beforeStartUp() {
-        forgetStartUp();
-        AppContext::setPrefs(Preferences::openFile(path(QStringLiteral("prefs.ini"))));
-    }
+    void beforeStartUp() { restart(); }
 };
 
 TEST_F(CommandLineOptions, ReadsEveryOptionAndStoresTheFolders) {
@@ -30,12 +27,12 @@ TEST_F(CommandLineOptions, ReadsEveryOptionAndStoresTheFolders) {
     EXPECT_TRUE(line.once);
     EXPECT_EQ(line.configFile, QStringLiteral("/etc/c.json"));
     EXPECT_EQ(line.baseUrl, QStringLiteral("http://h:1/"));
-    storeFolderOptions(line);
+    storeFolderOptions(context(), line);
     // Stored as the system writes them: with backslashes on Windows.
-    EXPECT_EQ(AppContext::prefs().getString(stateFolderKey), QDir::toNativeSeparators(QStringLiteral("/s")));
-    EXPECT_EQ(AppContext::prefs().getString(logFolderKey), QDir::toNativeSeparators(QStringLiteral("/l")));
-    EXPECT_EQ(AppContext::prefs().getString(localLogFolderKey), QDir::toNativeSeparators(ownLogs));
-    EXPECT_FALSE(AppContext::prefs().getString(alarmFolderKey).has_value());
+    EXPECT_EQ(context().prefs().getString(stateFolderKey), QDir::toNativeSeparators(QStringLiteral("/s")));
+    EXPECT_EQ(context().prefs().getString(logFolderKey), QDir::toNativeSeparators(QStringLiteral("/l")));
+    EXPECT_EQ(context().prefs().getString(localLogFolderKey), QDir::toNativeSeparators(ownLogs));
+    EXPECT_FALSE(context().prefs().getString(alarmFolderKey).has_value());
 }
 
 // The settings page's path: the log folder is prepared before it is kept, so
@@ -46,13 +43,13 @@ TEST_F(CommandLineOptions, TheLocalLogFolderIsPreparedNowAndLoggedOnlyByStartUp)
     platform->variables[QStringLiteral("USERPROFILE")] = makeFolder(QStringLiteral("profile"));
 
     const CommandLine refused = parseCommandLine({"--local-log-folder", path(QStringLiteral("gone/own"))});
-    EXPECT_THROW(storeFolderOptions(refused), FolderRefused);
-    EXPECT_FALSE(AppContext::prefs().getString(localLogFolderKey).has_value());
+    EXPECT_THROW(storeFolderOptions(context(), refused), FolderRefused);
+    EXPECT_FALSE(context().prefs().getString(localLogFolderKey).has_value());
     EXPECT_FALSE(hasLocalLogsFolderPath());
 
     const QString ownLogs = path(QStringLiteral("own"));
-    storeFolderOptions(parseCommandLine({"--state-folder", "/s", "--local-log-folder", ownLogs}));
-    EXPECT_EQ(AppContext::prefs().getString(localLogFolderKey), QDir::toNativeSeparators(ownLogs));
+    storeFolderOptions(context(), parseCommandLine({"--state-folder", "/s", "--local-log-folder", ownLogs}));
+    EXPECT_EQ(context().prefs().getString(localLogFolderKey), QDir::toNativeSeparators(ownLogs));
     const QString dayFile = ownLogs + '/' + clock->now().toString(QStringLiteral("yyyy-MM-dd")) + ".log";
     EXPECT_TRUE(QFile::exists(dayFile));
     EXPECT_EQ(readText(dayFile), QString());

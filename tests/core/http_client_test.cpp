@@ -17,12 +17,11 @@ protected:
         Json body = Json::object();
         body["office_code"] = "O";
         body["statics_param"] = Json::array();
-        body["accesstoken"] =
-            CloudClient::shared().accessTokenModel
-                ? CloudClient::shared().accessTokenModel->accesstoken.value_or(QString()).toStdString()
-                : std::string();
-        return awaitTask(CloudClient::shared().post(QStringLiteral("velmoraapi/iot/sensor01/analysis"), body, true,
-                                                    RequestOptions{jsonContentType}));
+        body["accesstoken"] = cloud().accessTokenModel
+                                  ? cloud().accessTokenModel->accesstoken.value_or(QString()).toStdString()
+                                  : std::string();
+        return awaitTask(cloud().post(QStringLiteral("velmoraapi/iot/sensor01/analysis"), body, true,
+                                      RequestOptions{jsonContentType}));
     }
     QString errorLog() const { return todayLog(QStringLiteral("-error")); }
 };
@@ -72,7 +71,7 @@ TEST_F(HttpClient, FailureTable) {
          false, "", head + "message: the reply declares JSON but its body is not JSON"},
         {"time-out",
          [this] {
-             CloudClient::setTransferTimeout(std::chrono::milliseconds(300));
+             cloud().setTransferTimeout(std::chrono::milliseconds(300));
              standin->queueFault("velmoraapi/iot/sensor01/analysis", {{"hang", true}});
          },
          false, "", head + "message: no reply within 300 ms"},
@@ -83,23 +82,22 @@ TEST_F(HttpClient, FailureTable) {
              standin->queueFault("velmoraapi/iot/sensor01/analysis", {{"drop", true}});
          },
          false, "リクエストエラー:", head + "message: "},
-        {"connection refused",
-         [] { CloudClient::setBaseUrl(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort())); }, false,
-         "リクエストエラー:Connection refused",
+        {"connection refused", [this] { cloud().setBaseUrl(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort())); },
+         false, "リクエストエラー:Connection refused",
          head + "message: Connection refused\nosError message: Connection refused, errno = " +
              QString::number(ECONNREFUSED) + "\n"},
-        {"host not resolved", [] { CloudClient::setBaseUrl(QStringLiteral("http://nocturna-test-host.invalid/")); },
+        {"host not resolved", [this] { cloud().setBaseUrl(QStringLiteral("http://nocturna-test-host.invalid/")); },
          false, "リクエストエラー:Host nocturna-test-host.invalid not found", "osError message: null\n"},
     };
-    ASSERT_TRUE(awaitTask(getToken(QStringLiteral("nocturna-dev"), QStringLiteral("dev-password"))));
-    awaitTask(refreshAccessToken());
+    ASSERT_TRUE(awaitTask(getToken(cloud(), QStringLiteral("nocturna-dev"), QStringLiteral("dev-password"))));
+    awaitTask(refreshAccessToken(cloud()));
     toast->overlaysShown = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         toast->texts.clear();
         QFile::remove(logFolder() + '/' + clock->now().toString("yyyy-MM-dd") + "-error.log");
-        CloudClient::setBaseUrl(QString::fromStdString(standin->baseUrl()));
-        CloudClient::setTransferTimeout(std::chrono::seconds(10));
+        cloud().setBaseUrl(QString::fromStdString(standin->baseUrl()));
+        cloud().setTransferTimeout(std::chrono::seconds(10));
         row.arrange();
 
         const std::optional<HttpReply> reply = postToAnalysis();
@@ -128,8 +126,8 @@ TEST_F(HttpClient, AnExceptionInsideTheRequestPathEndsLikeAFailedRequest) {
     Json body = Json::object();
     body["office_code"] = "\xff";
     body["accesstoken"] = "secret-access";
-    const std::optional<HttpReply> reply = awaitTask(CloudClient::shared().post(
-        QStringLiteral("velmoraapi/iot/sensor01/analysis"), body, true, RequestOptions{jsonContentType}));
+    const std::optional<HttpReply> reply = awaitTask(
+        cloud().post(QStringLiteral("velmoraapi/iot/sensor01/analysis"), body, true, RequestOptions{jsonContentType}));
     EXPECT_FALSE(reply.has_value());
     const QString reason = QStringLiteral("unexpected failure: [json.exception.type_error.316] invalid UTF-8 byte");
     ASSERT_EQ(toast->texts.size(), 1u);
@@ -166,19 +164,20 @@ TEST_F(HttpClient, UntrustedCertificateFailsWithoutAReply) {
 }
 
 TEST_F(HttpClient, LoginRefreshAndSensorRequestsNeverShowSecrets) {
-    ASSERT_TRUE(awaitTask(getToken(QStringLiteral("nocturna-dev"), QStringLiteral("dev-password"))).has_value());
-    awaitTask(refreshAccessToken());
-    ASSERT_TRUE(CloudClient::shared().accessTokenModel.has_value());
+    ASSERT_TRUE(
+        awaitTask(getToken(cloud(), QStringLiteral("nocturna-dev"), QStringLiteral("dev-password"))).has_value());
+    awaitTask(refreshAccessToken(cloud()));
+    ASSERT_TRUE(cloud().accessTokenModel.has_value());
 
     SensorRegistration sensor{.officeCode = QStringLiteral("O"), .sensorId = QStringLiteral("S1")};
-    const auto parameters = awaitTask(iotSensor01Parameter({sensor}));
+    const auto parameters = awaitTask(iotSensor01Parameter(cloud(), {sensor}));
     ASSERT_TRUE(parameters.has_value());
     EXPECT_EQ(parameters->body[0]["sensor_id"], "S1");
-    EXPECT_TRUE(awaitTask(iotSensor01Analysis(QStringLiteral("O"), {NightAnalysis(QStringLiteral("01"))})));
-    EXPECT_TRUE(awaitTask(iotSensor01Alart(QStringLiteral("O"), {AlarmUpload{}})));
+    EXPECT_TRUE(awaitTask(iotSensor01Analysis(cloud(), QStringLiteral("O"), {NightAnalysis(QStringLiteral("01"))})));
+    EXPECT_TRUE(awaitTask(iotSensor01Alart(cloud(), QStringLiteral("O"), {AlarmUpload{}})));
 
     // A failing login too: its body is logged, masked.
-    awaitTask(getToken(QStringLiteral("nocturna-dev"), QStringLiteral("wrong-password")));
+    awaitTask(getToken(cloud(), QStringLiteral("nocturna-dev"), QStringLiteral("wrong-password")));
 
     const QString logs = allLogs();
     EXPECT_TRUE(logs.contains("API Request: velmoraapi/token\nAPI Response: velmoraapi/token\nCode: 200"));
@@ -210,14 +209,14 @@ TEST_F(HttpClient, TokensInOddRepliesNeverReachTheConsoleLogsOrToasts) {
          {{"status", 500}, {"body", "token leaked-five"}},
          "(a reply of 17 bytes that is not JSON)"},
     };
-    ASSERT_TRUE(awaitTask(getToken(QStringLiteral("nocturna-dev"), QStringLiteral("dev-password"))));
+    ASSERT_TRUE(awaitTask(getToken(cloud(), QStringLiteral("nocturna-dev"), QStringLiteral("dev-password"))));
     for (const auto& c : cases) {
         standin->queueFault(c.path, c.fault);
         ::testing::internal::CaptureStdout();
         if (QString::fromUtf8(c.path) == QStringLiteral("velmoraapi/token")) {
-            awaitTask(getToken(QStringLiteral("nocturna-dev"), QStringLiteral("dev-password")));
+            awaitTask(getToken(cloud(), QStringLiteral("nocturna-dev"), QStringLiteral("dev-password")));
         } else {
-            awaitTask(refreshAccessToken());
+            awaitTask(refreshAccessToken(cloud()));
         }
         const QString console = QString::fromStdString(::testing::internal::GetCapturedStdout());
         EXPECT_TRUE(console.contains(QString::fromUtf8(c.shown))) << console.toStdString();
@@ -227,9 +226,9 @@ TEST_F(HttpClient, TokensInOddRepliesNeverReachTheConsoleLogsOrToasts) {
 }
 
 TEST_F(HttpClient, EnvelopesCarryTheirKeysInOrder) {
-    awaitTask(iotSensor01Analysis(QStringLiteral("O"),
+    awaitTask(iotSensor01Analysis(cloud(), QStringLiteral("O"),
                                   {NightAnalysis(QStringLiteral("01")), NightAnalysis(QStringLiteral("02"))}));
-    awaitTask(iotSensor01Parameter({SensorRegistration{}}));
+    awaitTask(iotSensor01Parameter(cloud(), {SensorRegistration{}}));
     const Json analysis = requestsTo("velmoraapi/iot/sensor01/analysis")[0];
     EXPECT_EQ(analysis["content_type"], "application/json; charset=utf-8");
     EXPECT_EQ(analysis["body"].dump().substr(0, 34), R"({"office_code":"O","statics_param")");
@@ -243,27 +242,27 @@ TEST_F(HttpClient, EnvelopesCarryTheirKeysInOrder) {
 }
 
 TEST_F(HttpClient, FailedLoginOrRefreshKeepsTheEarlierTokens) {
-    ASSERT_TRUE(awaitTask(getToken(QStringLiteral("nocturna-dev"), QStringLiteral("dev-password"))));
-    awaitTask(refreshAccessToken());
-    const QString token = CloudClient::shared().tokenModel->token();
-    const auto access = CloudClient::shared().accessTokenModel->accesstoken;
+    ASSERT_TRUE(awaitTask(getToken(cloud(), QStringLiteral("nocturna-dev"), QStringLiteral("dev-password"))));
+    awaitTask(refreshAccessToken(cloud()));
+    const QString token = cloud().tokenModel->token();
+    const auto access = cloud().accessTokenModel->accesstoken;
 
-    EXPECT_FALSE(awaitTask(getToken(QStringLiteral("nocturna-dev"), QStringLiteral("bad"))));
+    EXPECT_FALSE(awaitTask(getToken(cloud(), QStringLiteral("nocturna-dev"), QStringLiteral("bad"))));
     standin->queueFault("velmoraapi/accesstoken", {{"status", 500}, {"body", "oops"}});
-    awaitTask(refreshAccessToken());
+    awaitTask(refreshAccessToken(cloud()));
     standin->queueFault("velmoraapi/token", {{"non_json", true}});
-    EXPECT_FALSE(awaitTask(getToken(QStringLiteral("nocturna-dev"), QStringLiteral("dev-password"))));
+    EXPECT_FALSE(awaitTask(getToken(cloud(), QStringLiteral("nocturna-dev"), QStringLiteral("dev-password"))));
     standin->queueFault("velmoraapi/token", {{"status", 200}, {"body", {{"token", 1}}}});
-    EXPECT_FALSE(awaitTask(getToken(QStringLiteral("nocturna-dev"), QStringLiteral("dev-password"))));
+    EXPECT_FALSE(awaitTask(getToken(cloud(), QStringLiteral("nocturna-dev"), QStringLiteral("dev-password"))));
 
-    EXPECT_EQ(CloudClient::shared().tokenModel->token(), token);
-    EXPECT_EQ(CloudClient::shared().accessTokenModel->accesstoken, access);
+    EXPECT_EQ(cloud().tokenModel->token(), token);
+    EXPECT_EQ(cloud().accessTokenModel->accesstoken, access);
     EXPECT_TRUE(
         todayLog("-error").contains("message: the reply cannot be used: the reply has no text \"accesstoken\""));
 
     standin->queueFault("velmoraapi/accesstoken", {{"status", 200}, {"body", Json::object()}});
-    awaitTask(refreshAccessToken());
-    EXPECT_FALSE(CloudClient::shared().accessTokenModel->accesstoken.has_value());
+    awaitTask(refreshAccessToken(cloud()));
+    EXPECT_FALSE(cloud().accessTokenModel->accesstoken.has_value());
 }
 
 }  // namespace

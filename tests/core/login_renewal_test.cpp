@@ -26,12 +26,12 @@ protected:
         openDatabase();
         useSampleFolders(3, 11);
         writeConfig(configWithPassword("dev-password"));
-        CloudClient::shared().loginRenewal.setCredentialSource(&loginCredentials);
-        QObject::connect(&CloudClient::shared().loginRenewal, &LoginRenewal::failed, &receiver,
+        cloud().loginRenewal.setCredentialSource([this] { return loginCredentials(context()); });
+        QObject::connect(&cloud().loginRenewal, &LoginRenewal::failed, &receiver,
                          [count = failedRenewals] { ++*count; });
         standin->forgetTokens();
     }
-    ScanCycleReport cycle() { return awaitTask(runScanCycle()); }
+    ScanCycleReport cycle() { return awaitTask(runScanCycle(services())); }
     std::size_t logins() const { return requestsTo("velmoraapi/token").size(); }
 
     std::shared_ptr<int> failedRenewals = std::make_shared<int>(0);
@@ -46,7 +46,7 @@ TEST_F(LoginRenewalTest, TheNextCycleLogsInAgainOnceAndDelivers) {
     EXPECT_EQ(logins(), 2u);
     EXPECT_EQ(*failedRenewals, 0);
     EXPECT_EQ(toast->textList(), QStringList({"登録しました。"}));
-    EXPECT_FALSE(SyncOutcomes::shared().last(SyncPass::alarmsAndLogs)->failure.has_value());
+    EXPECT_FALSE(outcomes().last(SyncPass::alarmsAndLogs)->failure.has_value());
     EXPECT_EQ(todayLog(QStringLiteral("-error")), QString());
     EXPECT_EQ(todayLog().count(QStringLiteral("The login token is no longer accepted (401); logging in again.\n"
                                               "Logged in again.")),
@@ -59,8 +59,7 @@ TEST_F(LoginRenewalTest, ARenewalRefusedTooIsTriedOncePerCycleAndACorrectedPassw
     EXPECT_EQ(refused.alarms.sent + refused.sleepLogs.sent, 0);
     EXPECT_EQ(logins(), 2u);
     EXPECT_EQ(*failedRenewals, 1);
-    EXPECT_EQ(SyncOutcomes::shared().last(SyncPass::alarmsAndLogs)->failure,
-              SyncFailure{SyncFailure::Kind::loginFailed});
+    EXPECT_EQ(outcomes().last(SyncPass::alarmsAndLogs)->failure, SyncFailure{SyncFailure::Kind::loginFailed});
     EXPECT_TRUE(todayLog().contains(QStringLiteral("The new login failed too (see the error log).")));
     EXPECT_FALSE(allLogs().contains(QStringLiteral("changed-at-the-cloud")));
 
@@ -76,10 +75,10 @@ TEST_F(LoginRenewalTest, ARenewalRefusedTooIsTriedOncePerCycleAndACorrectedPassw
 }
 
 TEST_F(LoginRenewalTest, ARefusedAccessTokenIsRenewedAndTheRequestMadeAgain) {
-    ASSERT_TRUE(awaitTask(getToken(QStringLiteral("nocturna-dev"), QStringLiteral("dev-password"))));
-    CloudClient::shared().accessTokenModel = AccessTokenModel{QStringLiteral("at-no-longer-known")};
+    ASSERT_TRUE(awaitTask(getToken(cloud(), QStringLiteral("nocturna-dev"), QStringLiteral("dev-password"))));
+    cloud().accessTokenModel = AccessTokenModel{QStringLiteral("at-no-longer-known")};
     const std::vector<AlarmUpload> none;
-    EXPECT_TRUE(awaitTask(iotSensor01Alart(QStringLiteral("OF001"), none)).has_value());
+    EXPECT_TRUE(awaitTask(iotSensor01Alart(cloud(), QStringLiteral("OF001"), none)).has_value());
     const Json uploads = requestsTo("velmoraapi/iot/sensor01/alart");
     ASSERT_EQ(uploads.size(), 2u);
     EXPECT_EQ(requestsTo("velmoraapi/accesstoken").size(), 1u);

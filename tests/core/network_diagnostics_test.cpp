@@ -24,19 +24,20 @@ protected:
         platform->windows = true;
         Seams::setChannel(channel);
         channel->answer = [](const QString&, const QString& line) { return QStringLiteral("out of ") + line + '\n'; };
-        CloudClient::setBaseUrl(QStringLiteral("https://api.example.com:8443/base/"));
+        cloud().setBaseUrl(QStringLiteral("https://api.example.com:8443/base/"));
         setInterval(std::nullopt);
+        appendix = rateLimitedDiagnostics(context(), cloud());
     }
 
-    static void setInterval(std::optional<qint64> minutes) {
+    void setInterval(std::optional<qint64> minutes) {
         Configuration config;
         config.cmdInfoInterval = minutes;
-        AppContext::setConfiguration(config);
+        context().setConfiguration(config);
     }
 
     std::optional<QString> block() { return awaitTask(appendix()); }
 
-    ErrorAppendix appendix = rateLimitedDiagnostics();
+    ErrorAppendix appendix;
 
     QString windowsLog(const QString& suffix) const {
         return testing::readText(logFolder() + '/' + clock->now().toString(QStringLiteral("yyyy-MM-dd")) + suffix +
@@ -65,7 +66,7 @@ const QStringList expectedCalls = {
 
 TEST_F(NetworkDiagnostics, DoesNothingOffWindows) {
     platform->windows = false;
-    awaitTask(runNetworkDiagnostics());
+    awaitTask(runNetworkDiagnostics(cloud()));
     EXPECT_EQ(block(), std::nullopt);
     EXPECT_TRUE(channel->calls.isEmpty());
     EXPECT_EQ(windowsLog(QStringLiteral("-network")), QString());
@@ -73,7 +74,7 @@ TEST_F(NetworkDiagnostics, DoesNothingOffWindows) {
 }
 
 TEST_F(NetworkDiagnostics, LogsEachCommandsOutputInOrder) {
-    awaitTask(runNetworkDiagnostics());
+    awaitTask(runNetworkDiagnostics(cloud()));
     EXPECT_EQ(channel->calls, expectedCalls);
     const auto logged = entries(QStringLiteral("-network"));
     ASSERT_EQ(logged.size(), 6u);
@@ -93,7 +94,7 @@ TEST_F(NetworkDiagnostics, AFailingCommandIsLoggedAsAnErrorOnly) {
         }
         return QStringLiteral("ok");
     };
-    awaitTask(runNetworkDiagnostics());
+    awaitTask(runNetworkDiagnostics(cloud()));
     const auto errors = entries(QStringLiteral("-error"));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].first, QStringLiteral("COM_EXEC_ERROR"));
@@ -108,7 +109,7 @@ TEST_F(NetworkDiagnostics, AFailingCommandIsLoggedAsAnErrorOnly) {
 
 TEST_F(NetworkDiagnostics, WithoutThePluginEveryCommandIsAnError) {
     Seams::setChannel(std::make_shared<MissingPluginChannel>());
-    awaitTask(runNetworkDiagnostics());
+    awaitTask(runNetworkDiagnostics(cloud()));
     const auto errors = entries(QStringLiteral("-error"));
     ASSERT_EQ(errors.size(), 6u);
     for (std::size_t i = 0; i < errors.size(); ++i) {
@@ -159,7 +160,7 @@ TEST_F(NetworkDiagnostics, RateLimitRunsTheCommandsAtMostOncePerInterval) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        appendix = rateLimitedDiagnostics();
+        appendix = rateLimitedDiagnostics(context(), cloud());
         setInterval(c.interval);
         channel->calls.clear();
         clock->current = QDateTime(QDate(2024, 3, 5), QTime(10, 0, 7));
@@ -222,10 +223,10 @@ TEST_F(NetworkDiagnostics, LookupNamesTheBaseUrlHostOnlyWhenItIsPlain) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.baseUrl);
-        CloudClient::setBaseUrl(QString::fromUtf8(c.baseUrl));
+        cloud().setBaseUrl(QString::fromUtf8(c.baseUrl));
         channel->calls.clear();
         const QString logBefore = windowsLog(QStringLiteral("-error"));
-        awaitTask(runNetworkDiagnostics());
+        awaitTask(runNetworkDiagnostics(cloud()));
         const QString newErrors = windowsLog(QStringLiteral("-error")).mid(logBefore.size());
         if (c.lookup) {
             EXPECT_EQ(channel->calls.value(1), QStringLiteral("exec ") + QString::fromUtf8(c.lookup));

@@ -1,10 +1,6 @@
 #include "tests/support/process_state.h"
 
-#include "app/cloud/cloud_client.h"
-#include "app/context/app_context.h"
-#include "app/diagnostics/network_diagnostics.h"
 #include "app/logs/log_files.h"
-#include "app/scan/known_sensor_parameters.h"
 #include "tests/support/await_task.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait_until.h"
@@ -32,18 +28,9 @@ protected:
 };
 
 // Fixtures rely on this reset so that no test sees what another left
-// behind; every piece of state a test can change must come back.
-TEST_F(ProcessState, ResetPutsBackEverythingATestCanChange) {
-    const QString startBaseUrl = CloudClient::baseUrl();
+// behind: what the process keeps for its whole life must come back.
+TEST_F(ProcessState, ResetPutsBackWhatTheProcessKeeps) {
     installWindowsDiagnostics();
-    Configuration config;
-    config.cmdInfoInterval = 60;
-    AppContext::setConfiguration(config);
-    openDatabase();
-    CloudClient::setBaseUrl(QStringLiteral("https://changed.example/"));
-    CloudClient::shared().tokenModel = GetTokenModel(QStringLiteral("token"), QStringLiteral("access"));
-    CloudClient::shared().accessTokenModel = AccessTokenModel{QStringLiteral("access")};
-    knownSensorParameters().insert(QStringLiteral("S1"), SensorParameters{});
 
     resetProcessState();
 
@@ -51,14 +38,32 @@ TEST_F(ProcessState, ResetPutsBackEverythingATestCanChange) {
     EXPECT_EQ(dynamic_cast<FakeClock*>(&Seams::clock()), nullptr);
     EXPECT_EQ(dynamic_cast<RecordingToast*>(&Seams::toast()), nullptr);
     EXPECT_EQ(dynamic_cast<FakeChannel*>(&Seams::channel()), nullptr);
-    EXPECT_THROW(AppContext::prefs(), std::logic_error);
     EXPECT_THROW(localLogsFolderPath(), std::logic_error);
-    EXPECT_THROW(AppContext::configuration(), std::logic_error);
-    EXPECT_THROW(AppContext::database(), std::runtime_error);
-    EXPECT_EQ(CloudClient::baseUrl(), startBaseUrl);
-    EXPECT_FALSE(CloudClient::shared().tokenModel.has_value());
-    EXPECT_FALSE(CloudClient::shared().accessTokenModel.has_value());
-    EXPECT_TRUE(knownSensorParameters().isEmpty());
+}
+
+// Everything else a run holds is in its runtime: a new run starts as the
+// program does, whatever the last one changed.
+TEST_F(ProcessState, ANewRunKeepsNothingOfTheLast) {
+    const QString startBaseUrl = cloud().baseUrl();
+    Configuration config;
+    config.cmdInfoInterval = 60;
+    context().setConfiguration(config);
+    openDatabase();
+    cloud().setBaseUrl(QStringLiteral("https://changed.example/"));
+    cloud().tokenModel = GetTokenModel(QStringLiteral("token"), QStringLiteral("access"));
+    cloud().accessTokenModel = AccessTokenModel{QStringLiteral("access")};
+    services().memory.sensorParameters.insert(QStringLiteral("S1"), SensorParameters{});
+    outcomes().record(SyncPass::stateInfo, outcomeNow(std::nullopt));
+
+    restart();
+
+    EXPECT_THROW(context().configuration(), std::logic_error);
+    EXPECT_THROW(context().database(), std::runtime_error);
+    EXPECT_EQ(cloud().baseUrl(), startBaseUrl);
+    EXPECT_FALSE(cloud().tokenModel.has_value());
+    EXPECT_FALSE(cloud().accessTokenModel.has_value());
+    EXPECT_TRUE(services().memory.sensorParameters.isEmpty());
+    EXPECT_TRUE(outcomes().fromEarlierRun(SyncPass::stateInfo));
 }
 
 // A task that outlasts its deadline fails the test that waits for it

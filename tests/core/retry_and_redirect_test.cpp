@@ -76,16 +76,16 @@ class Retries : public CloudHome {
 protected:
     void SetUp() override {
         CloudHome::SetUp();
-        CloudClient::setRetryPolicy(RetryPolicy{}, [pauses = pauses](milliseconds wait) {
+        cloud().setRetryPolicy(RetryPolicy{}, [pauses = pauses](milliseconds wait) {
             pauses->waits.push_back(wait);
             return noWait();
         });
-        ASSERT_TRUE(awaitTask(getToken(QStringLiteral("nocturna-dev"), QStringLiteral("dev-password"))));
-        awaitTask(refreshAccessToken());
+        ASSERT_TRUE(awaitTask(getToken(cloud(), QStringLiteral("nocturna-dev"), QStringLiteral("dev-password"))));
+        awaitTask(refreshAccessToken(cloud()));
         toast->texts.clear();
     }
     std::optional<HttpReply> uploadAlarms() {
-        return awaitTask(iotSensor01Alart(QStringLiteral("OF001"), std::vector<AlarmUpload>{}));
+        return awaitTask(iotSensor01Alart(cloud(), QStringLiteral("OF001"), std::vector<AlarmUpload>{}));
     }
 
     std::shared_ptr<RecordedPauses> pauses = std::make_shared<RecordedPauses>();
@@ -179,7 +179,7 @@ TEST_F(Redirects, ARedirectToAnotherOriginIsRefusedBeforeTheBodyOrATokenGoesTher
         const std::string target = elsewhere->baseUrl() + "velmoraapi/token?from=redirect";
         standin->queueFault("velmoraapi/token", {{"status", status}, {"headers", {{"Location", target}}}});
 
-        EXPECT_FALSE(awaitTask(getToken(QStringLiteral("nocturna-dev"), QStringLiteral("dev-password"))));
+        EXPECT_FALSE(awaitTask(getToken(cloud(), QStringLiteral("nocturna-dev"), QStringLiteral("dev-password"))));
         EXPECT_TRUE(elsewhere->requests().empty());
         const QString named = QStringLiteral("redirect to another origin refused: ") +
                               QString::fromStdString(elsewhere->baseUrl()) + QStringLiteral("velmoraapi/token");
@@ -190,13 +190,13 @@ TEST_F(Redirects, ARedirectToAnotherOriginIsRefusedBeforeTheBodyOrATokenGoesTher
         EXPECT_FALSE(errors.contains(QStringLiteral("dev-password")));
         EXPECT_FALSE(errors.contains(QStringLiteral("from=redirect")));
     }
-    EXPECT_FALSE(CloudClient::shared().tokenModel.has_value());
+    EXPECT_FALSE(cloud().tokenModel.has_value());
 }
 
 TEST_F(Redirects, ARedirectWithinTheOriginIsFollowedWithTheWholeForm) {
     const std::string target = standin->baseUrl() + "velmoraapi/token";
     standin->queueFault("velmoraapi/token", {{"status", 307}, {"headers", {{"Location", target}}}});
-    ASSERT_TRUE(awaitTask(getToken(QStringLiteral("nocturna-dev"), QStringLiteral("dev-password"))));
+    ASSERT_TRUE(awaitTask(getToken(cloud(), QStringLiteral("nocturna-dev"), QStringLiteral("dev-password"))));
     // The redirected form is the last to arrive (Qt may also send the first
     // once more when the connection it kept alive closes under it).
     const Json logins = requestsTo("velmoraapi/token");

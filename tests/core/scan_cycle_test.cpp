@@ -5,7 +5,6 @@
 #include "app/record/record_file.h"
 #include "app/record/sent_keys.h"
 #include "app/scan/file_workers.h"
-#include "app/scan/known_sensor_parameters.h"
 #include "app/sleep_log/sleep_log_analysis.h"
 #include "app/text/shift_jis.h"
 #include "sim/sample_data/sample_data.h"
@@ -57,7 +56,7 @@ protected:
         }
         return files;
     }
-    ScanCycleReport cycle() { return awaitTask(runScanCycle()); }
+    ScanCycleReport cycle() { return awaitTask(runScanCycle(services())); }
     // A sleep log of a sensor whose analysis kind is `kind`.
     QString fileOfKind(const std::string& kind) const {
         const Json params = Json::parse(readText(tree.paramsFile).toStdString());
@@ -97,7 +96,7 @@ protected:
     // A new run over the same home, as the next --once makes: a connection
     // of its own, nothing remembered but what lies in the files.
     void startAfresh() const {
-        AppContext::setDatabase(nullptr);
+        context().setDatabase(nullptr);
         openDatabase();
     }
 
@@ -130,9 +129,9 @@ TEST_F(ScanCycle, TheAnalysesTakeTheClockAndTheConfiguredThreshold) {
     ASSERT_GT(filesOfKind("01"), 0);
     ASSERT_GT(filesOfKind("02"), 0);
     clock->current = QDateTime(QDate(2024, 3, 5), QTime(10, 11, 12));
-    Configuration config = AppContext::configuration();
+    Configuration config = context().configuration();
     config.toSleepThreshold.reset();
-    AppContext::setConfiguration(config);
+    context().setConfiguration(config);
 
     // Without a threshold only the extended analysis fails, file by file.
     const ScanCycleReport report = cycle();
@@ -169,7 +168,7 @@ TEST_F(ScanCycle, ABrokenFileIsSkippedWithItsReasonAndTheOthersGo) {
     EXPECT_EQ(report.sleepLogs.sent, analysableFiles());
     EXPECT_EQ(report.sleepLogs.skipped, 1);
     EXPECT_TRUE(todayLog().contains("\nskipped " + broken + ": "));
-    EXPECT_EQ(sentFileNames({QStringLiteral("ZZ_NemuriScan/broken.csv")}).size(), 0);
+    EXPECT_EQ(sentFileNames(context().database(), {QStringLiteral("ZZ_NemuriScan/broken.csv")}).size(), 0);
 }
 
 TEST_F(ScanCycle, AFileStillBeingWrittenWaitsAndItsWholeNightGoesOnceItIsFinished) {
@@ -186,20 +185,20 @@ TEST_F(ScanCycle, AFileStillBeingWrittenWaitsAndItsWholeNightGoesOnceItIsFinishe
     EXPECT_EQ(cut.sleepLogs.waiting, 1);
     EXPECT_EQ(cut.sleepLogs.sent, analysableFiles() - 1);
     EXPECT_TRUE(todayLog().contains("\nwaiting " + file + ": its per-minute rows end at ")) << todayLog().toStdString();
-    EXPECT_EQ(sentFileNames({keyOf(file)}).size(), 0);
+    EXPECT_EQ(sentFileNames(context().database(), {keyOf(file)}).size(), 0);
 
     writeFile(file, whole);
     EXPECT_EQ(cycle().sleepLogs.waiting, 1) << "finished just now";
     dateChanged(file, 120);
     EXPECT_EQ(cycle().sleepLogs.sent, 1);
-    EXPECT_EQ(sentFileNames({keyOf(file)}).size(), 1);
+    EXPECT_EQ(sentFileNames(context().database(), {keyOf(file)}).size(), 1);
 
     // The night sent is the one of the whole file.
     const QString twin = path(QStringLiteral("whole.csv"));
     writeFile(twin, whole);
     const std::optional<NightAnalysis> expected =
-        analyseSleepLogFile(twin, knownSensorParameters(), AppContext::configuration().toSleepThreshold, clock->now(),
-                            decodeShiftJisReplacingInvalid)
+        analyseSleepLogFile(twin, services().memory.sensorParameters, context().configuration().toSleepThreshold,
+                            clock->now(), decodeShiftJisReplacingInvalid)
             .record;
     ASSERT_TRUE(expected && expected->sensorId && expected->analysisSleeptotaltime);
     EXPECT_EQ(lastSleepTotalOf(*expected->sensorId), expected->analysisSleeptotaltime->toStdString());
@@ -259,12 +258,12 @@ TEST_F(ScanCycle, AFileDatedAheadOfTheClockGoesOnceTwoPassesSeeItAlike) {
     EXPECT_EQ(changed.sleepLogs.waiting, 1);
     EXPECT_EQ(changed.sleepLogs.sent, 0);
     EXPECT_TRUE(todayLog().contains("\nwaiting " + file + ": it changed since the previous pass"));
-    EXPECT_EQ(sentFileNames({keyOf(file)}).size(), 0);
+    EXPECT_EQ(sentFileNames(context().database(), {keyOf(file)}).size(), 0);
 
     const ScanCycleReport alike = cycle();
     EXPECT_EQ(alike.sleepLogs.waiting, 0);
     EXPECT_EQ(alike.sleepLogs.sent, 1);
-    EXPECT_EQ(sentFileNames({keyOf(file)}).size(), 1);
+    EXPECT_EQ(sentFileNames(context().database(), {keyOf(file)}).size(), 1);
 
     const QString log = todayLog();
     EXPECT_EQ(log.count("\ndated ahead of the clock " + file + ": changed at "), 1) << log.toStdString();
@@ -284,7 +283,7 @@ TEST_F(ScanCycle, OneWorkerAndSeveralSendTheSameBodiesAndWriteTheSameLines) {
     };
     const auto passWith = [&](int workers) {
         setFileWorkerCount(workers);
-        SQLite::Database& record = AppContext::database();
+        SQLite::Database& record = context().database();
         record.exec("DELETE FROM SaveFileName");
         record.exec("DELETE FROM SaveAlarmDate");
         record.exec("DELETE FROM SentSleepLogStamp");
@@ -311,7 +310,7 @@ TEST_F(ScanCycle, OneWorkerAndSeveralSendTheSameBodiesAndWriteTheSameLines) {
 }
 
 TEST_F(ScanCycle, NothingNewEndsAfterTheAlarmsWithoutAToast) {
-    AppContext::prefs().setString(logFolderKey, makeFolder("empty"));
+    context().prefs().setString(logFolderKey, makeFolder("empty"));
     makeFolder("empty/NotASensor");
     const ScanCycleReport report = cycle();
     EXPECT_TRUE(report.completed);
@@ -332,11 +331,11 @@ TEST_F(ScanCycle, TheRegisteredToastComesOnlyAfterACycleThatDeliveredTheNightsIt
              standin->queueFault("velmoraapi/iot/sensor01/analysis", {{"status", 500}, {"body", "down"}});
          },
          false},
-        {"sleep-log folder missing", [this] { AppContext::prefs().setString(logFolderKey, path("gone")); }, false},
-        {"delivered", [this] { AppContext::prefs().setString(logFolderKey, tree.logFolder); }, true},
+        {"sleep-log folder missing", [this] { context().prefs().setString(logFolderKey, path("gone")); }, false},
+        {"delivered", [this] { context().prefs().setString(logFolderKey, tree.logFolder); }, true},
         // The files of kind "00" sensors stay new for ever; only a folder
         // without sleep logs has nothing new.
-        {"nothing new", [this] { AppContext::prefs().setString(logFolderKey, makeFolder("empty")); }, false},
+        {"nothing new", [this] { context().prefs().setString(logFolderKey, makeFolder("empty")); }, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -393,7 +392,7 @@ TEST_F(ScanCycle, TheLogSaysWhatAnIntegratorNeedsToFollowACycle) {
         {"an alarm folder without its file says so", [&] { QFile::remove(alarmFile); }, "ALARM_INFO",
          "\nNo file named NemuriScanAlarmInfo.xml in the folder: no alarm can be sent."},
         {"a folder gone under the timer reaches the error log",
-         [this] { AppContext::prefs().setString(alarmFolderKey, path("gone")); }, "APPLICATION_ERROR",
+         [this] { context().prefs().setString(alarmFolderKey, path("gone")); }, "APPLICATION_ERROR",
          "Alarm And Logs scanning stopped: cannot list the folder " + path("gone")},
     };
     for (const auto& c : cases) {
@@ -412,7 +411,7 @@ TEST_F(ScanCycle, TheLogSaysWhatAnIntegratorNeedsToFollowACycle) {
 }
 
 TEST_F(ScanCycle, SameFileNamesInTwoSensorFoldersAreTwoKeys) {
-    recordFileNames({QStringLiteral("A_NemuriScan/night.csv")});
+    recordFileNames(context().database(), {QStringLiteral("A_NemuriScan/night.csv")});
     const QString file = tree.logFiles.value(0);
     for (const char* sensor : {"A", "B"}) {
         QDir().mkpath(tree.logFolder + '/' + QString::fromLatin1(sensor) + "_NemuriScan");
@@ -421,11 +420,11 @@ TEST_F(ScanCycle, SameFileNamesInTwoSensorFoldersAreTwoKeys) {
         dateChanged(copy);
     }
     cycle();
-    EXPECT_EQ(sentFileNames({QStringLiteral("B_NemuriScan/night.csv")}).size(), 1);
+    EXPECT_EQ(sentFileNames(context().database(), {QStringLiteral("B_NemuriScan/night.csv")}).size(), 1);
 }
 
 TEST_F(ScanCycle, AFailingStepEndsTheCycleAndAMissingFolderIsLogged) {
-    AppContext::prefs().setString(alarmFolderKey, path("gone"));
+    context().prefs().setString(alarmFolderKey, path("gone"));
     const ScanCycleReport report = cycle();
     EXPECT_FALSE(report.completed);
     EXPECT_TRUE(todayLog().contains("Alarm And Logs scanning stopped: cannot list the folder " + path("gone")));
@@ -435,7 +434,7 @@ TEST_F(ScanCycle, AFailingStepEndsTheCycleAndAMissingFolderIsLogged) {
 
 TEST_F(ScanCycle, ACycleDueWhileAnotherRunsIsSkipped) {
     standin->queueFault("velmoraapi/accesstoken", {{"delay_ms", 300}});
-    QCoro::Task<ScanCycleReport> running = runScanCycle();
+    QCoro::Task<ScanCycleReport> running = runScanCycle(services());
     const ScanCycleReport skipped = cycle();
     EXPECT_FALSE(skipped.completed);
     EXPECT_TRUE(todayLog().contains("Alarm And Logs scanning skipped: the previous cycle is still running"));
@@ -457,8 +456,8 @@ TEST_F(ScanCycle, ARecordThatCannotBeWrittenStopsTheCycleBeforeItsUpload) {
         openDatabase();
         toast->texts.clear();
         const size_t alarmUploads = requestsTo("velmoraapi/iot/sensor01/alart").size();
-        AppContext::database().exec(std::string("CREATE TEMP TRIGGER full BEFORE INSERT ON main.") + c.failingTable +
-                                    " BEGIN SELECT RAISE(FAIL, 'database or disk is full'); END");
+        context().database().exec(std::string("CREATE TEMP TRIGGER full BEFORE INSERT ON main.") + c.failingTable +
+                                  " BEGIN SELECT RAISE(FAIL, 'database or disk is full'); END");
         const ScanCycleReport report = cycle();
         const QString reason = "the record " + record + " cannot be written: database or disk is full";
         EXPECT_FALSE(report.completed) << c.fault;
@@ -478,7 +477,7 @@ TEST_F(ScanCycle, ARecordThatCannotBeWrittenStopsTheCycleBeforeItsUpload) {
 }
 
 TEST_F(ScanCycle, ADamagedRecordRefusesEveryCycleWithoutARequest) {
-    AppContext::setDatabaseDamage(QStringLiteral("the record /x/nocturna.db is damaged (test)"));
+    context().setDatabaseDamage(QStringLiteral("the record /x/nocturna.db is damaged (test)"));
     const size_t requests = standin->requests().size();
     for (int tick = 0; tick < 2; ++tick) {
         const ScanCycleReport report = cycle();

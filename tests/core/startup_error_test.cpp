@@ -10,15 +10,12 @@ namespace {
 class StartupExplanation : public TempHome {
 protected:
     // Forgets what an earlier start-up set, the configuration path included.
-    void afresh() {
-        forgetStartUp();
-        AppContext::setPrefs(Preferences::openFile(path(QStringLiteral("prefs.ini"))));
-    }
+    void afresh() { restart(); }
     // Runs the start-up sequence; the explanation the user is shown, or ""
     // when it started.
     QString startUpExplanation() {
         try {
-            runStartup();
+            runStartup(runtime());
             return QString();
         } catch (const std::exception& error) {
             return startupFailureExplanation(error);
@@ -54,7 +51,7 @@ TEST_F(StartupExplanation, NamesTheReasonTheFileAndTheKeyInJapanese) {
         if (c.json) {
             writeConfig(*c.json);
         } else {
-            AppContext::setConfigPath(file);
+            context().setConfigPath(file);
         }
         const QString explanation = startUpExplanation();
         EXPECT_EQ(explanation, c.explanation) << explanation.toStdString();
@@ -65,7 +62,7 @@ TEST_F(StartupExplanation, NamesTheReasonTheFileAndTheKeyInJapanese) {
 TEST_F(StartupExplanation, AStoredLogFolderThatCannotBeMadeIsNamed) {
     writeConfig(fullConfigJson());
     const QString gone = path(QStringLiteral("gone/logs"));
-    AppContext::prefs().setString(localLogFolderKey, gone);
+    context().prefs().setString(localLogFolderKey, gone);
     // The sequence reopens the store from the same file, so the folder stays stored.
     EXPECT_EQ(startUpExplanation(), "ログフォルダを作成できません。\nフォルダ: " + gone);
 }

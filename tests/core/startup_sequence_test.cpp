@@ -7,7 +7,6 @@
 #include "app/record/record_file.h"
 #include "app/record/record_repair.h"
 #include "app/record/sent_keys.h"
-#include "app/scan/known_sensor_parameters.h"
 #include "app/startup/scan_timers.h"
 #include "tests/support/process_state.h"
 #include "tests/support/record_fixtures.h"
@@ -27,13 +26,12 @@ protected:
         TempHome::SetUp();
         // The sequence chooses the local log folder itself: keep only the
         // preferences from the home.
-        forgetStartUp();
-        AppContext::setPrefs(Preferences::openFile(path(QStringLiteral("prefs.ini"))));
+        TempHome::restart();
     }
     // Runs the sequence; "" when it succeeded, else the error's message.
     QString startUp(Scheduling scheduling = Scheduling::periodic) {
         try {
-            runStartup(scheduling);
+            runStartup(runtime(), scheduling);
             return QString();
         } catch (const std::exception& error) {
             return QString::fromUtf8(error.what());
@@ -43,8 +41,7 @@ protected:
     QString record() const { return platform->support + QStringLiteral("/nocturna.db"); }
     // Forgets the process state as a new process would, keeping the files.
     void restart() {
-        forgetStartUp();
-        AppContext::setPrefs(Preferences::openFile(path(QStringLiteral("prefs.ini"))));
+        TempHome::restart();
         writeConfig(fullConfigJson());
     }
     QString todayDefaultLog() const {
@@ -69,12 +66,12 @@ TEST_F(StartUp, FirstStartWritesTheThreeEntriesInOrderWithThePasswordMasked) {
     EXPECT_GT(databaseEntry, configEntry);
     EXPECT_FALSE(log.contains("s3cret-pass"));
     EXPECT_TRUE(log.contains(R"("pw":"******")"));
-    EXPECT_EQ(AppContext::configuration().officeCode, QStringLiteral("OF001"));
+    EXPECT_EQ(context().configuration().officeCode, QStringLiteral("OF001"));
 }
 
 TEST_F(StartUp, StoredLocalLogFolderIsUsedAsStored) {
     const QString stored = path(QStringLiteral("chosen"));
-    AppContext::prefs().setString(localLogFolderKey, stored);
+    context().prefs().setString(localLogFolderKey, stored);
     writeConfig(fullConfigJson());
     ASSERT_EQ(startUp(), QString());
     EXPECT_EQ(localLogsFolderPath(), stored);
@@ -82,10 +79,10 @@ TEST_F(StartUp, StoredLocalLogFolderIsUsedAsStored) {
 }
 
 TEST_F(StartUp, StoredFolderWhosParentIsGoneEndsTheStartUp) {
-    AppContext::prefs().setString(localLogFolderKey, path(QStringLiteral("gone/logs")));
+    context().prefs().setString(localLogFolderKey, path(QStringLiteral("gone/logs")));
     writeConfig(fullConfigJson());
     EXPECT_TRUE(startUp().contains("cannot create the local log folder"));
-    EXPECT_THROW(AppContext::configuration(), std::logic_error);
+    EXPECT_THROW(context().configuration(), std::logic_error);
 }
 
 TEST_F(StartUp, BadConfigurationsEndTheStartUpAfterTheirMaskedEntry) {
@@ -99,8 +96,8 @@ TEST_F(StartUp, BadConfigurationsEndTheStartUpAfterTheirMaskedEntry) {
         {R"({"pw":["s3cret-pass"]})", "\"pw\" must be a text, found array"},
     };
     for (const auto& c : cases) {
-        forgetStartUp();
-        AppContext::setPrefs(Preferences::openFile(path(QStringLiteral("prefs.ini"))));
+        restart();
+        context().setPrefs(Preferences::openFile(path(QStringLiteral("prefs.ini"))));
         writeConfig(c.json);
         const QString error = startUp();
         EXPECT_TRUE(error.contains(c.message)) << error.toStdString();
@@ -113,7 +110,7 @@ TEST_F(StartUp, BadConfigurationsEndTheStartUpAfterTheirMaskedEntry) {
 }
 
 TEST_F(StartUp, AMissingConfigurationFileIsNamedInTheLogAndTheError) {
-    AppContext::setConfigPath(path(QStringLiteral("absent.json")));
+    context().setConfigPath(path(QStringLiteral("absent.json")));
     const QString error = startUp();
     EXPECT_TRUE(error.contains(path(QStringLiteral("absent.json")))) << error.toStdString();
     EXPECT_TRUE(todayDefaultLog().contains(QStringLiteral("to loading configuration...\nconfiguration file cannot be "
@@ -127,29 +124,29 @@ TEST_F(StartUp, MissingPeriodWithItsFlagOnEndsTheStartUpAfterTheDatabaseEntry) {
     writeConfig(R"({"logsIsAutoScanning":true,"stateInfoIsAutoScanning":false})");
     EXPECT_TRUE(startUp().contains("\"logsAutoScanningMinute\""));
     EXPECT_TRUE(todayDefaultLog().contains("Init Succeed!"));
-    EXPECT_EQ(ScanTimers::alarmAndLogsTimer(), nullptr);
-    EXPECT_EQ(ScanTimers::diskSpaceTimer(), nullptr);
+    EXPECT_EQ(runtime().timers.alarmAndLogsTimer(), nullptr);
+    EXPECT_EQ(runtime().timers.diskSpaceTimer(), nullptr);
 }
 
 TEST_F(StartUp, TimersFollowTheirFlagsAndPeriods) {
     writeConfig(R"({"logsIsAutoScanning":true,"logsAutoScanningMinute":5,"stateInfoIsAutoScanning":false})");
     ASSERT_EQ(startUp(), QString());
-    ASSERT_NE(ScanTimers::alarmAndLogsTimer(), nullptr);
-    EXPECT_EQ(ScanTimers::alarmAndLogsTimer()->interval(), 5 * 60 * 1000);
-    EXPECT_TRUE(ScanTimers::alarmAndLogsTimer()->isActive());
-    EXPECT_EQ(ScanTimers::stateInfoTimer(), nullptr);
-    EXPECT_EQ(ScanTimers::diskSpaceTimer()->interval(), 60 * 60 * 1000);
+    ASSERT_NE(runtime().timers.alarmAndLogsTimer(), nullptr);
+    EXPECT_EQ(runtime().timers.alarmAndLogsTimer()->interval(), 5 * 60 * 1000);
+    EXPECT_TRUE(runtime().timers.alarmAndLogsTimer()->isActive());
+    EXPECT_EQ(runtime().timers.stateInfoTimer(), nullptr);
+    EXPECT_EQ(runtime().timers.diskSpaceTimer()->interval(), 60 * 60 * 1000);
 }
 
 TEST_F(StartUp, ASingleRunArmsNoTimerButChecksTheirSettings) {
     writeConfig(fullConfigJson());
     ASSERT_EQ(startUp(Scheduling::once), QString());
-    EXPECT_EQ(ScanTimers::alarmAndLogsTimer(), nullptr);
-    EXPECT_EQ(ScanTimers::stateInfoTimer(), nullptr);
-    EXPECT_EQ(ScanTimers::diskSpaceTimer(), nullptr);
+    EXPECT_EQ(runtime().timers.alarmAndLogsTimer(), nullptr);
+    EXPECT_EQ(runtime().timers.stateInfoTimer(), nullptr);
+    EXPECT_EQ(runtime().timers.diskSpaceTimer(), nullptr);
 
-    forgetStartUp();
-    AppContext::setPrefs(Preferences::openFile(path(QStringLiteral("prefs.ini"))));
+    restart();
+    context().setPrefs(Preferences::openFile(path(QStringLiteral("prefs.ini"))));
     writeConfig(R"({"logsIsAutoScanning":true,"stateInfoIsAutoScanning":false})");
     EXPECT_TRUE(startUp(Scheduling::once).contains("\"logsAutoScanningMinute\""));
 }
@@ -160,21 +157,22 @@ TEST_F(StartUp, KeptSensorParametersAreKnownFromTheStart) {
     SensorParameters model;
     model.sensorId = QStringLiteral("S9");
     model.staticsParam.analysisKnd = QStringLiteral("02");
-    keepSensorParameters({{QStringLiteral("S9"), model}});
-    knownSensorParameters().clear();
+    keepSensorParameters(context().database(), {{QStringLiteral("S9"), model}});
+    services().memory.sensorParameters.clear();
 
-    forgetStartUp();
-    AppContext::setPrefs(Preferences::openFile(path(QStringLiteral("prefs.ini"))));
+    restart();
+    context().setPrefs(Preferences::openFile(path(QStringLiteral("prefs.ini"))));
     writeConfig(fullConfigJson());
     ASSERT_EQ(startUp(), QString());
-    EXPECT_EQ(knownSensorParameters().value(QStringLiteral("S9")).staticsParam.analysisKnd, QStringLiteral("02"));
+    EXPECT_EQ(services().memory.sensorParameters.value(QStringLiteral("S9")).staticsParam.analysisKnd,
+              QStringLiteral("02"));
 }
 
 TEST_F(StartUp, TicksWithoutALoginTokenOnlyLogThatTheyJumped) {
     writeConfig(fullConfigJson());
     ASSERT_EQ(startUp(), QString());
-    ScanTimers::alarmAndLogsTick();
-    ScanTimers::stateInfoTick();
+    runtime().timers.alarmAndLogsTick();
+    runtime().timers.stateInfoTick();
     const QString log = todayDefaultLog();
     EXPECT_TRUE(log.contains("AUTO_PROCESS_INFO\n" + QString(46, '-') +
                              "\nautomatically Alarm And Logs scanning begin\nNo Token!!! Jumped\n"));
@@ -192,8 +190,8 @@ TEST_F(StartUp, UnopenableDatabaseIsLoggedWithItsReasonAndStartUpGoesOn) {
         << errors.toStdString();
     EXPECT_EQ(toast->textList().size(), 1);
     EXPECT_TRUE(toast->textList().value(0).startsWith("openDatabase error\n"));
-    EXPECT_THROW(AppContext::database(), std::runtime_error);
-    EXPECT_NE(ScanTimers::diskSpaceTimer(), nullptr);
+    EXPECT_THROW(context().database(), std::runtime_error);
+    EXPECT_NE(runtime().timers.diskSpaceTimer(), nullptr);
 }
 
 TEST_F(StartUp, ADamagedRecordIsKeptAsItIsAndStopsTheScans) {
@@ -212,19 +210,19 @@ TEST_F(StartUp, ADamagedRecordIsKeptAsItIsAndStopsTheScans) {
         restart();
         QFile::remove(record());
         writeRecord(record(), sampleFileKeys(3), sampleAlarmKeys(3));
-        markRecordTablesCreated(record());
+        markRecordTablesCreated(context().prefs(), record());
         c.make();
         const bool existed = QFile::exists(record());
         const QByteArray damaged = fileBytes(record());
 
         ASSERT_EQ(startUp(), QString()) << c.damage;
-        const std::optional<QString> damage = AppContext::databaseDamage();
+        const std::optional<QString> damage = context().databaseDamage();
         if (!damage) {
             ADD_FAILURE() << "not found damaged: " << c.damage;
             continue;
         }
         EXPECT_TRUE(damage->startsWith("the record " + record() + " is damaged (")) << damage->toStdString();
-        EXPECT_THROW(AppContext::database(), std::runtime_error) << c.damage;
+        EXPECT_THROW(context().database(), std::runtime_error) << c.damage;
         EXPECT_EQ(QFile::exists(record()), existed) << c.damage;
         EXPECT_EQ(fileBytes(record()), damaged) << c.damage;
     }
@@ -238,11 +236,11 @@ TEST_F(StartUp, AnEmptyFileBeforeTheTablesEverExistedIsAFirstStart) {
     writeFile(record(), QByteArray());
     writeConfig(fullConfigJson());
     ASSERT_EQ(startUp(), QString());
-    EXPECT_FALSE(AppContext::databaseDamage().has_value());
-    EXPECT_TRUE(recordTablesExpected(record()));
+    EXPECT_FALSE(context().databaseDamage().has_value());
+    EXPECT_TRUE(recordTablesExpected(context().prefs(), record()));
     restart();
     ASSERT_EQ(startUp(), QString());
-    EXPECT_FALSE(AppContext::databaseDamage().has_value());
+    EXPECT_FALSE(context().databaseDamage().has_value());
     EXPECT_EQ(todayDefaultLog().count("Init Succeed!"), 2);
 }
 
@@ -266,13 +264,13 @@ TEST_F(StartUp, RepairSavesTheReadableKeysAndTheNextStartIsClean) {
         restart();
         QFile::remove(record());
         writeRecord(record(), sampleFileKeys(300), sampleAlarmKeys(300));
-        markRecordTablesCreated(record());
+        markRecordTablesCreated(context().prefs(), record());
         c.make();
         const QByteArray damaged = fileBytes(record());
         ASSERT_EQ(startUp(), QString()) << c.damage;
-        EXPECT_TRUE(AppContext::databaseDamage().has_value()) << c.damage;
+        EXPECT_TRUE(context().databaseDamage().has_value()) << c.damage;
 
-        const RecordRepair repair = repairRecord(record());
+        const RecordRepair repair = repairRecord(context(), record());
         EXPECT_EQ(repair.movedTo, record() + ".damaged-" + clock->now().toString("yyyyMMdd-HHmmss") +
                                       (&c == cases ? "" : "-" + QString::number(&c - cases + 1)))
             << c.damage;
@@ -287,16 +285,16 @@ TEST_F(StartUp, RepairSavesTheReadableKeysAndTheNextStartIsClean) {
 
         restart();
         ASSERT_EQ(startUp(), QString()) << c.damage;
-        EXPECT_FALSE(AppContext::databaseDamage().has_value()) << c.damage;
+        EXPECT_FALSE(context().databaseDamage().has_value()) << c.damage;
         // Only genuine keys were saved: each saved one is found among them.
-        EXPECT_EQ(sentFileNames(sampleFileKeys(300)).size(), c.fileKeys) << c.damage;
-        EXPECT_EQ(sentAlarmDates(sampleAlarmKeys(300)).size(), repair.alarmKeys) << c.damage;
+        EXPECT_EQ(sentFileNames(context().database(), sampleFileKeys(300)).size(), c.fileKeys) << c.damage;
+        EXPECT_EQ(sentAlarmDates(context().database(), sampleAlarmKeys(300)).size(), repair.alarmKeys) << c.damage;
     }
 }
 
 TEST_F(StartUp, WindowsWithoutUserProfileEndsTheStartUp) {
     platform->windows = true;
-    AppContext::prefs().setString(localLogFolderKey, path(QStringLiteral("logs")));
+    context().prefs().setString(localLogFolderKey, path(QStringLiteral("logs")));
     writeConfig(fullConfigJson());
     EXPECT_TRUE(startUp().contains("USERPROFILE is not set"));
 }
@@ -318,8 +316,8 @@ TEST_F(StartUp, ConfigurationIsLoggedFromItsValuesNeverItsText) {
         {R"({"pw":"s3cret-pass","id":1e400123})", "(34 bytes, not used: is not valid JSON (a number out of range))"},
     };
     for (const auto& c : cases) {
-        forgetStartUp();
-        AppContext::setPrefs(Preferences::openFile(path(QStringLiteral("prefs.ini"))));
+        restart();
+        context().setPrefs(Preferences::openFile(path(QStringLiteral("prefs.ini"))));
         QFile::remove(defaultLogFolder() + '/' + clock->now().toString(QStringLiteral("yyyy-MM-dd")) + ".log");
         writeConfig(c.json);
         const QString error = startUp();

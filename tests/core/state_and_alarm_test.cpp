@@ -4,7 +4,6 @@
 #include "app/record/kept_parameters.h"
 #include "app/record/sent_keys.h"
 #include "app/scan/alarm_pass.h"
-#include "app/scan/known_sensor_parameters.h"
 #include "app/scan/state_pass.h"
 #include "tests/support/cloud_home.h"
 #include "tests/support/shift_jis_bytes.h"
@@ -21,7 +20,7 @@ protected:
     void SetUp() override {
         CloudHome::SetUp();
         openDatabase();
-        awaitTask(getToken(QStringLiteral("nocturna-dev"), QStringLiteral("dev-password")));
+        awaitTask(getToken(cloud(), QStringLiteral("nocturna-dev"), QStringLiteral("dev-password")));
     }
     Json bodiesTo(const std::string& path) const {
         Json bodies = Json::array();
@@ -36,7 +35,7 @@ class StateInfo : public CloudFiles {
 protected:
     void SetUp() override {
         CloudFiles::SetUp();
-        AppContext::prefs().setString(stateFolderKey, makeFolder("state"));
+        context().prefs().setString(stateFolderKey, makeFolder("state"));
     }
 };
 
@@ -52,7 +51,7 @@ TEST_F(StateInfo, RegistersTheSensorsOfEveryStateFileInOneRequestEachKeepingJapa
     writeFile("state/NemuriScanStateInfo.xml.bak", "<NemuriScanStateInfo><S/></NemuriScanStateInfo>");
     writeFile("state/BrokenNemuriScanStateInfo.xml", "<NemuriScanStateInfo><unclosed>");
 
-    EXPECT_TRUE(awaitTask(runStatePass()));
+    EXPECT_TRUE(awaitTask(runStatePass(services())));
     const Json bodies = bodiesTo("velmoraapi/iot/sensor01/parameter");
     ASSERT_EQ(bodies.size(), 1u);
     const Json& forms = bodies[0]["statics_param"];
@@ -62,8 +61,9 @@ TEST_F(StateInfo, RegistersTheSensorsOfEveryStateFileInOneRequestEachKeepingJapa
     EXPECT_TRUE(forms[1]["sensor_id"].is_null());
     EXPECT_EQ(forms[1]["sensor_uname"], "ソ");
     EXPECT_EQ(forms[2]["sensor_id"], "S3b");
-    EXPECT_TRUE(knownSensorParameters().contains(QStringLiteral("S1")));
-    EXPECT_EQ(knownSensorParameters().value(QStringLiteral("S1")).staticsParam.analysisKnd, QStringLiteral("01"));
+    EXPECT_TRUE(services().memory.sensorParameters.contains(QStringLiteral("S1")));
+    EXPECT_EQ(services().memory.sensorParameters.value(QStringLiteral("S1")).staticsParam.analysisKnd,
+              QStringLiteral("01"));
     const QString log = todayLog();
     EXPECT_TRUE(log.contains("StateFolder scanning begin\n-> " + path("state")));
     EXPECT_EQ(log.count("\nto process "), 3);
@@ -78,7 +78,7 @@ TEST_F(StateInfo, TheTextOfAFieldIsReadAsTheDocumentTreeHoldsIt) {
               "<Name>表<b>能<i>子</i></b></Name><Memo>&#32;</Memo></Sensor>"
               "<Sensor><SerialNumber>S2</SerialNumber><Extra><Name>not a field</Name></Extra></Sensor>"
               "</NemuriScanStateInfo>");
-    EXPECT_TRUE(awaitTask(runStatePass()));
+    EXPECT_TRUE(awaitTask(runStatePass(services())));
     const Json forms = bodiesTo("velmoraapi/iot/sensor01/parameter")[0]["statics_param"];
     ASSERT_EQ(forms.size(), 2u);
     EXPECT_EQ(forms[0]["sensor_id"], "S1");
@@ -102,7 +102,7 @@ TEST_F(StateInfo, UnreadableOrAbsurdlyDeepFilesAreSkippedWithALogLine) {
               "<!DOCTYPE NemuriScanStateInfo><!DOCTYPE NemuriScanStateInfo><NemuriScanStateInfo/>");
     writeFile("state/NemuriScanStateInfo.xml",
               "<NemuriScanStateInfo><S><SerialNumber>S2</SerialNumber></S></NemuriScanStateInfo>");
-    EXPECT_TRUE(awaitTask(runStatePass()));
+    EXPECT_TRUE(awaitTask(runStatePass(services())));
     const QString log = todayLog();
     for (const char* name : {"Deep", "Broken", "TwoTypes"}) {
         EXPECT_EQ(log.count(QStringLiteral("StateInfo skipped ") + path("state/") + name +
@@ -118,14 +118,15 @@ TEST_F(StateInfo, UnreadableOrAbsurdlyDeepFilesAreSkippedWithALogLine) {
 TEST_F(StateInfo, ALaterReplyEntryReplacesAnEarlierOneAndOthersStay) {
     writeFile("state/NemuriScanStateInfo.xml",
               "<NemuriScanStateInfo><S><SerialNumber>S1</SerialNumber></S></NemuriScanStateInfo>");
-    knownSensorParameters().insert(QStringLiteral("OLD"), SensorParameters{});
+    services().memory.sensorParameters.insert(QStringLiteral("OLD"), SensorParameters{});
     const Json entry1 = {{"sensor_id", "S1"}, {"statics_param", {{"analysis_knd", "01"}}}};
     const Json entry2 = {{"sensor_id", "S1"}, {"statics_param", {{"analysis_knd", "02"}}}};
     standin->queueFault("velmoraapi/iot/sensor01/parameter",
                         {{"status", 200}, {"body", Json::array({entry1, entry2})}});
-    EXPECT_TRUE(awaitTask(runStatePass()));
-    EXPECT_EQ(knownSensorParameters().value(QStringLiteral("S1")).staticsParam.analysisKnd, QStringLiteral("02"));
-    EXPECT_TRUE(knownSensorParameters().contains(QStringLiteral("OLD")));
+    EXPECT_TRUE(awaitTask(runStatePass(services())));
+    EXPECT_EQ(services().memory.sensorParameters.value(QStringLiteral("S1")).staticsParam.analysisKnd,
+              QStringLiteral("02"));
+    EXPECT_TRUE(services().memory.sensorParameters.contains(QStringLiteral("OLD")));
 }
 
 TEST_F(StateInfo, TheParametersOfTheLastPassThatSucceededAreKeptInTheRecord) {
@@ -133,30 +134,30 @@ TEST_F(StateInfo, TheParametersOfTheLastPassThatSucceededAreKeptInTheRecord) {
               "<NemuriScanStateInfo><S><SerialNumber>S1</SerialNumber></S></NemuriScanStateInfo>");
     const Json entry = {{"sensor_id", "S1"}, {"statics_param", {{"analysis_knd", "02"}, {"start_time", "2000"}}}};
     standin->queueFault("velmoraapi/iot/sensor01/parameter", {{"status", 200}, {"body", Json::array({entry})}});
-    ASSERT_TRUE(awaitTask(runStatePass()));
-    const auto kept = keptSensorParameters();
+    ASSERT_TRUE(awaitTask(runStatePass(services())));
+    const auto kept = keptSensorParameters(context().database());
     ASSERT_TRUE(kept.contains(QStringLiteral("S1")));
-    EXPECT_EQ(kept.value(QStringLiteral("S1")).toJson(), knownSensorParameters().value("S1").toJson());
+    EXPECT_EQ(kept.value(QStringLiteral("S1")).toJson(), services().memory.sensorParameters.value("S1").toJson());
 
     // A failed pass changes nothing that was kept.
-    knownSensorParameters().insert(QStringLiteral("S2"), SensorParameters{});
+    services().memory.sensorParameters.insert(QStringLiteral("S2"), SensorParameters{});
     standin->queueFault("velmoraapi/iot/sensor01/parameter", {{"status", 500}, {"body", "down"}});
-    EXPECT_THROW(awaitTask(runStatePass()), std::runtime_error);
-    EXPECT_EQ(keptSensorParameters().keys(), QList<QString>{QStringLiteral("S1")});
+    EXPECT_THROW(awaitTask(runStatePass(services())), std::runtime_error);
+    EXPECT_EQ(keptSensorParameters(context().database()).keys(), QList<QString>{QStringLiteral("S1")});
 }
 
 TEST_F(StateInfo, FailuresEndThePassWithALoggedReason) {
     writeFile("state/NemuriScanStateInfo.xml",
               "<NemuriScanStateInfo><S><SerialNumber>S1</SerialNumber></S></NemuriScanStateInfo>");
     standin->queueFault("velmoraapi/iot/sensor01/parameter", {{"status", 500}, {"body", "down"}});
-    EXPECT_THROW(awaitTask(runStatePass()), std::runtime_error);
+    EXPECT_THROW(awaitTask(runStatePass(services())), std::runtime_error);
     standin->queueFault("velmoraapi/iot/sensor01/parameter", {{"status", 200}, {"body", {{"not", "a list"}}}});
-    EXPECT_THROW(awaitTask(runStatePass()), std::runtime_error);
+    EXPECT_THROW(awaitTask(runStatePass(services())), std::runtime_error);
     EXPECT_TRUE(todayLog().contains("StateFolder scanning failed: the sensor registration got no reply"));
     EXPECT_TRUE(todayLog().contains("StateFolder scanning failed: the sensor registration reply is not a JSON array"));
 
-    AppContext::prefs().setString(stateFolderKey, path("missing"));
-    EXPECT_THROW(awaitTask(runStatePass()), std::runtime_error);
+    context().prefs().setString(stateFolderKey, path("missing"));
+    EXPECT_THROW(awaitTask(runStatePass(services())), std::runtime_error);
     EXPECT_TRUE(todayLog().contains("StateFolder scanning failed: cannot list the folder " + path("missing")));
 }
 
@@ -173,12 +174,12 @@ TEST_F(StateInfo, ResidentsNamesAndNotesReachOnlyTheCloud) {
     const std::string parameterPath = "velmoraapi/iot/sensor01/parameter";
 
     ::testing::internal::CaptureStdout();
-    EXPECT_TRUE(awaitTask(runStatePass()));
+    EXPECT_TRUE(awaitTask(runStatePass(services())));
     standin->queueFault(parameterPath, {{"status", 500}, {"body", {{"refused", quoted}}}});
-    EXPECT_THROW(awaitTask(runStatePass()), std::runtime_error);
+    EXPECT_THROW(awaitTask(runStatePass(services())), std::runtime_error);
     const Json unusableEntry = {{"sensor_id", "S1"}, {"statics_param", quoted}};
     standin->queueFault(parameterPath, {{"status", 200}, {"body", Json::array({unusableEntry})}});
-    EXPECT_THROW(awaitTask(runStatePass()), std::runtime_error);
+    EXPECT_THROW(awaitTask(runStatePass(services())), std::runtime_error);
     const QString console = QString::fromStdString(::testing::internal::GetCapturedStdout());
 
     const Json bodies = bodiesTo(parameterPath);
@@ -205,7 +206,7 @@ TEST_F(StateInfo, ResidentsNamesAndNotesReachOnlyTheCloud) {
 }
 
 TEST_F(CloudFiles, NoStateFolderYieldsFalseAndSaysSo) {
-    EXPECT_FALSE(awaitTask(runStatePass()));
+    EXPECT_FALSE(awaitTask(runStatePass(services())));
     EXPECT_TRUE(todayLog().contains("STATE_INFO\n" + QString(46, '-') +
                                     "\nStateFolder scanning begin\nStateFolder is null, scanning end.\n"));
     EXPECT_TRUE(requestsTo("velmoraapi/accesstoken").empty());
@@ -215,7 +216,7 @@ class Alarms : public CloudFiles {
 protected:
     void SetUp() override {
         CloudFiles::SetUp();
-        AppContext::prefs().setString(alarmFolderKey, makeFolder("alarm"));
+        context().prefs().setString(alarmFolderKey, makeFolder("alarm"));
     }
     static QByteArray alarm(const char* date, const char* serial, const char* message) {
         return QByteArray("<Alarm><Date>") + date + "</Date><SerialNumber>" + serial + "</SerialNumber><Message>" +
@@ -236,11 +237,11 @@ protected:
 TEST_F(Alarms, NewAlarmsOfKnownKindsGoOnceInOneRequestInDocumentOrder) {
     writeAlarms(alarm("2024-03-05 7:04:09", "SN1", "心拍増加") + alarm("2024-03-05 8:00:00", "SN1", "離床") +
                 alarm("2024-03-05 9:00:00", "SN2", "離床検知") + alarm("2024-03-05 7:04:09", "SN1", "心拍増加"));
-    recordAlarmDates({QStringLiteral("2024/03/05 09:00:00SN2")});
-    recordAlarmDates({QStringLiteral("unrelated")});
+    recordAlarmDates(context().database(), {QStringLiteral("2024/03/05 09:00:00SN2")});
+    recordAlarmDates(context().database(), {QStringLiteral("unrelated")});
     writeFile("alarm/NemuriScanAlarmInfo.xml.old", "not looked at");
 
-    const DeliveryCount count = awaitTask(runAlarmPass()).count;
+    const DeliveryCount count = awaitTask(runAlarmPass(services())).count;
     EXPECT_EQ(count.sent, 1);
     const Json bodies = bodiesTo("velmoraapi/iot/sensor01/alart");
     ASSERT_EQ(bodies.size(), 1u);
@@ -249,10 +250,10 @@ TEST_F(Alarms, NewAlarmsOfKnownKindsGoOnceInOneRequestInDocumentOrder) {
               R"([{"sensor_id":"SN1","sensor_knd":"001","alert_date":"2024/03/05 07:04:09","alert_knd":"心拍上昇",)"
               R"("alert_knd_id":"01","alert_threshold":"1","alert_condition":"0"}])");
     EXPECT_FALSE(bodies[0]["accesstoken"].is_null());
-    EXPECT_EQ(sentAlarmDates({QStringLiteral("2024/03/05 07:04:09SN1")}).size(), 1);
-    EXPECT_EQ(sentAlarmDates({QStringLiteral("2024/03/05 08:00:00SN1")}).size(), 0);
+    EXPECT_EQ(sentAlarmDates(context().database(), {QStringLiteral("2024/03/05 07:04:09SN1")}).size(), 1);
+    EXPECT_EQ(sentAlarmDates(context().database(), {QStringLiteral("2024/03/05 08:00:00SN1")}).size(), 0);
 
-    awaitTask(runAlarmPass());
+    awaitTask(runAlarmPass(services()));
     EXPECT_EQ(alarmsSent(), 1);
     EXPECT_TRUE(todayLog().contains("ALARM_INFO\n" + QString(46, '-') + "\nNew AlarmInfo not found.\n"));
 }
@@ -260,14 +261,14 @@ TEST_F(Alarms, NewAlarmsOfKnownKindsGoOnceInOneRequestInDocumentOrder) {
 TEST_F(Alarms, AnUploadWithoutAReplyLeavesTheAlarmsForTheNextScan) {
     writeAlarms(alarm("2024-03-05 7:04:09", "SN1", "呼吸低下") + alarm("2024-03-05 7:05:00", "SN1", "呼吸増加"));
     standin->queueFault("velmoraapi/iot/sensor01/alart", {{"status", 500}, {"body", "down"}});
-    EXPECT_EQ(awaitTask(runAlarmPass()).count.failed, 2);
+    EXPECT_EQ(awaitTask(runAlarmPass(services())).count.failed, 2);
     standin->queueFault("velmoraapi/iot/sensor01/alart", {{"drop", true}});
     standin->queueFault("velmoraapi/iot/sensor01/alart", {{"drop", true}});
-    EXPECT_EQ(awaitTask(runAlarmPass()).count.failed, 2);
-    EXPECT_EQ(sentAlarmDates({QStringLiteral("2024/03/05 07:04:09SN1")}).size(), 0);
+    EXPECT_EQ(awaitTask(runAlarmPass(services())).count.failed, 2);
+    EXPECT_EQ(sentAlarmDates(context().database(), {QStringLiteral("2024/03/05 07:04:09SN1")}).size(), 0);
 
-    EXPECT_EQ(awaitTask(runAlarmPass()).count.sent, 2);
-    EXPECT_EQ(awaitTask(runAlarmPass()).count.sent, 0);
+    EXPECT_EQ(awaitTask(runAlarmPass(services())).count.sent, 2);
+    EXPECT_EQ(awaitTask(runAlarmPass(services())).count.sent, 0);
     EXPECT_EQ(requestsTo("velmoraapi/iot/sensor01/alart").size(), 4u);
 }
 
@@ -276,7 +277,7 @@ TEST_F(Alarms, MalformedAlarmsAreSkippedWithAReasonAndTheRestGoes) {
         alarm("2024/03/05 7:04:09", "SN1", "心拍低下") +
         "<Alarm><Date>2024-03-05 7:00:00</Date><Message>心拍低下</Message></Alarm>" +
         "<Alarm><SerialNumber>SN9</SerialNumber><Date>2024-03-05 6:00:00</Date><Message>心拍低下</Message></Alarm>");
-    const DeliveryCount count = awaitTask(runAlarmPass()).count;
+    const DeliveryCount count = awaitTask(runAlarmPass(services())).count;
     EXPECT_EQ(count.sent, 1);
     EXPECT_EQ(count.skipped, 2);
     const QString log = todayLog();
@@ -284,8 +285,8 @@ TEST_F(Alarms, MalformedAlarmsAreSkippedWithAReasonAndTheRestGoes) {
                              ": its Date \"2024/03/05 7:04:09\" does not read as yyyy-MM-dd H:mm:ss"));
     EXPECT_TRUE(log.contains(": it has no SerialNumber"));
     // The serial number came before the date: the complete key is still recorded and found.
-    EXPECT_EQ(sentAlarmDates({QStringLiteral("2024/03/05 06:00:00SN9")}).size(), 1);
-    EXPECT_EQ(awaitTask(runAlarmPass()).count.sent, 0);
+    EXPECT_EQ(sentAlarmDates(context().database(), {QStringLiteral("2024/03/05 06:00:00SN9")}).size(), 1);
+    EXPECT_EQ(awaitTask(runAlarmPass(services())).count.sent, 0);
 }
 
 TEST_F(Alarms, TheTextOfAFieldIsReadAsTheDocumentTreeHoldsIt) {
@@ -299,7 +300,7 @@ TEST_F(Alarms, TheTextOfAFieldIsReadAsTheDocumentTreeHoldsIt) {
         "<Message><![CDATA[ ]]></Message></Alarm>"
         "<Alarm><Date>2024-03-05 9:00:00</Date><SerialNumber>SN3</SerialNumber><Message>離床検知</Message>"
         "<Message>&#x3000;</Message></Alarm>");
-    const DeliveryCount count = awaitTask(runAlarmPass()).count;
+    const DeliveryCount count = awaitTask(runAlarmPass(services())).count;
     EXPECT_EQ(count.skipped, 1);
     EXPECT_TRUE(todayLog().contains("AlarmInfo skipped alarm 1 of " + path("alarm/NemuriScanAlarmInfo.xml") +
                                     ": its Date \"\" does not read as yyyy-MM-dd H:mm:ss"));
@@ -316,7 +317,7 @@ TEST_F(Alarms, TheTextOfAFieldIsReadAsTheDocumentTreeHoldsIt) {
               "<!DOCTYPE NemuriScanAlarmInfo><!DOCTYPE NemuriScanAlarmInfo>"
               "<NemuriScanAlarmInfo>" +
                   alarm("2024-03-05 10:00:00", "SN4", "離床検知") + "</NemuriScanAlarmInfo>");
-    EXPECT_EQ(awaitTask(runAlarmPass()).count.sent, 0);
+    EXPECT_EQ(awaitTask(runAlarmPass(services())).count.sent, 0);
     EXPECT_EQ(requestsTo("velmoraapi/iot/sensor01/alart").size(), 1u);
 }
 
@@ -324,14 +325,14 @@ TEST_F(Alarms, AFailingDatabaseEndsTheFileAtItsFirstAlarmOfAKnownKind) {
     const QByteArray malformed =
         "<Alarm><Date>soon</Date><SerialNumber>SN1</SerialNumber><Message>離床検知</Message></Alarm>";
     writeAlarms(malformed + alarm("2024-03-05 7:04:09", "SN1", "心拍低下") + malformed);
-    AppContext::setDatabase(nullptr, QStringLiteral("unable to open database file"));
-    EXPECT_THROW(awaitTask(runAlarmPass()), std::runtime_error);
+    context().setDatabase(nullptr, QStringLiteral("unable to open database file"));
+    EXPECT_THROW(awaitTask(runAlarmPass(services())), std::runtime_error);
     EXPECT_TRUE(todayLog().contains("AlarmInfo skipped alarm 1 of "));
     EXPECT_FALSE(todayLog().contains("AlarmInfo skipped alarm 3 of "));
 
     // Without an alarm to look up the database is not needed at all.
     writeAlarms(malformed + alarm("2024-03-05 7:04:09", "SN1", "unknown"));
-    const DeliveryCount count = awaitTask(runAlarmPass()).count;
+    const DeliveryCount count = awaitTask(runAlarmPass(services())).count;
     EXPECT_EQ(count.skipped, 1);
     EXPECT_TRUE(todayLog().contains("New AlarmInfo not found."));
     EXPECT_TRUE(requestsTo("velmoraapi/iot/sensor01/alart").empty());
@@ -339,12 +340,12 @@ TEST_F(Alarms, AFailingDatabaseEndsTheFileAtItsFirstAlarmOfAKnownKind) {
 
 TEST_F(Alarms, NoFolderOrForeignFilesSendNothing) {
     writeFile("alarm/NemuriScanAlarmInfo.xml", "<NemuriScanStateInfo><S/></NemuriScanStateInfo>");
-    EXPECT_EQ(awaitTask(runAlarmPass()).count.sent, 0);
+    EXPECT_EQ(awaitTask(runAlarmPass(services())).count.sent, 0);
     EXPECT_EQ(todayLog().count("AlarmInfo skipped " + path("alarm/NemuriScanAlarmInfo.xml") +
                                ": not a readable alarm-info document"),
               1);
-    AppContext::prefs().setString(alarmFolderKey, path("missing"));
-    EXPECT_THROW(awaitTask(runAlarmPass()), std::runtime_error);
+    context().prefs().setString(alarmFolderKey, path("missing"));
+    EXPECT_THROW(awaitTask(runAlarmPass(services())), std::runtime_error);
     EXPECT_TRUE(requestsTo("velmoraapi/iot/sensor01/alart").empty());
 }
 
@@ -354,7 +355,7 @@ TEST_F(Alarms, ControlCharactersInFileNamesAreEscapedInTheLog) {
     const QString forged = QStringLiteral("x\n----\r\x1b NemuriScanAlarmInfo.xml");
     writeFile(path("alarm/") + forged,
               "<NemuriScanAlarmInfo>" + alarm("2024-03-05 7:04:09", "SN1", "心拍低下") + "</NemuriScanAlarmInfo>");
-    EXPECT_EQ(awaitTask(runAlarmPass()).count.sent, 1);
+    EXPECT_EQ(awaitTask(runAlarmPass(services())).count.sent, 1);
     const QString log = todayLog();
     EXPECT_TRUE(log.contains("\nProcess file " + path("alarm/") + "x\\n----\\r\\x1b NemuriScanAlarmInfo.xml"))
         << log.toStdString();

@@ -13,7 +13,7 @@ class FolderSettings : public TempHome {
 protected:
     void SetUp() override {
         TempHome::SetUp();
-        AppContext::setConfiguration(Configuration::fromJson(nlohmann::ordered_json::parse(fullConfigJson())));
+        context().setConfiguration(Configuration::fromJson(nlohmann::ordered_json::parse(fullConfigJson())));
     }
     // Windows rules, so that the sync configuration file is written.
     QString useWindowsProfile() {
@@ -24,7 +24,7 @@ protected:
     // A store whose file cannot be written: its folder is a plain file.
     void useUnwritableStore() {
         writeFile(QStringLiteral("blocker"), "not a folder");
-        AppContext::setPrefs(Preferences::openFile(path(QStringLiteral("blocker/prefs.ini"))));
+        context().setPrefs(Preferences::openFile(path(QStringLiteral("blocker/prefs.ini"))));
     }
     QString dayFile(const QString& folder) const {
         return folder + '/' + clock->now().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log");
@@ -44,8 +44,8 @@ TEST_F(FolderSettings, AnInputFolderIsStoredThenWrittenToTheSyncFile) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.key.toStdString());
         const QString folder = QStringLiteral("C:\\sensor\\") + row.syncKey;
-        storeInputFolder(row.key, folder);
-        EXPECT_EQ(AppContext::prefs().getString(row.key), folder);
+        storeInputFolder(context(), row.key, folder);
+        EXPECT_EQ(context().prefs().getString(row.key), folder);
         const auto written = nlohmann::ordered_json::parse(readText(syncFile).toStdString());
         EXPECT_EQ(written[row.syncKey.toStdString()], folder.toStdString());
         EXPECT_EQ(written["pw"], "s3cret-pass");
@@ -56,27 +56,27 @@ TEST_F(FolderSettings, AnInputFolderTheStoreCannotKeepIsRefusedAndNothingChanges
     const QString syncFile = useWindowsProfile();
     useUnwritableStore();
     try {
-        storeInputFolder(stateFolderKey, QStringLiteral("C:\\state"));
+        storeInputFolder(context(), stateFolderKey, QStringLiteral("C:\\state"));
         ADD_FAILURE() << "the folder was taken";
     } catch (const FolderRefused& refusal) {
         EXPECT_TRUE(QString::fromUtf8(refusal.what()).contains(QStringLiteral("C:\\state"))) << refusal.what();
     }
-    EXPECT_FALSE(AppContext::prefs().getString(stateFolderKey).has_value());
+    EXPECT_FALSE(context().prefs().getString(stateFolderKey).has_value());
     EXPECT_FALSE(QFile::exists(syncFile));
 }
 
 TEST_F(FolderSettings, AFailingSyncFileKeepsTheStoredFolder) {
     platform->windows = true;  // without USERPROFILE the sync file cannot be written
-    EXPECT_NO_THROW(storeInputFolder(logFolderKey, QStringLiteral("C:\\logs")));
-    EXPECT_EQ(AppContext::prefs().getString(logFolderKey), QStringLiteral("C:\\logs"));
+    EXPECT_NO_THROW(storeInputFolder(context(), logFolderKey, QStringLiteral("C:\\logs")));
+    EXPECT_EQ(context().prefs().getString(logFolderKey), QStringLiteral("C:\\logs"));
 }
 
 TEST_F(FolderSettings, ANewLogFolderIsTakenAtOnceCreatedAndLoggedThereLeavingTheSyncFileAlone) {
     const QString syncFile = useWindowsProfile();
     const QString folder = path(QStringLiteral("newLogs"));
-    changeLocalLogFolder(folder);
+    changeLocalLogFolder(context(), folder);
     EXPECT_EQ(localLogsFolderPath(), folder);
-    EXPECT_EQ(AppContext::prefs().getString(localLogFolderKey), folder);
+    EXPECT_EQ(context().prefs().getString(localLogFolderKey), folder);
     EXPECT_TRUE(readText(dayFile(folder))
                     .contains(QStringLiteral("Inti local logs folder...\nlocalLogsFolderPath -> ") + folder + '\n'));
     EXPECT_EQ(readText(dayFile(logFolder())), QString());
@@ -100,16 +100,16 @@ TEST_F(FolderSettings, ALogFolderThatCannotBeTakenIsRefusedAndThePreviousOneCome
     int store = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        AppContext::setPrefs(Preferences::openFile(path(QStringLiteral("prefs-%1.ini").arg(++store))));
+        context().setPrefs(Preferences::openFile(path(QStringLiteral("prefs-%1.ini").arg(++store))));
         if (c.stored) {
-            AppContext::prefs().setString(localLogFolderKey, *c.stored);
+            context().prefs().setString(localLogFolderKey, *c.stored);
         }
         if (c.unwritableStore) {
             useUnwritableStore();
         }
-        EXPECT_THROW(changeLocalLogFolder(c.refused), FolderRefused);
+        EXPECT_THROW(changeLocalLogFolder(context(), c.refused), FolderRefused);
         EXPECT_EQ(localLogsFolderPath(), logFolder());
-        EXPECT_EQ(AppContext::prefs().getString(localLogFolderKey), c.stored);
+        EXPECT_EQ(context().prefs().getString(localLogFolderKey), c.stored);
     }
     EXPECT_FALSE(QDir(path(QStringLiteral("gone"))).exists());
     EXPECT_FALSE(QDir(path(QStringLiteral("fine"))).exists());

@@ -13,7 +13,7 @@ protected:
         TempHome::SetUp();
         platform->windows = true;
         platform->variables[QStringLiteral("USERPROFILE")] = makeFolder(QStringLiteral("profile"));
-        AppContext::setConfiguration(Configuration::fromJson(nlohmann::ordered_json::parse(
+        context().setConfiguration(Configuration::fromJson(nlohmann::ordered_json::parse(
             R"({"id":"u","pw":"p","officeCode":"O","toSleepThreshold":3,"logsIsAutoScanning":true,)"
             R"("logsAutoScanningMinute":5,"stateInfoIsAutoScanning":false})")));
     }
@@ -21,7 +21,7 @@ protected:
 };
 
 TEST_F(SyncFile, HoldsTheTwelveKeysInOrderWithEmptyFolders) {
-    writeSyncConfigFile();
+    writeSyncConfigFile(context());
     EXPECT_EQ(readText(syncFile()),
               R"({"id":"u","pw":"p","officeCode":"O","toSleepThreshold":3,"logsIsAutoScanning":true,)"
               R"("logsAutoScanningMinute":5,"stateInfoIsAutoScanning":false,"stateInfoAutoScanningMinute":null,)"
@@ -33,25 +33,25 @@ TEST_F(SyncFile, OnlyItsOwnerMayReadIt) {
         GTEST_SKIP() << "Qt shows a Windows file's access list as its read-only flag alone: every file reads as "
                         "open to all";
     }
-    writeSyncConfigFile();
+    writeSyncConfigFile(context());
     EXPECT_EQ(QFile::permissions(syncFile()),
               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
 }
 
 TEST_F(SyncFile, RewritesWithChosenFoldersEscapingBackslashes) {
-    writeSyncConfigFile();
-    AppContext::prefs().setString(logFolderKey, QStringLiteral("C:\\Sensor\\Logs"));
-    writeSyncConfigFile();
+    writeSyncConfigFile(context());
+    context().prefs().setString(logFolderKey, QStringLiteral("C:\\Sensor\\Logs"));
+    writeSyncConfigFile(context());
     EXPECT_TRUE(readText(syncFile()).endsWith(R"("stateFolder":"","alarmFolder":"","logFolder":"C:\\Sensor\\Logs"})"));
 }
 
 TEST_F(SyncFile, NothingOffWindowsAndAnErrorWithoutUserProfile) {
     platform->windows = false;
-    writeSyncConfigFile();
+    writeSyncConfigFile(context());
     EXPECT_FALSE(QFile::exists(syncFile()));
     platform->windows = true;
     platform->variables.clear();
-    EXPECT_THROW(writeSyncConfigFile(), std::runtime_error);
+    EXPECT_THROW(writeSyncConfigFile(context()), std::runtime_error);
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include "app/outcome/sync_outcome_table.h"
 #include "app/outcome/sync_outcomes.h"
 #include "app/outcome/sync_status_text.h"
-#include "app/scan/known_sensor_parameters.h"
 #include "app/scan/scan_cycle.h"
 #include "app/scan/state_pass.h"
 #include "app/startup/scan_timers.h"
@@ -45,9 +44,9 @@ protected:
         TempHome::SetUp();
         openDatabase();
     }
-    static std::map<std::string, std::string> schema() {
+    std::map<std::string, std::string> schema() {
         std::map<std::string, std::string> tables;
-        SQLite::Statement list(AppContext::database(), "SELECT name, sql FROM sqlite_master WHERE type = 'table'");
+        SQLite::Statement list(context().database(), "SELECT name, sql FROM sqlite_master WHERE type = 'table'");
         while (list.executeStep()) {
             tables[list.getColumn(0).getString()] = list.getColumn(1).getString();
         }
@@ -58,24 +57,23 @@ protected:
 };
 
 TEST_F(SyncOutcomeStore, TheLastOutcomeOfEachPassSurvivesARestart) {
-    SyncOutcomes& outcomes = SyncOutcomes::shared();
-    outcomes.record(SyncPass::alarmsAndLogs, outcomeAt(morning, SyncFailure{Kind::serverError, 500}, 2, 0));
+    outcomes().record(SyncPass::alarmsAndLogs, outcomeAt(morning, SyncFailure{Kind::serverError, 500}, 2, 0));
     const SyncOutcome later = outcomeAt(morning.addSecs(300), std::nullopt, 1, 3);
-    outcomes.record(SyncPass::alarmsAndLogs, later);
+    outcomes().record(SyncPass::alarmsAndLogs, later);
     const SyncOutcome statePass = outcomeAt(morning.addSecs(60), SyncFailure{Kind::folderMissing});
-    outcomes.record(SyncPass::stateInfo, statePass);
+    outcomes().record(SyncPass::stateInfo, statePass);
 
-    outcomes.resetForTests();
+    restart();
     openDatabase();  // a new connection on the same file, as after a restart
-    EXPECT_EQ(outcomes.last(SyncPass::alarmsAndLogs), later);
-    EXPECT_EQ(outcomes.last(SyncPass::stateInfo), statePass);
+    EXPECT_EQ(outcomes().last(SyncPass::alarmsAndLogs), later);
+    EXPECT_EQ(outcomes().last(SyncPass::stateInfo), statePass);
 }
 
 TEST_F(SyncOutcomeStore, EveryKindOfFailureIsReadBackAsItWasKept) {
     for (int kind = int(Kind::noConnection); kind <= int(Kind::other); ++kind) {
         const SyncOutcome kept = outcomeAt(morning, SyncFailure{Kind(kind), 500});
-        ASSERT_TRUE(storeSyncOutcome(AppContext::database(), SyncPass::stateInfo, kept));
-        EXPECT_EQ(storedSyncOutcome(AppContext::database(), SyncPass::stateInfo), kept);
+        ASSERT_TRUE(storeSyncOutcome(context().database(), SyncPass::stateInfo, kept));
+        EXPECT_EQ(storedSyncOutcome(context().database(), SyncPass::stateInfo), kept);
     }
 }
 
@@ -84,15 +82,15 @@ TEST_F(SyncOutcomeStore, ItsTableHasAVersionOfItsOwnAndLeavesTheRecordTablesAlon
     // logs looked and of how those dated ahead of the clock looked.
     const std::map<std::string, std::string> before = schema();
     ASSERT_EQ(before.size(), 6u);
-    SyncOutcomes::shared().record(SyncPass::stateInfo, outcomeAt(morning, std::nullopt));
-    SyncOutcomes::shared().record(SyncPass::alarmsAndLogs, outcomeAt(morning, std::nullopt));
+    outcomes().record(SyncPass::stateInfo, outcomeAt(morning, std::nullopt));
+    outcomes().record(SyncPass::alarmsAndLogs, outcomeAt(morning, std::nullopt));
 
     std::map<std::string, std::string> after = schema();
     EXPECT_EQ(after.size(), 8u);
     for (const auto& [table, sql] : before) {
         EXPECT_EQ(after[table], sql) << table;
     }
-    SQLite::Statement versions(AppContext::database(), "SELECT version FROM SyncOutcomeSchema");
+    SQLite::Statement versions(context().database(), "SELECT version FROM SyncOutcomeSchema");
     std::vector<int> found;
     while (versions.executeStep()) {
         found.push_back(versions.getColumn(0).getInt());
@@ -101,7 +99,7 @@ TEST_F(SyncOutcomeStore, ItsTableHasAVersionOfItsOwnAndLeavesTheRecordTablesAlon
 }
 
 TEST_F(SyncOutcomeStore, ATableOfAnotherVersionIsNeitherReadNorWritten) {
-    SQLite::Database& database = AppContext::database();
+    SQLite::Database& database = context().database();
     database.exec("CREATE TABLE SyncOutcomeSchema (version INTEGER NOT NULL)");
     database.exec("INSERT INTO SyncOutcomeSchema (version) VALUES (" + std::to_string(syncOutcomeSchemaVersion + 1) +
                   ")");
@@ -110,21 +108,22 @@ TEST_F(SyncOutcomeStore, ATableOfAnotherVersionIsNeitherReadNorWritten) {
         "status INTEGER NOT NULL, alarmsSent INTEGER NOT NULL, nightsSent INTEGER NOT NULL)");
     database.exec("INSERT INTO SyncOutcome VALUES ('stateInfo', '2030-01-01T00:00:00.000', NULL, 0, 0, 0)");
 
-    EXPECT_EQ(SyncOutcomes::shared().last(SyncPass::stateInfo), std::nullopt);
+    EXPECT_EQ(outcomes().last(SyncPass::stateInfo), std::nullopt);
     const SyncOutcome failed = outcomeAt(morning, SyncFailure{Kind::noConnection});
-    SyncOutcomes::shared().record(SyncPass::stateInfo, failed);
-    EXPECT_EQ(SyncOutcomes::shared().last(SyncPass::stateInfo), failed);  // this run's
+    outcomes().record(SyncPass::stateInfo, failed);
+    EXPECT_EQ(outcomes().last(SyncPass::stateInfo), failed);  // this run's
 
-    SyncOutcomes::shared().resetForTests();
-    EXPECT_EQ(SyncOutcomes::shared().last(SyncPass::stateInfo), std::nullopt);
-    SQLite::Statement stored(database, "SELECT finishedAt FROM SyncOutcome");
+    restart();
+    openDatabase();
+    EXPECT_EQ(outcomes().last(SyncPass::stateInfo), std::nullopt);
+    SQLite::Statement stored(context().database(), "SELECT finishedAt FROM SyncOutcome");
     ASSERT_TRUE(stored.executeStep());
     EXPECT_EQ(stored.getColumn(0).getString(), "2030-01-01T00:00:00.000");
     EXPECT_FALSE(stored.executeStep());
 }
 
 TEST_F(SyncOutcomeStore, AFirstLayoutTableReadsBackWithoutAFolderAndTakesOneWhenWritten) {
-    SQLite::Database& database = AppContext::database();
+    SQLite::Database& database = context().database();
     database.exec("CREATE TABLE SyncOutcomeSchema (version INTEGER NOT NULL)");
     database.exec("INSERT INTO SyncOutcomeSchema (version) VALUES (1)");
     database.exec(
@@ -141,29 +140,28 @@ TEST_F(SyncOutcomeStore, AFirstLayoutTableReadsBackWithoutAFolderAndTakesOneWhen
 }
 
 TEST_F(SyncOutcomeStore, OnlyTheStoredOutcomeIsAnEarlierRunsUntilAPassOfThisRunEnds) {
-    SyncOutcomes& outcomes = SyncOutcomes::shared();
-    outcomes.record(SyncPass::alarmsAndLogs, outcomeAt(morning, SyncFailure{Kind::loginFailed}));
-    outcomes.record(SyncPass::stateInfo, outcomeAt(morning, SyncFailure{Kind::loginFailed}));
-    EXPECT_FALSE(outcomes.fromEarlierRun(SyncPass::alarmsAndLogs));
-    outcomes.resetForTests();
+    outcomes().record(SyncPass::alarmsAndLogs, outcomeAt(morning, SyncFailure{Kind::loginFailed}));
+    outcomes().record(SyncPass::stateInfo, outcomeAt(morning, SyncFailure{Kind::loginFailed}));
+    EXPECT_FALSE(outcomes().fromEarlierRun(SyncPass::alarmsAndLogs));
+    restart();
     openDatabase();  // a restart
-    EXPECT_TRUE(outcomes.fromEarlierRun(SyncPass::alarmsAndLogs));
-    EXPECT_TRUE(outcomes.fromEarlierRun(SyncPass::stateInfo));
-    outcomes.record(SyncPass::stateInfo, outcomeAt(morning.addSecs(60), std::nullopt));
-    EXPECT_TRUE(outcomes.fromEarlierRun(SyncPass::alarmsAndLogs));
-    EXPECT_FALSE(outcomes.fromEarlierRun(SyncPass::stateInfo));
+    EXPECT_TRUE(outcomes().fromEarlierRun(SyncPass::alarmsAndLogs));
+    EXPECT_TRUE(outcomes().fromEarlierRun(SyncPass::stateInfo));
+    outcomes().record(SyncPass::stateInfo, outcomeAt(morning.addSecs(60), std::nullopt));
+    EXPECT_TRUE(outcomes().fromEarlierRun(SyncPass::alarmsAndLogs));
+    EXPECT_FALSE(outcomes().fromEarlierRun(SyncPass::stateInfo));
 }
 
 TEST_F(SyncOutcomeStore, WithoutADatabaseTheOutcomeIsKeptForThisRunAndAnnounced) {
-    AppContext::setDatabase(nullptr, QStringLiteral("locked by another program"));
+    context().setDatabase(nullptr, QStringLiteral("locked by another program"));
     int announced = 0;
     QObject receiver;
-    QObject::connect(&SyncOutcomes::shared(), &SyncOutcomes::recorded, &receiver, [&announced] { ++announced; });
+    QObject::connect(&outcomes(), &SyncOutcomes::recorded, &receiver, [&announced] { ++announced; });
     const SyncOutcome outcome = outcomeAt(morning, std::nullopt, 4, 5);
-    SyncOutcomes::shared().record(SyncPass::alarmsAndLogs, outcome);
+    outcomes().record(SyncPass::alarmsAndLogs, outcome);
     EXPECT_EQ(announced, 1);
-    EXPECT_EQ(SyncOutcomes::shared().last(SyncPass::alarmsAndLogs), outcome);
-    EXPECT_EQ(SyncOutcomes::shared().last(SyncPass::stateInfo), std::nullopt);
+    EXPECT_EQ(outcomes().last(SyncPass::alarmsAndLogs), outcome);
+    EXPECT_EQ(outcomes().last(SyncPass::stateInfo), std::nullopt);
 }
 
 TEST(SyncFailureReason, SaysWhatFailedInShortJapaneseWithoutTheServersWords) {
@@ -278,7 +276,7 @@ protected:
         openDatabase();
         tree = useSampleFolders(3, 5);
     }
-    static std::optional<SyncOutcome> last(SyncPass pass) { return SyncOutcomes::shared().last(pass); }
+    std::optional<SyncOutcome> last(SyncPass pass) { return outcomes().last(pass); }
 
     sim::SampleTree tree;
 };
@@ -302,16 +300,16 @@ TEST_F(PassOutcomes, ACycleKeepsWhatItSentAndWhyItFailed) {
              standin->queueFault("velmoraapi/iot/sensor01/analysis", {{"drop", true}});
          },
          SyncFailure{Kind::noConnection}},
-        {"alarm folder gone", [this] { AppContext::prefs().setString(alarmFolderKey, path("gone")); },
+        {"alarm folder gone", [this] { context().prefs().setString(alarmFolderKey, path("gone")); },
          SyncFailure{.kind = Kind::folderMissing, .folder = Folder::alarm}},
-        {"everything delivered", [this] { AppContext::prefs().setString(alarmFolderKey, path("data/alarm")); },
+        {"everything delivered", [this] { context().prefs().setString(alarmFolderKey, path("data/alarm")); },
          std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         c.arrange();
         clock->advanceSeconds(60);
-        const ScanCycleReport report = awaitTask(runScanCycle());
+        const ScanCycleReport report = awaitTask(runScanCycle(services()));
         const std::optional<SyncOutcome> outcome = last(SyncPass::alarmsAndLogs);
         ASSERT_TRUE(outcome.has_value());
         EXPECT_EQ(outcome->finishedAt, clock->now());
@@ -329,28 +327,28 @@ TEST_F(PassOutcomes, AnInputFolderThatIsUnsetOrLacksItsFileFailsTheCycleByName) 
         SyncFailure failure;
         QString reason;
     } cases[] = {
-        {"alarm folder without its file", [this] { AppContext::prefs().setString(alarmFolderKey, makeFolder("a")); },
+        {"alarm folder without its file", [this] { context().prefs().setString(alarmFolderKey, makeFolder("a")); },
          SyncFailure{.kind = Kind::fileMissing, .folder = Folder::alarm},
          "アラームファイルがありません（AlarmInfoフォルダ）"},
-        {"alarm folder not set", [this] { AppContext::prefs().remove(alarmFolderKey); },
+        {"alarm folder not set", [this] { context().prefs().remove(alarmFolderKey); },
          SyncFailure{.kind = Kind::folderNotSet, .folder = Folder::alarm}, "AlarmInfoフォルダ未設定"},
         {"sleep-log folder not set",
          [this] {
-             AppContext::prefs().setString(alarmFolderKey, path("data/alarm"));
-             AppContext::prefs().remove(logFolderKey);
+             context().prefs().setString(alarmFolderKey, path("data/alarm"));
+             context().prefs().remove(logFolderKey);
          },
          SyncFailure{.kind = Kind::folderNotSet, .folder = Folder::sleepLog}, "日誌情報フォルダ未設定"},
         {"state folder gone while nights are new",
          [this] {
-             AppContext::prefs().setString(logFolderKey, tree.logFolder);
-             AppContext::prefs().setString(stateFolderKey, path("gone"));
+             context().prefs().setString(logFolderKey, tree.logFolder);
+             context().prefs().setString(stateFolderKey, path("gone"));
          },
          SyncFailure{.kind = Kind::folderMissing, .folder = Folder::state}, "StateInfoフォルダが見つかりません"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         c.arrange();
-        awaitTask(runScanCycle());
+        awaitTask(runScanCycle(services()));
         const std::optional<SyncOutcome> outcome = last(SyncPass::alarmsAndLogs);
         ASSERT_TRUE(outcome.has_value());
         EXPECT_EQ(outcome->failure, c.failure);
@@ -374,18 +372,18 @@ TEST_F(PassOutcomes, AStatePassKeepsItsOutcome) {
              standin->queueFault("velmoraapi/iot/sensor01/parameter", {{"status", 503}, {"body", "busy"}});
          },
          SyncFailure{Kind::serverError, 503}},
-        {"no state file", [this] { AppContext::prefs().setString(stateFolderKey, makeFolder("empty")); },
+        {"no state file", [this] { context().prefs().setString(stateFolderKey, makeFolder("empty")); },
          SyncFailure{.kind = Kind::fileMissing, .folder = Folder::state}},
-        {"no folder set", [this] { AppContext::setPrefs(Preferences::openFile(path("unset.ini"))); },
+        {"no folder set", [this] { context().setPrefs(Preferences::openFile(path("unset.ini"))); },
          SyncFailure{.kind = Kind::folderNotSet, .folder = Folder::state}},
-        {"folder gone", [this] { AppContext::prefs().setString(stateFolderKey, path("gone")); },
+        {"folder gone", [this] { context().prefs().setString(stateFolderKey, path("gone")); },
          SyncFailure{.kind = Kind::folderMissing, .folder = Folder::state}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         c.arrange();
         try {
-            awaitTask(runStatePass());
+            awaitTask(runStatePass(services()));
         } catch (const std::exception&) {
             // A failing pass throws after keeping its outcome.
         }
@@ -396,9 +394,9 @@ TEST_F(PassOutcomes, AStatePassKeepsItsOutcome) {
 }
 
 TEST_F(PassOutcomes, TicksWithoutALoginKeepAFailedLogin) {
-    CloudClient::shared().tokenModel.reset();
-    ScanTimers::alarmAndLogsTick();
-    ScanTimers::stateInfoTick();
+    cloud().tokenModel.reset();
+    runtime().timers.alarmAndLogsTick();
+    runtime().timers.stateInfoTick();
     for (const SyncPass pass : {SyncPass::alarmsAndLogs, SyncPass::stateInfo}) {
         const std::optional<SyncOutcome> outcome = last(pass);
         ASSERT_TRUE(outcome.has_value());

@@ -2,7 +2,6 @@
 
 #include "app/cloud/cloud_api.h"
 #include "app/cloud/cloud_client.h"
-#include "app/context/app_context.h"
 
 #include <QDir>
 
@@ -10,9 +9,8 @@ namespace nocturna::testing {
 
 void CloudHome::SetUp() {
     TempHome::SetUp();
-    CloudClient::setTransferTimeout(std::chrono::seconds(10));
-    AppContext::setConfiguration(
-        Configuration::fromJson(nlohmann::ordered_json::parse(fullConfigJson().toStdString())));
+    cloud().setTransferTimeout(std::chrono::seconds(10));
+    context().setConfiguration(Configuration::fromJson(nlohmann::ordered_json::parse(fullConfigJson().toStdString())));
     startStandin();
 }
 
@@ -29,7 +27,7 @@ void CloudHome::startStandin(sim::CloudStandinOptions options) {
     }
     standin = std::make_unique<sim::CloudStandin>(std::move(options));
     standin->start();
-    CloudClient::setBaseUrl(QString::fromStdString(standin->baseUrl()));
+    cloud().setBaseUrl(QString::fromStdString(standin->baseUrl()));
 }
 
 sim::SampleTree CloudHome::useSampleFolders(int sensors, unsigned seed) {
@@ -42,10 +40,10 @@ sim::SampleTree CloudHome::useSampleFolders(int sensors, unsigned seed) {
     sim::CloudStandinOptions standinOptions;
     standinOptions.paramsFile = tree.paramsFile.toStdString();
     startStandin(standinOptions);
-    awaitTask(getToken(QStringLiteral("nocturna-dev"), QStringLiteral("dev-password")));
-    AppContext::prefs().setString(stateFolderKey, path("data/state"));
-    AppContext::prefs().setString(alarmFolderKey, path("data/alarm"));
-    AppContext::prefs().setString(logFolderKey, tree.logFolder);
+    awaitTask(getToken(cloud(), QStringLiteral("nocturna-dev"), QStringLiteral("dev-password")));
+    context().prefs().setString(stateFolderKey, path("data/state"));
+    context().prefs().setString(alarmFolderKey, path("data/alarm"));
+    context().prefs().setString(logFolderKey, tree.logFolder);
     return tree;
 }
 

@@ -1,7 +1,6 @@
 #include "tests/support/temp_home.h"
 
-#include "app/cloud/cloud_client.h"
-#include "app/context/app_context.h"
+#include "app/diagnostics/network_diagnostics.h"
 #include "app/logs/log_files.h"
 #include "app/record/record_file.h"
 #include "app/record/sent_keys.h"
@@ -22,14 +21,37 @@ void TempHome::SetUp() {
     Seams::setPlatform(platform);
     Seams::setClock(clock);
     Seams::setToast(toast);
-    AppContext::setPrefs(Preferences::openFile(path(QStringLiteral("prefs.ini"))));
+    restart();
     setLocalLogsFolderPath(makeFolder(QStringLiteral("logs")));
-    // One try per request unless the test is about trying again: the real
-    // waits between tries would hold every failure test for tens of seconds.
-    CloudClient::setRetryPolicy(RetryPolicy{.backoff = {}});
 }
 
-void TempHome::TearDown() { resetProcessState(); }
+namespace {
+
+// An error entry still waiting for its diagnostics reads the run's context
+// and client: it ends before they go.
+constexpr std::chrono::seconds pendingEntriesLimit(5);
+
+}  // namespace
+
+void TempHome::TearDown() {
+    finishLogEntries(pendingEntriesLimit);
+    runtime_.reset();
+    resetProcessState();
+}
+
+void TempHome::restart() {
+    if (runtime_) {
+        finishLogEntries(pendingEntriesLimit);
+        runtime_.reset();
+    }
+    setLocalLogsFolderPath(std::nullopt);
+    runtime_ = std::make_unique<Runtime>();
+    runtime_->context.setPrefs(Preferences::openFile(path(QStringLiteral("prefs.ini"))));
+    setErrorAppendix(rateLimitedDiagnostics(runtime_->context, runtime_->cloud));
+    // One try per request unless the test is about trying again: the real
+    // waits between tries would hold every failure test for tens of seconds.
+    runtime_->cloud.setRetryPolicy(RetryPolicy{.backoff = {}});
+}
 
 QString TempHome::path(const QString& relative) const { return home.filePath(relative); }
 
@@ -56,12 +78,12 @@ void TempHome::dateChanged(const QString& file, qint64 secondsAgo) const {
 
 void TempHome::writeConfig(const QByteArray& json) const {
     writeFile(QStringLiteral("config.json"), json);
-    AppContext::setConfigPath(path(QStringLiteral("config.json")));
+    context().setConfigPath(path(QStringLiteral("config.json")));
 }
 
 void TempHome::openDatabase() const {
-    AppContext::setDatabase(openRecordConnection(path(QStringLiteral("test.db"))));
-    createRecordTables();
+    context().setDatabase(openRecordConnection(path(QStringLiteral("test.db"))));
+    createRecordTables(context().database());
 }
 
 QString TempHome::todayLog(const QString& suffix) const {

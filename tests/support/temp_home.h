@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/startup/runtime.h"
 #include "tests/support/fakes.h"
 
 #include <gtest/gtest.h>
@@ -11,14 +12,25 @@
 
 namespace nocturna::testing {
 
-// A fresh temporary home for one test: preferences in an INI file there, the
-// local log folder "logs" in it, a fake platform whose support folder is
-// "support", a pinned clock and a recording toast. All process-wide state is
-// reset before the test starts and again when it ends.
+// A fresh temporary home for one test: a run of its own whose preferences
+// are an INI file there, the local log folder "logs" in it, a fake platform
+// whose support folder is "support", a pinned clock and a recording toast.
+// The seams and the log folder are reset before the test starts and again
+// when it ends.
 class TempHome : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    // The test's run and its parts.
+    Runtime& runtime() const { return *runtime_; }
+    AppContext& context() const { return runtime_->context; }
+    CloudClient& cloud() const { return runtime_->cloud; }
+    SyncOutcomes& outcomes() const { return runtime_->outcomes; }
+    ScanServices& services() const { return runtime_->services; }
+    // Ends the run and begins a new one, as a restart of the program would,
+    // with the home's preferences and no log folder yet; the files stay.
+    void restart();
 
     QString path(const QString& relative) const;
     // Makes the folder (and its parents) and returns its path.
@@ -37,6 +49,7 @@ protected:
     QString todayLog(const QString& suffix = QString()) const;
 
     QTemporaryDir home;
+    std::unique_ptr<Runtime> runtime_;
     std::shared_ptr<FakePlatform> platform = std::make_shared<FakePlatform>();
     std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
     std::shared_ptr<RecordingToast> toast = std::make_shared<RecordingToast>();

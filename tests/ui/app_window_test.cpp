@@ -26,7 +26,7 @@ using namespace std::chrono_literals;
 using AppWindowTest = UiTest;
 
 TEST_F(AppWindowTest, SetUpFixesTheSizeAtTheBottomRightWithTheTitle) {
-    AppWindow window;
+    AppWindow window(context());
     setUpWindow(window);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_EQ(window.minimumSize(), QSize(500, 350));
@@ -50,7 +50,7 @@ TEST_F(AppWindowTest, SetUpShowsTheWindowInFrontOrMinimised) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.minimised ? "minimised" : "in front");
-        AppWindow window;
+        AppWindow window(context());
         setUpWindow(window, c.start);
         EXPECT_TRUE(window.isVisible());
         EXPECT_EQ(window.isMinimized(), c.minimised);
@@ -92,7 +92,7 @@ TEST_F(AppWindowTest, DraggingTheTitleBarMovesTheWindow) {
 }
 
 TEST_F(AppWindowTest, StartInstallsTheWindowToastAndFolderPicker) {
-    Application::start(WindowStart::inFront);
+    Application::start(runtime(), WindowStart::inFront);
     auto* started = qobject_cast<AppWindow*>(QApplication::activeWindow());
     AppWindow* found = started;
     for (QWidget* widget : QApplication::topLevelWidgets()) {

@@ -66,7 +66,7 @@ protected:
 };
 
 TEST_F(FolderSettingsPageTest, FreshInstallationShowsNoneAndTheLogFolder) {
-    FolderSettingsPage view;
+    FolderSettingsPage view(context());
     view.resize(500, 350);
     const QStringList labels = {QStringLiteral("StateInfo"), QStringLiteral("AlarmInfo"), QStringLiteral("日誌情報"),
                                 QStringLiteral("ログファイル")};
@@ -88,9 +88,9 @@ TEST_F(FolderSettingsPageTest, FreshInstallationShowsNoneAndTheLogFolder) {
 }
 
 TEST_F(FolderSettingsPageTest, StoredFoldersAreShownWhenThePageOpens) {
-    AppContext::prefs().setString(stateFolderKey, QStringLiteral("/data/state"));
-    AppContext::prefs().setString(logFolderKey, QStringLiteral("/data/logs"));
-    FolderSettingsPage view;
+    context().prefs().setString(stateFolderKey, QStringLiteral("/data/state"));
+    context().prefs().setString(logFolderKey, QStringLiteral("/data/logs"));
+    FolderSettingsPage view(context());
     EXPECT_EQ(view.field(0)->text(), QStringLiteral("/data/state"));
     EXPECT_EQ(view.field(1)->text(), QStringLiteral("なし"));
     EXPECT_EQ(view.field(2)->text(), QStringLiteral("/data/logs"));
@@ -102,10 +102,10 @@ TEST_F(FolderSettingsPageTest, AChosenInputFolderIsShownStoredAndWrittenToTheSyn
         SCOPED_TRACE(row.label.toStdString());
         const QString chosen = QStringLiteral("C:\\sensor\\") + row.label;
         picker->answers = {chosen};
-        FolderSettingsPage view;
+        FolderSettingsPage view(context());
         press(view, row.index);
         EXPECT_EQ(view.field(row.index)->text(), chosen);
-        EXPECT_EQ(AppContext::prefs().getString(row.key), chosen);
+        EXPECT_EQ(context().prefs().getString(row.key), chosen);
         const QString written = readText(syncFile);
         EXPECT_TRUE(written.contains(row.syncKey + QStringLiteral(":\"C:\\\\sensor\\\\") + row.label + '"'))
             << written.toStdString();
@@ -115,7 +115,7 @@ TEST_F(FolderSettingsPageTest, AChosenInputFolderIsShownStoredAndWrittenToTheSyn
 
 TEST_F(FolderSettingsPageTest, ACancelledChoiceChangesAndWritesNothing) {
     const QString syncFile = useWindowsProfile();
-    FolderSettingsPage view;
+    FolderSettingsPage view(context());
     const QString logFolderBefore = localLogsFolderPath();
     for (int row = 0; row < 4; ++row) {
         SCOPED_TRACE(row);
@@ -124,7 +124,7 @@ TEST_F(FolderSettingsPageTest, ACancelledChoiceChangesAndWritesNothing) {
     }
     EXPECT_EQ(picker->confirmTexts.size(), 4);
     for (const QString& key : {stateFolderKey, alarmFolderKey, logFolderKey, localLogFolderKey}) {
-        EXPECT_FALSE(AppContext::prefs().getString(key).has_value()) << key.toStdString();
+        EXPECT_FALSE(context().prefs().getString(key).has_value()) << key.toStdString();
     }
     EXPECT_EQ(view.field(0)->text(), QStringLiteral("なし"));
     EXPECT_EQ(view.field(3)->text(), logFolderBefore);
@@ -135,11 +135,11 @@ TEST_F(FolderSettingsPageTest, ACancelledChoiceChangesAndWritesNothing) {
 TEST_F(FolderSettingsPageTest, ANewLogFileFolderIsCreatedAndReceivesTheFollowingEntries) {
     const QString newFolder = path(QStringLiteral("newLogs"));
     picker->answers = {newFolder};
-    FolderSettingsPage view;
+    FolderSettingsPage view(context());
     press(view, 3);
     EXPECT_TRUE(QDir(newFolder).exists());
     EXPECT_EQ(localLogsFolderPath(), newFolder);
-    EXPECT_EQ(AppContext::prefs().getString(localLogFolderKey), newFolder);
+    EXPECT_EQ(context().prefs().getString(localLogFolderKey), newFolder);
     EXPECT_EQ(view.field(3)->text(), newFolder);
     const QString dayFile = newFolder + '/' + clock->now().toString(QStringLiteral("yyyy-MM-dd")) + ".log";
     EXPECT_TRUE(readText(dayFile).contains(QStringLiteral("localLogsFolderPath -> ") + newFolder));
@@ -148,19 +148,19 @@ TEST_F(FolderSettingsPageTest, ANewLogFileFolderIsCreatedAndReceivesTheFollowing
 TEST_F(FolderSettingsPageTest, ANewLogFileFolderLeavesTheSyncFileAlone) {
     const QString syncFile = useWindowsProfile();
     picker->answers = {path(QStringLiteral("otherLogs"))};
-    FolderSettingsPage view;
+    FolderSettingsPage view(context());
     press(view, 3);
-    EXPECT_EQ(AppContext::prefs().getString(localLogFolderKey), path(QStringLiteral("otherLogs")));
+    EXPECT_EQ(context().prefs().getString(localLogFolderKey), path(QStringLiteral("otherLogs")));
     EXPECT_FALSE(QFile::exists(syncFile));
 }
 
 TEST_F(FolderSettingsPageTest, ALogFileFolderThatCannotBePreparedIsNotKept) {
     const QString previous = localLogsFolderPath();
     picker->answers = {path(QStringLiteral("gone/parent/logs"))};
-    FolderSettingsPage view;
+    FolderSettingsPage view(context());
     press(view, 3);
     EXPECT_EQ(localLogsFolderPath(), previous);
-    EXPECT_FALSE(AppContext::prefs().getString(localLogFolderKey).has_value());
+    EXPECT_FALSE(context().prefs().getString(localLogFolderKey).has_value());
     EXPECT_EQ(view.field(3)->text(), previous);
 }
 
@@ -181,7 +181,7 @@ TEST_F(FolderSettingsPageTest, ARefusedFolderIsToldAndItsReasonLogged) {
          QStringLiteral("フォルダを変更できませんでした。"),
          [this] {
              writeFile(QStringLiteral("blocker"), "not a folder");
-             AppContext::setPrefs(Preferences::openFile(path(QStringLiteral("blocker/prefs.ini"))));
+             context().setPrefs(Preferences::openFile(path(QStringLiteral("blocker/prefs.ini"))));
          }},
     };
     for (const auto& c : cases) {
@@ -189,7 +189,7 @@ TEST_F(FolderSettingsPageTest, ARefusedFolderIsToldAndItsReasonLogged) {
         c.arrange();
         toast->texts.clear();
         picker->answers = {c.chosen};
-        FolderSettingsPage view;
+        FolderSettingsPage view(context());
         const QString shownBefore = view.field(c.row)->text();
         press(view, c.row);
         EXPECT_EQ(toast->textList(), QStringList{c.notice});
@@ -204,15 +204,15 @@ TEST_F(FolderSettingsPageTest, ARefusedFolderIsToldAndItsReasonLogged) {
 TEST_F(FolderSettingsPageTest, AFailingSyncFileStillStoresAndShowsTheFolder) {
     platform->windows = true;  // and no USERPROFILE: the sync file cannot be written
     picker->answers = {QStringLiteral("C:\\state")};
-    FolderSettingsPage view;
+    FolderSettingsPage view(context());
     press(view, 0);
-    EXPECT_EQ(AppContext::prefs().getString(stateFolderKey), QStringLiteral("C:\\state"));
+    EXPECT_EQ(context().prefs().getString(stateFolderKey), QStringLiteral("C:\\state"));
     EXPECT_EQ(view.field(0)->text(), QStringLiteral("C:\\state"));
 }
 
 TEST_F(FolderSettingsPageTest, ThePickerOpensAtTheRowsFolderElseAtHome) {
-    AppContext::prefs().setString(stateFolderKey, QStringLiteral("/data/state"));
-    FolderSettingsPage view;
+    context().prefs().setString(stateFolderKey, QStringLiteral("/data/state"));
+    FolderSettingsPage view(context());
     for (int row = 0; row < 4; ++row) {
         picker->answers = {std::nullopt};
         press(view, row);
@@ -230,19 +230,19 @@ TEST_F(FolderSettingsPageTest, ThePickerOpensAtTheRowsFolderElseAtHome) {
 // kept and shown as the user types it there, like one from the command line.
 TEST_F(FolderSettingsPageTest, UnderWindowsFoldersAreStoredAndShownWithBackslashes) {
     platform->windows = true;
-    AppContext::prefs().setString(logFolderKey, QStringLiteral("D:/old/logs"));
-    AppContext::prefs().setString(alarmFolderKey, QStringLiteral("D:\\alarm"));
+    context().prefs().setString(logFolderKey, QStringLiteral("D:/old/logs"));
+    context().prefs().setString(alarmFolderKey, QStringLiteral("D:\\alarm"));
     picker->answers = {QStringLiteral("D:/data/x")};
-    FolderSettingsPage view;
+    FolderSettingsPage view(context());
     press(view, 0);
-    EXPECT_EQ(AppContext::prefs().getString(stateFolderKey), QStringLiteral("D:\\data\\x"));
+    EXPECT_EQ(context().prefs().getString(stateFolderKey), QStringLiteral("D:\\data\\x"));
     EXPECT_EQ(view.field(0)->text(), QStringLiteral("D:\\data\\x"));
     EXPECT_EQ(view.field(1)->text(), QStringLiteral("D:\\alarm"));
     EXPECT_EQ(view.field(2)->text(), QStringLiteral("D:\\old\\logs"));
 }
 
 TEST_F(FolderSettingsPageTest, EveryChangeIsConfirmedAndLoggedWithTheFolderItReplaced) {
-    AppContext::prefs().setString(stateFolderKey, QStringLiteral("/data/old-state"));
+    context().prefs().setString(stateFolderKey, QStringLiteral("/data/old-state"));
     const QString previousLogFolder = logFolder();
     const QString newLogFolder = path(QStringLiteral("newLogs"));
     const struct {
@@ -255,7 +255,7 @@ TEST_F(FolderSettingsPageTest, EveryChangeIsConfirmedAndLoggedWithTheFolderItRep
         {1, QStringLiteral("/data/alarm"), QStringLiteral("alarmFolderKey changed: (none) -> /data/alarm")},
         {3, newLogFolder, QStringLiteral("localLogFolderKey changed: ") + previousLogFolder + " -> " + newLogFolder},
     };
-    FolderSettingsPage view;
+    FolderSettingsPage view(context());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
         toast->texts.clear();

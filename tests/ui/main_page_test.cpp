@@ -145,8 +145,8 @@ TEST_F(MainPageTest, AFailedLoginRenewalAsksTheUserOnceAndAFailedRetryAsksAgain)
     openMainPage();
     ASSERT_EQ(page->noTokenDialog(), nullptr);
 
-    Q_EMIT CloudClient::shared().loginRenewal.failed();
-    Q_EMIT CloudClient::shared().loginRenewal.failed();
+    Q_EMIT cloud().loginRenewal.failed();
+    Q_EMIT cloud().loginRenewal.failed();
     EXPECT_EQ(visibleNoTokenDialogs(), 1);
     EXPECT_EQ(recorded->logins, 1);
 
@@ -177,7 +177,7 @@ TEST_F(MainPageTest, EachLoginReadsTheCredentialsFromTheConfigurationFileAfresh)
 TEST_F(MainPageTest, MissingCredentialsMakeNoRequestAndOfferTheRetry) {
     Configuration config;
     config.id = QStringLiteral("office-user");
-    AppContext::setConfiguration(config);
+    context().setConfiguration(config);
     openMainPage();
     EXPECT_EQ(recorded->logins, 0);
     EXPECT_NE(page->noTokenDialog(), nullptr);
@@ -272,10 +272,10 @@ TEST_F(MainPageTest, TheMenuAndItsExitStayReachableWhileARequestHangs) {
     recorded->loginOutcomes = {true};
     MainPageActions actions = recordingActions();
     actions.processStateInfo = [&gate] { return passHangingUntil(&gate); };
-    window = std::make_unique<AppWindow>();
+    window = std::make_unique<AppWindow>(context());
     setUpWindow(*window);
     Seams::setToast(window->toast());
-    page = new MainPage(nullptr, actions);
+    page = new MainPage(runtime(), nullptr, actions);
     window->setHomePage(page);
     ASSERT_EVENTUALLY(isExposed(*window), 5000);
     QTest::mouseClick(page->syncView()->button(), Qt::LeftButton);

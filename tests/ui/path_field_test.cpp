@@ -17,8 +17,8 @@ const QChar ellipsis(0x2026);
 using PathFieldTest = UiTest;
 
 TEST_F(PathFieldTest, TheSettingsPageShowsALongPathsStartAndEndWithTheWholePathAtHand) {
-    AppContext::prefs().setString(logFolderKey, longPath);
-    window = std::make_unique<AppWindow>();
+    context().prefs().setString(logFolderKey, longPath);
+    window = std::make_unique<AppWindow>(context());
     setUpWindow(*window);
     window->openFolderSettings();
     auto* settings = qobject_cast<FolderSettingsPage*>(window->pages()->currentWidget());

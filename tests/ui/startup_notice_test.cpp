@@ -12,7 +12,7 @@ using StartupNotice = UiTest;
 TEST_F(StartupNotice, TheFailureBoxExplainsInJapaneseUnderTheWindowsTitle) {
     writeConfig(R"({"logsIsAutoScanning":"yes"})");
     try {
-        runStartup();
+        runStartup(runtime());
         FAIL() << "the start-up accepted a text where true or false belongs";
     } catch (const std::exception& error) {
         const std::unique_ptr<QMessageBox> box = startupFailureBox(error);

@@ -35,17 +35,16 @@ TEST_F(SyncStatusLineTest, UnderTheSyncButtonItFollowsEachOutcome) {
     EXPECT_TRUE(page->rect().contains(QRect(line->mapTo(page, QPoint()), line->size())));
     EXPECT_EQ(line->text(), QStringLiteral("アラーム・日誌 未実行\nセンサー状態 未実行"));
 
-    SyncOutcomes& outcomes = SyncOutcomes::shared();
-    outcomes.record(SyncPass::alarmsAndLogs, outcomeAt(morning, std::nullopt, 2, 6));
-    outcomes.record(SyncPass::stateInfo, outcomeAt(morning.addSecs(-300), std::nullopt));
+    outcomes().record(SyncPass::alarmsAndLogs, outcomeAt(morning, std::nullopt, 2, 6));
+    outcomes().record(SyncPass::stateInfo, outcomeAt(morning.addSecs(-300), std::nullopt));
     EXPECT_EQ(line->text(), QStringLiteral("アラーム・日誌 3/5 09:40 成功（アラーム 2件・日誌 6件を送信）\n"
                                            "センサー状態 3/5 09:35 成功"));
     // Both lines are drawn whole.
     EXPECT_GE(line->height(), line->heightForWidth(line->width()));
     saveShot(*window, QStringLiteral("main_page_status_delivered"));
 
-    outcomes.record(SyncPass::alarmsAndLogs, outcomeAt(morning.addSecs(600), SyncFailure{Kind::serverError, 500}, 1));
-    outcomes.record(SyncPass::stateInfo, outcomeAt(morning.addSecs(660), SyncFailure{Kind::noConnection}));
+    outcomes().record(SyncPass::alarmsAndLogs, outcomeAt(morning.addSecs(600), SyncFailure{Kind::serverError, 500}, 1));
+    outcomes().record(SyncPass::stateInfo, outcomeAt(morning.addSecs(660), SyncFailure{Kind::noConnection}));
     EXPECT_EQ(line->text(),
               QStringLiteral("アラーム・日誌 3/5 09:50 失敗: サーバーエラー 500（アラーム 1件・日誌 0件を送信）\n"
                              "センサー状態 3/5 09:51 失敗: 接続できません"));
@@ -54,10 +53,10 @@ TEST_F(SyncStatusLineTest, UnderTheSyncButtonItFollowsEachOutcome) {
 
     // A December failure after a big backlog wraps; every line is still drawn
     // whole, under the button and inside the page.
-    outcomes.record(SyncPass::alarmsAndLogs, outcomeAt(QDateTime(QDate(2024, 12, 16), QTime(19, 50)),
-                                                       SyncFailure{Kind::serverError, 503}, 12000, 15000));
-    outcomes.record(SyncPass::stateInfo,
-                    outcomeAt(QDateTime(QDate(2024, 12, 16), QTime(19, 55)), SyncFailure{Kind::recordUnusable}));
+    outcomes().record(SyncPass::alarmsAndLogs, outcomeAt(QDateTime(QDate(2024, 12, 16), QTime(19, 50)),
+                                                         SyncFailure{Kind::serverError, 503}, 12000, 15000));
+    outcomes().record(SyncPass::stateInfo,
+                      outcomeAt(QDateTime(QDate(2024, 12, 16), QTime(19, 55)), SyncFailure{Kind::recordUnusable}));
     // The page lays the longer text out when its events run.
     ASSERT_EVENTUALLY(line->height() >= line->heightForWidth(line->width()), 5000);
     const QString shown = line->text();
@@ -76,8 +75,8 @@ TEST_F(SyncStatusLineTest, UnderTheSyncButtonItFollowsEachOutcome) {
 }
 
 TEST_F(SyncStatusLineTest, AfterARestartTheStoredOutcomesAreShown) {
-    SyncOutcomes::shared().record(SyncPass::stateInfo, outcomeAt(morning, SyncFailure{Kind::folderMissing}));
-    SyncOutcomes::shared().resetForTests();
+    outcomes().record(SyncPass::stateInfo, outcomeAt(morning, SyncFailure{Kind::folderMissing}));
+    restart();
     openDatabase();  // a new connection on the same file, as after a restart
     openMainPage();
     ASSERT_NE(statusLine(), nullptr);
@@ -87,8 +86,8 @@ TEST_F(SyncStatusLineTest, AfterARestartTheStoredOutcomesAreShown) {
 }
 
 TEST_F(SyncStatusLineTest, AnEarlierRunsFailureIsMarkedUntilAPassOfThisRunEnds) {
-    SyncOutcomes::shared().record(SyncPass::alarmsAndLogs, outcomeAt(morning, SyncFailure{Kind::loginFailed}));
-    SyncOutcomes::shared().resetForTests();
+    outcomes().record(SyncPass::alarmsAndLogs, outcomeAt(morning, SyncFailure{Kind::loginFailed}));
+    restart();
     openDatabase();  // a restart
     openMainPage();
     ASSERT_NE(statusLine(), nullptr);
@@ -96,7 +95,7 @@ TEST_F(SyncStatusLineTest, AnEarlierRunsFailureIsMarkedUntilAPassOfThisRunEnds) 
         statusLine()->text().startsWith(QStringLiteral("アラーム・日誌 前回起動時 3/5 09:40 失敗: ログイン失敗")))
         << statusLine()->text().toStdString();
     saveShot(*window, QStringLiteral("main_page_status_earlier_run"));
-    SyncOutcomes::shared().record(SyncPass::alarmsAndLogs, outcomeAt(morning.addSecs(60), std::nullopt, 1, 2));
+    outcomes().record(SyncPass::alarmsAndLogs, outcomeAt(morning.addSecs(60), std::nullopt, 1, 2));
     EXPECT_TRUE(statusLine()->text().startsWith(QStringLiteral("アラーム・日誌 3/5 09:41 成功")));
 }
 
@@ -114,10 +113,9 @@ TEST_F(SyncStatusLineTest, AMissingFileOrAnUnsetFolderIsNamed) {
          "main_page_status_sleep_log_folder_unset"},
     };
     for (const auto& c : cases) {
-        SyncOutcomes::shared().record(SyncPass::alarmsAndLogs, outcomeAt(morning, c.cycle, c.alarmsSent));
-        SyncOutcomes::shared().record(
-            SyncPass::stateInfo,
-            outcomeAt(morning, SyncFailure{.kind = Kind::fileMissing, .folder = SyncFailure::Folder::state}));
+        outcomes().record(SyncPass::alarmsAndLogs, outcomeAt(morning, c.cycle, c.alarmsSent));
+        outcomes().record(SyncPass::stateInfo, outcomeAt(morning, SyncFailure{.kind = Kind::fileMissing,
+                                                                              .folder = SyncFailure::Folder::state}));
         ASSERT_EVENTUALLY(QString(statusLine()->text()).remove(QChar('\n')).contains(syncFailureReason(c.cycle)), 5000);
         const QString shown = QString(statusLine()->text()).remove(QChar('\n'));
         EXPECT_TRUE(shown.contains(syncFailureReason(c.cycle))) << shown.toStdString();

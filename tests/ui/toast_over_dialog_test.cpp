@@ -32,13 +32,13 @@ const QWidget* layerOf(const QWidget& widget, const QWidget& window) {
 class ToastOverDialog : public UiTest {
 protected:
     void openWithRefusedLogin(const QString& reason) {
-        window = std::make_unique<AppWindow>();
+        window = std::make_unique<AppWindow>(context());
         setUpWindow(*window);
         window->toast()->setDisplayMs(60'000);
         Seams::setToast(window->toast());
         MainPageActions actions = recordingActions();
         actions.getToken = [reason](QString, QString) { return refuseSayingWhy(reason); };
-        page = new MainPage(nullptr, actions);
+        page = new MainPage(runtime(), nullptr, actions);
         window->setHomePage(page);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }

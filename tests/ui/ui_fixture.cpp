@@ -16,12 +16,12 @@ namespace nocturna::testing {
 bool isExposed(const QWidget& widget) { return widget.windowHandle() && widget.windowHandle()->isExposed(); }
 namespace {
 
-QCoro::Task<std::optional<GetTokenModel>> answerLogin(bool succeeds) {
+QCoro::Task<std::optional<GetTokenModel>> answerLogin(CloudClient& cloud, bool succeeds) {
     if (!succeeds) {
         co_return std::nullopt;
     }
     GetTokenModel token(QStringLiteral("login-token"), QStringLiteral("access-token"));
-    CloudClient::shared().tokenModel = token;
+    cloud.tokenModel = token;
     co_return token;
 }
 
@@ -35,7 +35,7 @@ void UiTest::SetUp() {
     Configuration config;
     config.id = QStringLiteral("office-user");
     config.pw = QStringLiteral("s3cret-pass");
-    AppContext::setConfiguration(config);
+    context().setConfiguration(config);
 }
 
 void UiTest::TearDown() {
@@ -54,7 +54,7 @@ void UiTest::TearDown() {
 MainPageActions UiTest::recordingActions() {
     MainPageActions actions;
     std::shared_ptr<RecordedActions> log = recorded;
-    actions.getToken = [log](QString id, QString pw) {
+    actions.getToken = [log, &cloud = cloud()](QString id, QString pw) {
         ++log->logins;
         log->credentials << id + ' ' + pw;
         bool succeeds = false;
@@ -62,7 +62,7 @@ MainPageActions UiTest::recordingActions() {
             succeeds = log->loginOutcomes.front();
             log->loginOutcomes.pop_front();
         }
-        return answerLogin(succeeds);
+        return answerLogin(cloud, succeeds);
     };
     actions.diagnostics = [log]() -> QCoro::Task<> {
         ++log->windowsCMDs;
@@ -78,9 +78,9 @@ MainPageActions UiTest::recordingActions() {
 }
 
 void UiTest::openMainPage() {
-    window = std::make_unique<AppWindow>();
+    window = std::make_unique<AppWindow>(context());
     setUpWindow(*window);
-    page = new MainPage(nullptr, recordingActions());
+    page = new MainPage(runtime(), nullptr, recordingActions());
     window->setHomePage(page);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
 }
@@ -103,7 +103,7 @@ void UiTest::saveShot(QWidget& window, QWidget& popup, const QString& name) {
 }
 
 void UiTest::giveToken() {
-    CloudClient::shared().tokenModel = GetTokenModel(QStringLiteral("login-token"), QStringLiteral("access-token"));
+    cloud().tokenModel = GetTokenModel(QStringLiteral("login-token"), QStringLiteral("access-token"));
 }
 
 }  // namespace nocturna::testing

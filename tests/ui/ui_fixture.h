@@ -47,7 +47,7 @@ protected:
     static void saveShot(QWidget& widget, const QString& name);
     // The same with a popup (a menu) drawn where it stands over the window.
     static void saveShot(QWidget& window, QWidget& popup, const QString& name);
-    static void giveToken();
+    void giveToken();
 
     std::shared_ptr<RecordedActions> recorded = std::make_shared<RecordedActions>();
     std::unique_ptr<AppWindow> window;

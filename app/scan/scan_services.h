@@ -1,0 +1,32 @@
+#pragma once
+
+#include "app/cloud/cloud_client.h"
+#include "app/context/app_context.h"
+#include "app/outcome/sync_outcomes.h"
+#include "app/payloads/sensor_parameters.h"
+
+#include <QHash>
+#include <QString>
+
+namespace nocturna {
+
+// What the passes remember between them for the rest of the run.
+struct ScanMemory {
+    // The parameters the cloud service returned for each sensor id, read by
+    // the sleep-log analyses.
+    QHash<QString, SensorParameters> sensorParameters;
+    // Whether an alarm-and-logs cycle runs; one that falls due meanwhile is
+    // skipped.
+    bool cycleRunning = false;
+};
+
+// What every pass works with: made once per run by the start-up, handed
+// down to whoever starts a pass, and alive until the run ends.
+struct ScanServices {
+    AppContext& context;
+    CloudClient& cloud;
+    SyncOutcomes& outcomes;
+    ScanMemory& memory;
+};
+
+}  // namespace nocturna

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "app/cloud/cloud_client.h"
+#include "app/context/app_context.h"
+#include "app/outcome/sync_outcomes.h"
+#include "app/scan/scan_services.h"
+#include "app/startup/scan_timers.h"
+
+namespace nocturna {
+
+// Everything one run of the program holds: made by the program's entry once
+// the Qt application exists, before anything else runs, and alive until the
+// entry returns. Each part is handed to what needs it; nothing of a run
+// lives outside it. The timers come last, so their passes end first.
+struct Runtime {
+    AppContext context;
+    CloudClient cloud;
+    SyncOutcomes outcomes{context};
+    ScanMemory memory;
+    ScanServices services{context, cloud, outcomes, memory};
+    ScanTimers timers{services};
+};
+
+}  // namespace nocturna
