@@ -3,6 +3,7 @@
 #include "app/cloud/cloud_client.h"
 #include "app/logs/failure_log.h"
 #include "app/logs/log_files.h"
+#include "app/notices/toast_notices.h"
 #include "app/platform/seams.h"
 #include "app/record/record_repair.h"
 #include "app/startup/command_line.h"
@@ -101,6 +102,9 @@ int appMain(QCoreApplication& app) {
     }
 
     Runtime runtime;
+    // Without a window the notices go to standard error; a window takes
+    // them over once it is up.
+    runtime.notices.listen(std::make_shared<ToastNotices>(std::make_shared<ConsoleToast>()));
     try {
         runtime.cloud.setBaseUrl(resolveBaseUrl(commandLine.baseUrl));
         runtime.context.setPrefs(Preferences::openUserStore());

@@ -49,7 +49,7 @@ Json formList(const std::vector<Form>& forms) {
 }
 
 // The shared procedure of the sensor endpoints: log the request, post it as
-// JSON without an overlay, log the reply. An access token the cloud refuses
+// JSON, log the reply. An access token the cloud refuses
 // is renewed, and the request made once more with the new one.
 QCoro::Task<std::optional<HttpReply>> postSensorRequest(CloudClient& cloud, QString path, Json body) {
     const QString paramsText = maskedJsonTextInPlace(body);
@@ -57,7 +57,7 @@ QCoro::Task<std::optional<HttpReply>> postSensorRequest(CloudClient& cloud, QStr
     // Built apart from the co_await: this compiler mishandles a braced
     // temporary with a QString inside an awaited call.
     RequestOptions options{jsonContentType, paramsText, true};
-    PostOutcome outcome = co_await cloud.postForOutcome(path, std::move(body), false, std::move(options));
+    PostOutcome outcome = co_await cloud.postForOutcome(path, std::move(body), std::move(options));
     if (outcome.refusal) {
         // The refusal carries the request, so the body is not copied for a case this rare.
         body = std::move(outcome.refusal->request.params);
@@ -73,7 +73,7 @@ QCoro::Task<std::optional<HttpReply>> postSensorRequest(CloudClient& cloud, QStr
                           QStringLiteral("The access token was refused (401); sent again with a renewed one."),
                       category::apiInfo);
         RequestOptions again{jsonContentType, paramsText};
-        outcome.reply = co_await cloud.post(path, std::move(body), false, std::move(again));
+        outcome.reply = co_await cloud.post(path, std::move(body), std::move(again));
     }
     std::optional<HttpReply>& reply = outcome.reply;
     if (!reply) {
@@ -128,7 +128,7 @@ QCoro::Task<PostOutcome> postAccessTokenRequest(CloudClient& cloud) {
     fields["token"] = tokenModel ? Json(tokenModel->token().toStdString()) : Json(nullptr);
     RequestOptions options;
     options.returnsRefusal = true;
-    PostOutcome outcome = co_await cloud.postForOutcome(accessTokenPath, std::move(fields), false, std::move(options));
+    PostOutcome outcome = co_await cloud.postForOutcome(accessTokenPath, std::move(fields), std::move(options));
     if (!outcome.reply) {
         co_return outcome;
     }

@@ -8,7 +8,6 @@
 #include "app/http/wire_format.h"
 #include "app/logs/log_categories.h"
 #include "app/outcome/failure_watch.h"
-#include "app/platform/seams.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -30,11 +29,11 @@ struct DeleteLater {
 
 }  // namespace
 
-CloudClient::CloudClient()
+CloudClient::CloudClient(const NoticeBoard& notices)
     : baseUrl_(QStringLiteral(NOCTURNA_DEFAULT_BASE_URL)),
       transferTimeout_(std::chrono::seconds(30)),
       pause_(pauseOnTimer) {
-    installInterceptors();
+    installInterceptors(notices);
 }
 
 CloudClient::~CloudClient() = default;
@@ -44,24 +43,23 @@ void CloudClient::setRetryPolicy(RetryPolicy policy, RetryPause pause) {
     pause_ = pause ? std::move(pause) : RetryPause(pauseOnTimer);
 }
 
-void CloudClient::installInterceptors() {
+void CloudClient::installInterceptors(const NoticeBoard& notices) {
     client = std::make_unique<QNetworkAccessManager>();
     interceptors.push_back(std::make_unique<RequestInterceptor>());
     interceptors.push_back(std::make_unique<LogsInterceptor>());
-    interceptors.push_back(std::make_unique<ResponseInterceptor>());
+    interceptors.push_back(std::make_unique<ResponseInterceptor>(notices));
     interceptors.push_back(std::make_unique<FailureWatchInterceptor>(failureWatches));
 }
 
-QCoro::Task<std::optional<HttpReply>> CloudClient::post(QString path, nlohmann::ordered_json params, bool hasLoading,
+QCoro::Task<std::optional<HttpReply>> CloudClient::post(QString path, nlohmann::ordered_json params,
                                                         RequestOptions options) {
     options.returnsRefusal = false;
-    PostOutcome outcome = co_await postForOutcome(std::move(path), std::move(params), hasLoading, std::move(options));
+    PostOutcome outcome = co_await postForOutcome(std::move(path), std::move(params), std::move(options));
     co_return std::move(outcome.reply);
 }
 
-QCoro::Task<PostOutcome> CloudClient::postForOutcome(QString path, nlohmann::ordered_json params, bool hasLoading,
+QCoro::Task<PostOutcome> CloudClient::postForOutcome(QString path, nlohmann::ordered_json params,
                                                      RequestOptions options) {
-    const LoadingGuard overlay(Seams::toast(), hasLoading);
     HttpRequestInfo request{path, baseUrl(), std::move(params), options.contentType.value_or(formContentType), {}};
     co_return co_await send(std::move(request), std::move(options.paramsText), options.returnsRefusal);
 }

@@ -5,6 +5,7 @@
 #include "app/http/http_reply.h"
 #include "app/http/retry_rule.h"
 #include "app/outcome/failure_watch.h"
+#include "app/outcome/notice_board.h"
 #include "app/payloads/access_token_model.h"
 #include "app/payloads/get_token_model.h"
 
@@ -53,7 +54,8 @@ using RetryPause = std::function<QCoro::Task<>(std::chrono::milliseconds)>;
 // the event-loop thread for the whole run.
 class CloudClient {
 public:
-    CloudClient();
+    // Failures and unusual replies are told on `notices`, which outlives it.
+    explicit CloudClient(const NoticeBoard& notices);
     ~CloudClient();
     CloudClient(const CloudClient&) = delete;
     CloudClient& operator=(const CloudClient&) = delete;
@@ -74,11 +76,10 @@ public:
     // again (see RetryPolicy) before it counts. A redirect is followed only
     // within the base URL's origin: one elsewhere fails the request like an
     // unreachable server, so no body or token goes to another host. Never throws.
-    QCoro::Task<std::optional<HttpReply>> post(QString path, nlohmann::ordered_json params, bool hasLoading = true,
+    QCoro::Task<std::optional<HttpReply>> post(QString path, nlohmann::ordered_json params,
                                                RequestOptions options = {});
     // The same, yielding a refusal held back by RequestOptions::returnsRefusal.
-    QCoro::Task<PostOutcome> postForOutcome(QString path, nlohmann::ordered_json params, bool hasLoading,
-                                            RequestOptions options);
+    QCoro::Task<PostOutcome> postForOutcome(QString path, nlohmann::ordered_json params, RequestOptions options);
     // Reports a held-back refusal as every other failure is reported.
     void reportFailure(const HttpFailure& failure);
 
@@ -89,7 +90,7 @@ public:
     HttpFailureWatches failureWatches;
 
 private:
-    void installInterceptors();
+    void installInterceptors(const NoticeBoard& notices);
     // Any exception on the way ends the request like a failed one: through
     // the interceptors' onError, with a message that names it.
     QCoro::Task<PostOutcome> send(HttpRequestInfo request, std::optional<QString> paramsText, bool returnsRefusal);

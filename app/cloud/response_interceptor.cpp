@@ -3,13 +3,12 @@
 #include "app/cloud/masked_json.h"
 #include "app/http/failed_try.h"
 #include "app/logs/log_files.h"
-#include "app/platform/seams.h"
 
 namespace nocturna {
 
 void ResponseInterceptor::onResponse(const HttpRequestInfo&, const HttpReply& reply) {
     if (reply.statusCode != 200 && reply.statusCode != 201) {
-        Seams::toast().showText(QStringLiteral("エラー code:") + QString::number(reply.statusCode), true);
+        notices_.tell(Notice{.kind = Notice::Kind::unusualStatus, .status = reply.statusCode});
     }
 }
 
@@ -19,20 +18,20 @@ void ResponseInterceptor::onError(const HttpFailure& failure) {
     if (failure.socketError) {
         text += QStringLiteral("message: ") + failure.message + '\n' + QStringLiteral("osError message: ") +
                 failure.osErrorMessage.value_or(QStringLiteral("null")) + '\n';
-        Seams::toast().showText(QStringLiteral("リクエストエラー:") + failure.message, true);
+        notices_.tell(Notice{Notice::Kind::requestFailed, failure.message});
     } else if (!failure.reply) {
         text += QStringLiteral("message: ") + failure.message;
         // A fault of our own is never expected, so the user hears of it like a failed connection.
         if (failure.unexpected) {
-            Seams::toast().showText(QStringLiteral("リクエストエラー:") + failure.message, true);
+            notices_.tell(Notice{Notice::Kind::requestFailed, failure.message});
         }
     } else {
         text += QStringLiteral("message: ") + failure.message + '\n' + QStringLiteral("realUri: ") +
                 failure.reply->finalUrl + '\n' + QStringLiteral("Data:\n") +
                 maskedReplyText(failure.request.path, failure.reply->body);
-        Seams::toast().showText(QStringLiteral("エラーコード:") + QString::number(failure.reply->statusCode) + '\n' +
-                                    maskedReplyPlainText(failure.request.path, failure.reply->body),
-                                true);
+        notices_.tell(Notice{Notice::Kind::requestRefused,
+                             maskedReplyPlainText(failure.request.path, failure.reply->body),
+                             failure.reply->statusCode});
     }
     writeLogEntry(text, category::apiError);
 }

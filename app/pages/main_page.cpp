@@ -86,6 +86,8 @@ QCoro::Task<> MainPage::login_(bool askedByUser) {
     bool loggedIn = false;
     try {
         const LoginCredentials credentials = loginCredentials(runtime_.context);
+        // The page waits for the login: so does the user.
+        const LoadingGuard loading(Seams::toast());
         loggedIn = (co_await getToken(credentials.id, credentials.pw)).has_value();
     } catch (const std::exception& error) {
         // Without credentials no request is made; the page then holds no

@@ -103,18 +103,4 @@ QString damagedRecordReason(const QString& path, const QString& why) {
         .arg(path, why);
 }
 
-QString damagedRecordNotice(const QString& path) {
-    return QStringLiteral(
-               "送信記録のデータベースが壊れているため、送信を停止しています。"
-               "--repair-database で復旧してください: %1")
-        .arg(path);
-}
-
-QString unwritableRecordNotice(const QString& path) {
-    return QStringLiteral(
-               "送信記録のデータベースに書き込めないため、送信を中止しました。"
-               "フォルダーの書き込み権限と空き容量を確認してください: %1")
-        .arg(path);
-}
-
 }  // namespace nocturna

@@ -50,8 +50,4 @@ std::optional<QString> findRecordDamage(SQLite::Database& database, const QStrin
 bool isDamageError(const SQLite::Exception& error);
 QString damagedRecordReason(const QString& path, const QString& why);
 
-// What the user reads when the record stops the scans.
-QString damagedRecordNotice(const QString& path);
-QString unwritableRecordNotice(const QString& path);
-
 }  // namespace nocturna

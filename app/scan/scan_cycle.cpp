@@ -8,7 +8,6 @@
 #include "app/outcome/failure_watch.h"
 #include "app/outcome/sync_outcome.h"
 #include "app/outcome/sync_outcomes.h"
-#include "app/platform/seams.h"
 #include "app/record/accepted_keys.h"
 #include "app/record/ahead_of_clock_looks.h"
 #include "app/record/record_file.h"
@@ -191,10 +190,10 @@ QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder(ScanServices& services
 
 // A record that cannot keep what is sent ends the cycle before any upload;
 // the user is told, since nothing will go until it is fixed.
-ScanCycleReport stoppedByRecord(ScanCycleReport report, const QString& logText, const QString& notice,
-                                const QString& reason) {
+ScanCycleReport stoppedByRecord(const NoticeBoard& notices, ScanCycleReport report, const QString& logText,
+                                const Notice& notice, const QString& reason) {
     writeLogEntry(logText, category::logsInfo);
-    Seams::toast().showText(notice);
+    notices.tell(notice);
     report.completed = false;
     report.failure = SyncFailure{SyncFailure::Kind::recordUnusable};
     report.recordProblem = reason;
@@ -211,8 +210,9 @@ void logStop(const QString& text, const std::exception& error) {
 QCoro::Task<ScanCycleReport> runCycleSteps(ScanServices& services) {
     ScanCycleReport report;
     if (const std::optional<QString> damage = services.context.databaseDamage()) {
-        co_return stoppedByRecord(report, QStringLiteral("Alarm And Logs scanning refused: ") + *damage,
-                                  damagedRecordNotice(recordFilePath()), *damage);
+        co_return stoppedByRecord(services.notices, report,
+                                  QStringLiteral("Alarm And Logs scanning refused: ") + *damage,
+                                  Notice{Notice::Kind::recordDamaged, recordFilePath()}, *damage);
     }
     // The input folder the running step reads, to name it when it is gone.
     SyncFailure::Folder folderOfStep = SyncFailure::Folder::alarm;
@@ -237,9 +237,9 @@ QCoro::Task<ScanCycleReport> runCycleSteps(ScanServices& services) {
         co_await refreshAccessToken(services.cloud);
     } catch (const RecordNotWritable& error) {
         const QString reason = QString::fromUtf8(error.what());
-        co_return stoppedByRecord(report,
+        co_return stoppedByRecord(services.notices, report,
                                   QStringLiteral("Alarm And Logs scanning stopped before the upload: ") + reason,
-                                  unwritableRecordNotice(error.path()), reason);
+                                  Notice{Notice::Kind::recordUnwritable, error.path()}, reason);
     } catch (const std::exception& error) {
         report.failure = syncFailureOf(error, folderOfStep);
         logStop(QStringLiteral("Alarm And Logs scanning stopped: "), error);
@@ -260,8 +260,9 @@ QCoro::Task<ScanCycleReport> runCycleSteps(ScanServices& services) {
         }
     } catch (const RecordNotWritable& error) {
         const QString reason = QString::fromUtf8(error.what());
-        co_return stoppedByRecord(report, QStringLiteral("LogFolder scanning stopped before the upload: ") + reason,
-                                  unwritableRecordNotice(error.path()), reason);
+        co_return stoppedByRecord(services.notices, report,
+                                  QStringLiteral("LogFolder scanning stopped before the upload: ") + reason,
+                                  Notice{Notice::Kind::recordUnwritable, error.path()}, reason);
     } catch (const std::exception& error) {
         report.completed = false;
         if (!report.failure) {
@@ -280,7 +281,7 @@ QCoro::Task<ScanCycleReport> runCycle(ScanServices& services) {
     const SyncOutcome outcome = cycleOutcome(report, watch.firstFailure(), watch.sawRetries());
     services.outcomes.record(SyncPass::alarmsAndLogs, outcome);
     if (announcesRegistration(report, outcome)) {
-        Seams::toast().showText(QStringLiteral("登録しました。"));
+        services.notices.tell(Notice{Notice::Kind::sleepLogsRegistered});
     }
     co_return report;
 }
@@ -317,7 +318,7 @@ QCoro::Task<ScanCycleReport> runScanCycle(ScanServices& services) {
         co_return ScanCycleReport{};
     }
     CycleGuard guard(services.memory.cycleRunning);
-    const LoadingGuard overlay(Seams::toast());
+    const NoticeBoard::Working working(services.notices);
     try {
         co_return co_await runCycle(services);
     } catch (const std::exception& error) {

@@ -48,7 +48,8 @@ bool announcesRegistration(const ScanCycleReport& report, const SyncOutcome& out
 // new files in one upload. Never throws; a cycle that falls due while another
 // runs is skipped. Every cycle that runs leaves its outcome with the
 // services' SyncOutcomes
-// and, when it delivered the new sleep logs it found, says so in a toast.
+// and, when it delivered the new sleep logs it found, says so on the
+// services' notice board, where it also says that it works.
 QCoro::Task<ScanCycleReport> runScanCycle(ScanServices& services);
 
 }  // namespace nocturna

@@ -2,6 +2,7 @@
 
 #include "app/cloud/cloud_client.h"
 #include "app/context/app_context.h"
+#include "app/outcome/notice_board.h"
 #include "app/outcome/sync_outcomes.h"
 #include "app/payloads/sensor_parameters.h"
 
@@ -26,6 +27,7 @@ struct ScanServices {
     AppContext& context;
     CloudClient& cloud;
     SyncOutcomes& outcomes;
+    const NoticeBoard& notices;
     ScanMemory& memory;
 };
 

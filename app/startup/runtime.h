@@ -2,6 +2,7 @@
 
 #include "app/cloud/cloud_client.h"
 #include "app/context/app_context.h"
+#include "app/outcome/notice_board.h"
 #include "app/outcome/sync_outcomes.h"
 #include "app/scan/scan_services.h"
 #include "app/startup/scan_timers.h"
@@ -14,10 +15,11 @@ namespace nocturna {
 // lives outside it. The timers come last, so their passes end first.
 struct Runtime {
     AppContext context;
-    CloudClient cloud;
+    NoticeBoard notices;
+    CloudClient cloud{notices};
     SyncOutcomes outcomes{context};
     ScanMemory memory;
-    ScanServices services{context, cloud, outcomes, memory};
+    ScanServices services{context, cloud, outcomes, notices, memory};
     ScanTimers timers{services};
 };
 

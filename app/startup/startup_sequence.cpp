@@ -143,7 +143,7 @@ Configuration loadConfiguration(const AppContext& context) {
     }
 }
 
-void openRecordAtStart(AppContext& context) {
+void openRecordAtStart(AppContext& context, const NoticeBoard& notices) {
     Platform& platform = Seams::platform();
     QString text = QStringLiteral("Inti database...\n");
     bool succeeded = true;
@@ -153,7 +153,7 @@ void openRecordAtStart(AppContext& context) {
     } catch (const RecordFolderUnknown&) {
         throw StartupError::profileFolderUnset();
     } catch (const std::exception& error) {
-        Seams::toast().showText(QStringLiteral("Directory Error! \n") + QString::fromUtf8(error.what()));
+        notices.tell(Notice{Notice::Kind::recordFolderUnusable, QString::fromUtf8(error.what())});
         return;
     }
     const QString path = QDir(baseFolder).filePath(QStringLiteral("nocturna.db"));
@@ -172,7 +172,7 @@ void openRecordAtStart(AppContext& context) {
     } catch (const std::exception& error) {
         const QString reason = QString::fromUtf8(error.what());
         context.setDatabase(nullptr, reason);
-        Seams::toast().showText(QStringLiteral("openDatabase error\n") + reason);
+        notices.tell(Notice{Notice::Kind::recordNotOpened, reason});
         text += QStringLiteral("openDatabase error:\n") + reason + '\n';
         succeeded = false;
     }
@@ -227,7 +227,7 @@ void runStartup(Runtime& runtime, Scheduling scheduling) {
     } catch (const std::exception& error) {
         throw StartupError::syncFileNotWritten(error);
     }
-    openRecordAtStart(context);
+    openRecordAtStart(context, runtime.notices);
     loadKeptParameters(runtime);
     runtime.timers.arm(scheduling);
 }

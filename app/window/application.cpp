@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/notices/toast_notices.h"
 #include "app/pages/main_page.h"
 #include "app/platform/seams.h"
 #include "app/startup/runtime.h"
@@ -45,6 +46,7 @@ AppWindow* Application::start(Runtime& runtime, WindowStart windowStart) {
     // The window lives until the process ends, like the main page in it.
     auto* window = new AppWindow(runtime.context);
     Seams::setToast(window->toast());
+    runtime.notices.listen(std::make_shared<ToastNotices>(window->toast()));
     Seams::setFolderPicker(std::make_shared<FolderDialogPicker>(window));
     setUpWindow(*window, windowStart);
     if (beacon()) {

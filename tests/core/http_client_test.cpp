@@ -20,8 +20,8 @@ protected:
         body["accesstoken"] = cloud().accessTokenModel
                                   ? cloud().accessTokenModel->accesstoken.value_or(QString()).toStdString()
                                   : std::string();
-        return awaitTask(cloud().post(QStringLiteral("velmoraapi/iot/sensor01/analysis"), body, true,
-                                      RequestOptions{jsonContentType}));
+        return awaitTask(
+            cloud().post(QStringLiteral("velmoraapi/iot/sensor01/analysis"), body, RequestOptions{jsonContentType}));
     }
     QString errorLog() const { return todayLog(QStringLiteral("-error")); }
 };
@@ -91,7 +91,6 @@ TEST_F(HttpClient, FailureTable) {
     };
     ASSERT_TRUE(awaitTask(getToken(cloud(), QStringLiteral("nocturna-dev"), QStringLiteral("dev-password"))));
     awaitTask(refreshAccessToken(cloud()));
-    toast->overlaysShown = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         toast->texts.clear();
@@ -115,9 +114,7 @@ TEST_F(HttpClient, FailureTable) {
             EXPECT_TRUE(errorLog().contains("API_ERROR\n" + QString(46, '-') + '\n' + head));
             EXPECT_TRUE(errorLog().contains(row.logPart)) << errorLog().toStdString();
         }
-        EXPECT_EQ(toast->overlaysOpen, 0);
     }
-    EXPECT_EQ(toast->overlaysShown, int(rows.size()));
 }
 
 // A body that cannot be encoded throws inside the request path; the failure
@@ -127,7 +124,7 @@ TEST_F(HttpClient, AnExceptionInsideTheRequestPathEndsLikeAFailedRequest) {
     body["office_code"] = "\xff";
     body["accesstoken"] = "secret-access";
     const std::optional<HttpReply> reply = awaitTask(
-        cloud().post(QStringLiteral("velmoraapi/iot/sensor01/analysis"), body, true, RequestOptions{jsonContentType}));
+        cloud().post(QStringLiteral("velmoraapi/iot/sensor01/analysis"), body, RequestOptions{jsonContentType}));
     EXPECT_FALSE(reply.has_value());
     const QString reason = QStringLiteral("unexpected failure: [json.exception.type_error.316] invalid UTF-8 byte");
     ASSERT_EQ(toast->texts.size(), 1u);
@@ -139,8 +136,6 @@ TEST_F(HttpClient, AnExceptionInsideTheRequestPathEndsLikeAFailedRequest) {
         << errorLog().toStdString();
     EXPECT_TRUE(errorLog().contains(R"("accesstoken":"******"})" + QStringLiteral("\nError!\nmessage: ") + reason));
     EXPECT_FALSE(errorLog().contains("secret-access"));
-    EXPECT_EQ(toast->overlaysShown, 1);
-    EXPECT_EQ(toast->overlaysOpen, 0);
     EXPECT_TRUE(standin->requests().empty());
 }
 

@@ -2,6 +2,7 @@
 #include "app/cloud/cloud_api.h"
 #include "app/context/app_context.h"
 #include "app/logs/failure_log.h"
+#include "app/notices/notice_text.h"
 #include "app/record/record_file.h"
 #include "app/record/sent_keys.h"
 #include "app/scan/file_workers.h"
@@ -465,7 +466,8 @@ TEST_F(ScanCycle, ARecordThatCannotBeWrittenStopsTheCycleBeforeItsUpload) {
         EXPECT_EQ(report.failure, SyncFailure{SyncFailure::Kind::recordUnusable}) << c.fault;
         EXPECT_EQ(requestsTo("velmoraapi/iot/sensor01/alart").size() > alarmUploads, c.alarmsGo) << c.fault;
         EXPECT_TRUE(requestsTo("velmoraapi/iot/sensor01/analysis").empty()) << c.fault;
-        EXPECT_EQ(toast->textList(), QStringList{unwritableRecordNotice(record)}) << c.fault;
+        EXPECT_EQ(toast->textList(), QStringList{noticeText(Notice{Notice::Kind::recordUnwritable, record}).text})
+            << c.fault;
         EXPECT_EQ(toast->overlaysOpen, 0) << c.fault;
         EXPECT_TRUE(todayLog().contains(reason)) << c.fault;
     }
@@ -487,7 +489,8 @@ TEST_F(ScanCycle, ADamagedRecordRefusesEveryCycleWithoutARequest) {
     }
     EXPECT_EQ(standin->requests().size(), requests);
     EXPECT_EQ(todayLog().count("Alarm And Logs scanning refused: the record /x/nocturna.db is damaged (test)"), 2);
-    EXPECT_EQ(toast->textList(), QStringList(2, damagedRecordNotice(platform->support + "/nocturna.db")));
+    EXPECT_EQ(toast->textList(),
+              QStringList(2, noticeText(Notice{Notice::Kind::recordDamaged, platform->support + "/nocturna.db"}).text));
     EXPECT_EQ(toast->overlaysOpen, 0);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/diagnostics/network_diagnostics.h"
 #include "app/logs/log_files.h"
+#include "app/notices/toast_notices.h"
 #include "app/record/record_file.h"
 #include "app/record/sent_keys.h"
 #include "tests/support/process_state.h"
@@ -46,6 +47,7 @@ void TempHome::restart() {
     }
     setLocalLogsFolderPath(std::nullopt);
     runtime_ = std::make_unique<Runtime>();
+    runtime_->notices.listen(std::make_shared<ToastNotices>(toast));
     runtime_->context.setPrefs(Preferences::openFile(path(QStringLiteral("prefs.ini"))));
     setErrorAppendix(rateLimitedDiagnostics(runtime_->context, runtime_->cloud));
     // One try per request unless the test is about trying again: the real

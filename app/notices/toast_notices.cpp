@@ -1,0 +1,12 @@
+#include "app/notices/toast_notices.h"
+
+#include "app/notices/notice_text.h"
+
+namespace nocturna {
+
+void ToastNotices::show(const Notice& notice) {
+    const NoticeText words = noticeText(notice);
+    toast_->showText(words.text, words.centred);
+}
+
+}  // namespace nocturna
