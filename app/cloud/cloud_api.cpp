@@ -51,18 +51,19 @@ Json formList(const std::vector<Form>& forms) {
 // The shared procedure of the sensor endpoints: log the request, post it as
 // JSON, log the reply. An access token the cloud refuses
 // is renewed, and the request made once more with the new one.
-QCoro::Task<std::optional<HttpReply>> postSensorRequest(CloudClient& cloud, QString path, Json body) {
+QCoro::Task<std::optional<HttpReply>> postSensorRequest(CloudCall call, QString path, Json body) {
+    CloudClient& cloud = call.client;
     const QString paramsText = maskedJsonTextInPlace(body);
     QString text = QStringLiteral("API Request: ") + path + '\n' + QStringLiteral("Params:\n") + paramsText + '\n';
     // Built apart from the co_await: this compiler mishandles a braced
     // temporary with a QString inside an awaited call.
-    RequestOptions options{jsonContentType, paramsText, true};
+    RequestOptions options{jsonContentType, paramsText, true, call.observer};
     PostOutcome outcome = co_await cloud.postForOutcome(path, std::move(body), std::move(options));
     if (outcome.refusal) {
         // The refusal carries the request, so the body is not copied for a case this rare.
         body = std::move(outcome.refusal->request.params);
         const Json refusedToken = body["accesstoken"];
-        co_await refreshAccessToken(cloud);
+        co_await refreshAccessToken(call);
         body["accesstoken"] = currentAccessToken(cloud);
         if (body["accesstoken"].is_null() || body["accesstoken"] == refusedToken) {
             outcome.refusal->request.params = std::move(body);
@@ -72,7 +73,7 @@ QCoro::Task<std::optional<HttpReply>> postSensorRequest(CloudClient& cloud, QStr
         writeLogEntry(QStringLiteral("API Request: ") + path + '\n' +
                           QStringLiteral("The access token was refused (401); sent again with a renewed one."),
                       category::apiInfo);
-        RequestOptions again{jsonContentType, paramsText};
+        RequestOptions again{jsonContentType, paramsText, false, call.observer};
         outcome.reply = co_await cloud.post(path, std::move(body), std::move(again));
     }
     std::optional<HttpReply>& reply = outcome.reply;
@@ -94,12 +95,14 @@ Json uploadEnvelope(const CloudClient& cloud, const QString& officeCode, Json fo
 
 }  // namespace
 
-QCoro::Task<std::optional<GetTokenModel>> getToken(CloudClient& cloud, QString id, QString pw) {
+QCoro::Task<std::optional<GetTokenModel>> getToken(CloudCall call, QString id, QString pw) {
+    CloudClient& cloud = call.client;
     QString text = QStringLiteral("API Request: ") + tokenPath + '\n';
     Json fields = Json::object();
     fields["id"] = id.toStdString();
     fields["pw"] = pw.toStdString();
-    const std::optional<HttpReply> reply = co_await cloud.post(tokenPath, std::move(fields));
+    const std::optional<HttpReply> reply =
+        co_await cloud.post(tokenPath, std::move(fields), RequestOptions{.observer = call.observer});
     if (!reply) {
         co_return std::nullopt;
     }
@@ -121,13 +124,15 @@ namespace {
 
 // One exchange of the login token for an access token; a 401 comes back
 // unreported, since a new login may mend it.
-QCoro::Task<PostOutcome> postAccessTokenRequest(CloudClient& cloud) {
+QCoro::Task<PostOutcome> postAccessTokenRequest(CloudCall call) {
+    CloudClient& cloud = call.client;
     QString text = QStringLiteral("API Request: ") + accessTokenPath + '\n';
     const auto& tokenModel = cloud.tokenModel;
     Json fields = Json::object();
     fields["token"] = tokenModel ? Json(tokenModel->token().toStdString()) : Json(nullptr);
     RequestOptions options;
     options.returnsRefusal = true;
+    options.observer = call.observer;
     PostOutcome outcome = co_await cloud.postForOutcome(accessTokenPath, std::move(fields), std::move(options));
     if (!outcome.reply) {
         co_return outcome;
@@ -152,7 +157,8 @@ std::optional<QString> heldLoginToken(const CloudClient& cloud) {
 // Logs in afresh after the login token `refused` was refused. Yields whether
 // a login token other than the refused one is now held: made here, by a
 // renewal that was running, or by one made within the last minute.
-QCoro::Task<bool> renewLogin(CloudClient& cloud, std::optional<QString> refused) {
+QCoro::Task<bool> renewLogin(CloudCall call, std::optional<QString> refused) {
+    CloudClient& cloud = call.client;
     LoginRenewal& renewal = cloud.loginRenewal;
     if (renewal.running()) {
         co_await qCoro(&renewal, &LoginRenewal::finished);
@@ -167,7 +173,7 @@ QCoro::Task<bool> renewLogin(CloudClient& cloud, std::optional<QString> refused)
     bool renewed = false;
     try {
         const LoginCredentials credentials = renewal.credentials();
-        renewed = co_await getToken(cloud, credentials.id, credentials.pw) && heldLoginToken(cloud) != refused;
+        renewed = co_await getToken(call, credentials.id, credentials.pw) && heldLoginToken(cloud) != refused;
         text += renewed ? QStringLiteral("Logged in again.")
                         : QStringLiteral("The new login failed too (see the error log).");
     } catch (const std::exception& error) {
@@ -180,37 +186,38 @@ QCoro::Task<bool> renewLogin(CloudClient& cloud, std::optional<QString> refused)
 
 }  // namespace
 
-QCoro::Task<> refreshAccessToken(CloudClient& cloud) {
+QCoro::Task<> refreshAccessToken(CloudCall call) {
+    CloudClient& cloud = call.client;
     const std::optional<QString> usedToken = heldLoginToken(cloud);
-    PostOutcome outcome = co_await postAccessTokenRequest(cloud);
+    PostOutcome outcome = co_await postAccessTokenRequest(call);
     if (!outcome.refusal) {
         co_return;
     }
-    if (!co_await renewLogin(cloud, usedToken)) {
+    if (!co_await renewLogin(call, usedToken)) {
         cloud.reportFailure(*outcome.refusal);
         co_return;
     }
-    outcome = co_await postAccessTokenRequest(cloud);
+    outcome = co_await postAccessTokenRequest(call);
     if (outcome.refusal) {
         cloud.reportFailure(*outcome.refusal);
     }
 }
 
-QCoro::Task<std::optional<HttpReply>> iotSensor01Parameter(CloudClient& cloud, std::vector<SensorRegistration> forms) {
+QCoro::Task<std::optional<HttpReply>> iotSensor01Parameter(CloudCall call, std::vector<SensorRegistration> forms) {
     Json body = objectWithRoomFor(2);
     body["statics_param"] = formList(forms);
-    body["accesstoken"] = currentAccessToken(cloud);
-    co_return co_await postSensorRequest(cloud, parameterPath, std::move(body));
+    body["accesstoken"] = currentAccessToken(call.client);
+    co_return co_await postSensorRequest(call, parameterPath, std::move(body));
 }
 
-QCoro::Task<std::optional<HttpReply>> iotSensor01Analysis(CloudClient& cloud, QString officeCode,
+QCoro::Task<std::optional<HttpReply>> iotSensor01Analysis(CloudCall call, QString officeCode,
                                                           std::vector<NightAnalysis> forms) {
-    co_return co_await postSensorRequest(cloud, analysisPath, uploadEnvelope(cloud, officeCode, formList(forms)));
+    co_return co_await postSensorRequest(call, analysisPath, uploadEnvelope(call.client, officeCode, formList(forms)));
 }
 
-QCoro::Task<std::optional<HttpReply>> iotSensor01Alart(CloudClient& cloud, QString officeCode,
+QCoro::Task<std::optional<HttpReply>> iotSensor01Alart(CloudCall call, QString officeCode,
                                                        std::vector<AlarmUpload> forms) {
-    co_return co_await postSensorRequest(cloud, alartPath, uploadEnvelope(cloud, officeCode, formList(forms)));
+    co_return co_await postSensorRequest(call, alartPath, uploadEnvelope(call.client, officeCode, formList(forms)));
 }
 
 }  // namespace nocturna

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/http/http_exchange.h"
 #include "app/http/http_reply.h"
 #include "app/payloads/alarm_upload.h"
 #include "app/payloads/get_token_model.h"
@@ -17,19 +18,27 @@ namespace nocturna {
 
 class CloudClient;
 
+// A caller's way to the cloud: the client, and who hears of the failures
+// and retries of the requests made for the caller (nobody, when null).
+struct CloudCall {
+    CloudCall(CloudClient& client, RequestObserver* observer = nullptr) : client(client), observer(observer) {}
+    CloudClient& client;
+    RequestObserver* observer;
+};
+
 // Logs in; stores and yields the login token, or yields nothing on failure.
-QCoro::Task<std::optional<GetTokenModel>> getToken(CloudClient& cloud, QString id, QString pw);
+QCoro::Task<std::optional<GetTokenModel>> getToken(CloudCall call, QString id, QString pw);
 
 // Exchanges the login token for a fresh access token stored in the client.
-QCoro::Task<> refreshAccessToken(CloudClient& cloud);
+QCoro::Task<> refreshAccessToken(CloudCall call);
 
 // The sensor endpoints. They never fail because of the network: a request
 // without a reply yields nothing. The uploads yield their reply too, because
 // only a reply makes the uploaded items count as delivered.
-QCoro::Task<std::optional<HttpReply>> iotSensor01Parameter(CloudClient& cloud, std::vector<SensorRegistration> forms);
-QCoro::Task<std::optional<HttpReply>> iotSensor01Analysis(CloudClient& cloud, QString officeCode,
+QCoro::Task<std::optional<HttpReply>> iotSensor01Parameter(CloudCall call, std::vector<SensorRegistration> forms);
+QCoro::Task<std::optional<HttpReply>> iotSensor01Analysis(CloudCall call, QString officeCode,
                                                           std::vector<NightAnalysis> forms);
-QCoro::Task<std::optional<HttpReply>> iotSensor01Alart(CloudClient& cloud, QString officeCode,
+QCoro::Task<std::optional<HttpReply>> iotSensor01Alart(CloudCall call, QString officeCode,
                                                        std::vector<AlarmUpload> forms);
 
 }  // namespace nocturna

@@ -7,7 +7,6 @@
 #include "app/http/request_interceptor.h"
 #include "app/http/wire_format.h"
 #include "app/logs/log_categories.h"
-#include "app/outcome/failure_watch.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -48,7 +47,6 @@ void CloudClient::installInterceptors(const NoticeBoard& notices) {
     interceptors.push_back(std::make_unique<RequestInterceptor>());
     interceptors.push_back(std::make_unique<LogsInterceptor>());
     interceptors.push_back(std::make_unique<ResponseInterceptor>(notices));
-    interceptors.push_back(std::make_unique<FailureWatchInterceptor>(failureWatches));
 }
 
 QCoro::Task<std::optional<HttpReply>> CloudClient::post(QString path, nlohmann::ordered_json params,
@@ -60,13 +58,17 @@ QCoro::Task<std::optional<HttpReply>> CloudClient::post(QString path, nlohmann::
 
 QCoro::Task<PostOutcome> CloudClient::postForOutcome(QString path, nlohmann::ordered_json params,
                                                      RequestOptions options) {
-    HttpRequestInfo request{path, baseUrl(), std::move(params), options.contentType.value_or(formContentType), {}};
+    HttpRequestInfo request{path, baseUrl(),       std::move(params), options.contentType.value_or(formContentType),
+                            {},   options.observer};
     co_return co_await send(std::move(request), std::move(options.paramsText), options.returnsRefusal);
 }
 
 void CloudClient::reportFailure(const HttpFailure& failure) {
     for (const auto& interceptor : interceptors) {
         interceptor->onError(failure);
+    }
+    if (failure.request.observer) {
+        failure.request.observer->requestFailed(failure);
     }
 }
 
@@ -127,6 +129,9 @@ QCoro::Task<PostOutcome> CloudClient::send(HttpRequestInfo request, std::optiona
             if (delay) {
                 for (const auto& interceptor : interceptors) {
                     interceptor->onRetry(failure, triesMade, *delay);
+                }
+                if (request.observer) {
+                    request.observer->requestRetried();
                 }
                 co_await pause_(*delay);
                 continue;

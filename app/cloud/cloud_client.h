@@ -4,7 +4,6 @@
 #include "app/http/http_exchange.h"
 #include "app/http/http_reply.h"
 #include "app/http/retry_rule.h"
-#include "app/outcome/failure_watch.h"
 #include "app/outcome/notice_board.h"
 #include "app/payloads/access_token_model.h"
 #include "app/payloads/get_token_model.h"
@@ -36,6 +35,9 @@ struct RequestOptions {
     // A 401 comes back to the caller unreported, so that it can renew its
     // token and ask again; it reports the refusal itself if it cannot.
     bool returnsRefusal = false;
+    // Who hears of this request's failure and retries besides the
+    // interceptors.
+    RequestObserver* observer = nullptr;
 };
 
 // How one request ended: its reply, or a 401 held back for the caller
@@ -86,8 +88,6 @@ public:
     std::optional<GetTokenModel> tokenModel;
     std::optional<AccessTokenModel> accessTokenModel;
     LoginRenewal loginRenewal;
-    // The passes' watches of this client's failures.
-    HttpFailureWatches failureWatches;
 
 private:
     void installInterceptors(const NoticeBoard& notices);

@@ -11,6 +11,8 @@
 
 namespace nocturna {
 
+class RequestObserver;
+
 // What the interceptors see of one request.
 struct HttpRequestInfo {
     QString path;
@@ -20,6 +22,9 @@ struct HttpRequestInfo {
     // The params as the console and the log files show them, secrets masked;
     // written once per request, as the body of an upload can be large.
     QString paramsText;
+    // Who hears of this request's failure and retries besides the
+    // interceptors: the pass it was made for, if any.
+    RequestObserver* observer = nullptr;
 };
 
 // What the interceptors see of a failed request.
@@ -35,6 +40,15 @@ struct HttpFailure {
     std::optional<QString> osErrorMessage;
     // How long the server asked to be left alone (its "Retry-After").
     std::optional<std::chrono::seconds> retryAfter;
+};
+
+// Hears of the failures of the requests made for it, and of their retries,
+// after the interceptors; it must outlive those requests.
+class RequestObserver {
+public:
+    virtual ~RequestObserver() = default;
+    virtual void requestFailed(const HttpFailure& failure) = 0;
+    virtual void requestRetried() = 0;
 };
 
 // One link of the client's chain. Every hook hands the item on unchanged.

@@ -2,25 +2,22 @@
 
 namespace nocturna {
 
-HttpFailureWatch::HttpFailureWatch(HttpFailureWatches& watches) : watches_(watches) { watches_.live_.push_back(this); }
-
-HttpFailureWatch::~HttpFailureWatch() { std::erase(watches_.live_, this); }
-
-void HttpFailureWatches::notify(const HttpFailure& failure) {
-    const SyncFailure seen = syncFailureOf(failure);
-    for (HttpFailureWatch* watch : live_) {
-        if (!watch->first_) {
-            watch->first_ = seen;
-            if (failure.reply) {
-                watch->firstStatus_ = failure.reply->statusCode;
-            }
+void HttpFailureWatch::requestFailed(const HttpFailure& failure) {
+    if (!first_) {
+        first_ = syncFailureOf(failure);
+        if (failure.reply) {
+            firstStatus_ = failure.reply->statusCode;
         }
+    }
+    if (enclosing_) {
+        enclosing_->requestFailed(failure);
     }
 }
 
-void HttpFailureWatches::notifyRetry() {
-    for (HttpFailureWatch* watch : live_) {
-        watch->sawRetries_ = true;
+void HttpFailureWatch::requestRetried() {
+    sawRetries_ = true;
+    if (enclosing_) {
+        enclosing_->requestRetried();
     }
 }
 

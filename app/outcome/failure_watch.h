@@ -4,34 +4,22 @@
 #include "app/outcome/sync_failure.h"
 
 #include <optional>
-#include <vector>
 
 namespace nocturna {
 
-class HttpFailureWatch;
-
-// The watches alive on one client. Every live watch sees every failure of
-// that client: when two passes overlap, one may name the other's failure,
-// which is still a true reason why syncing failed then. Lives on the
-// event-loop thread, like the requests.
-class HttpFailureWatches {
+// Hears of the requests a pass makes, so that the pass can tell why it did
+// not deliver: it keeps the first failure, as a kind and a status only. A
+// watch of a step within a larger pass tells the pass's watch too. Only the
+// requests made for it reach it: a pass that overlaps another never names
+// the other's failure. Lives on the event-loop thread, like the requests.
+class HttpFailureWatch final : public RequestObserver {
 public:
-    void notify(const HttpFailure& failure);
-    void notifyRetry();
-
-private:
-    friend class HttpFailureWatch;
-    std::vector<HttpFailureWatch*> live_;
-};
-
-// Sees the requests that fail while it lives, so that a pass can tell why it
-// did not deliver: it keeps the first failure, as a kind and a status only.
-class HttpFailureWatch {
-public:
-    explicit HttpFailureWatch(HttpFailureWatches& watches);
-    ~HttpFailureWatch();
+    explicit HttpFailureWatch(HttpFailureWatch* enclosing = nullptr) : enclosing_(enclosing) {}
     HttpFailureWatch(const HttpFailureWatch&) = delete;
     HttpFailureWatch& operator=(const HttpFailureWatch&) = delete;
+
+    void requestFailed(const HttpFailure& failure) override;
+    void requestRetried() override;
 
     const std::optional<SyncFailure>& firstFailure() const { return first_; }
     // The status of the reply to that first failed request; nothing when no
@@ -41,23 +29,10 @@ public:
     bool sawRetries() const { return sawRetries_; }
 
 private:
-    friend class HttpFailureWatches;
-
-    HttpFailureWatches& watches_;
+    HttpFailureWatch* enclosing_;
     std::optional<SyncFailure> first_;
     std::optional<int> firstStatus_;
     bool sawRetries_ = false;
-};
-
-// The link of a client's chain that tells its live watches of each failure.
-class FailureWatchInterceptor final : public Interceptor {
-public:
-    explicit FailureWatchInterceptor(HttpFailureWatches& watches) : watches_(watches) {}
-    void onError(const HttpFailure& failure) override { watches_.notify(failure); }
-    void onRetry(const HttpFailure&, int, std::chrono::milliseconds) override { watches_.notifyRetry(); }
-
-private:
-    HttpFailureWatches& watches_;
 };
 
 }  // namespace nocturna

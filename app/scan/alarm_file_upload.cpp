@@ -26,10 +26,11 @@ namespace {
 
 QString alarmKey(const AlarmUpload& form) { return *form.alertDate + *form.sensorId; }
 
-QCoro::Task<std::optional<HttpReply>> submitAlarmData(ScanServices& services, std::vector<AlarmUpload> forms) {
+QCoro::Task<std::optional<HttpReply>> submitAlarmData(ScanServices& services, std::vector<AlarmUpload> forms,
+                                                      HttpFailureWatch& watch) {
     const QString officeCode = require(services.context.configuration().officeCode, "officeCode");
-    co_await refreshAccessToken(services.cloud);
-    co_return co_await iotSensor01Alart(services.cloud, officeCode, std::move(forms));
+    co_await refreshAccessToken({services.cloud, &watch});
+    co_return co_await iotSensor01Alart({services.cloud, &watch}, officeCode, std::move(forms));
 }
 
 // The alarm file read, decoded and parsed on a worker (ten thousand alarms
@@ -82,7 +83,8 @@ QString passedOverLine(const std::vector<ReadAlarm>& reads) {
 
 }  // namespace
 
-QCoro::Task<std::optional<DeliveryCount>> uploadNewAlarmsOf(ScanServices& services, QString path) {
+QCoro::Task<std::optional<DeliveryCount>> uploadNewAlarmsOf(ScanServices& services, QString path,
+                                                            HttpFailureWatch* passWatch) {
     AlarmFileReading reading = co_await workerResult(QtConcurrent::run(&fileWorkers(), readAlarmFile, path));
     if (reading.fromShiftJis) {
         printConsoleLine(QStringLiteral("AlarmInfo Not utf8 decode with ShiftJIS"));
@@ -147,8 +149,8 @@ QCoro::Task<std::optional<DeliveryCount>> uploadNewAlarmsOf(ScanServices& servic
     proveAlarmDatesWritable(services.context.database(), keys);
     // Only alarms whose upload got a reply count as sent; the others stay
     // unrecorded and go again on the next scan.
-    const HttpFailureWatch uploadWatch(services.cloud.failureWatches);
-    if (co_await submitAlarmData(services, std::move(forms))) {
+    HttpFailureWatch uploadWatch(passWatch);
+    if (co_await submitAlarmData(services, std::move(forms), uploadWatch)) {
         recordAcceptedKeys(services.context.database(), KeyTable::alarmDates, keys);
         count.sent += alarms;
     } else {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/outcome/failure_watch.h"
 #include "app/scan/delivery_count.h"
 #include "app/scan/scan_services.h"
 
@@ -14,7 +15,9 @@ namespace nocturna {
 // Uploads the new alarms of one alarm-info file in one request and records
 // them once the upload got a reply. Nothing when the file is not well-formed
 // XML or has another root; throws when the file cannot be read, the database
-// cannot be queried or the office code is missing.
-QCoro::Task<std::optional<DeliveryCount>> uploadNewAlarmsOf(ScanServices& services, QString path);
+// cannot be queried or the office code is missing. Within a larger pass,
+// `passWatch` watches its requests too.
+QCoro::Task<std::optional<DeliveryCount>> uploadNewAlarmsOf(ScanServices& services, QString path,
+                                                            HttpFailureWatch* passWatch);
 
 }  // namespace nocturna

@@ -6,7 +6,7 @@
 
 namespace nocturna {
 
-QCoro::Task<AlarmFolderPass> runAlarmPass(ScanServices& services) {
+QCoro::Task<AlarmFolderPass> runAlarmPass(ScanServices& services, HttpFailureWatch* cycleWatch) {
     QString text = QStringLiteral("AlarmFolder scanning begin\n");
     const std::optional<QString> folder = services.context.prefs().getString(alarmFolderKey);
     if (!folder) {
@@ -27,7 +27,8 @@ QCoro::Task<AlarmFolderPass> runAlarmPass(ScanServices& services) {
     writeLogEntry(text, category::alarmInfo);
     DeliveryCount& count = pass.count;
     for (const FoundFile& file : files) {
-        if (const std::optional<DeliveryCount> fileCount = co_await uploadNewAlarmsOf(services, file.path)) {
+        if (const std::optional<DeliveryCount> fileCount =
+                co_await uploadNewAlarmsOf(services, file.path, cycleWatch)) {
             count += *fileCount;
         } else {
             writeLogEntry(QStringLiteral("AlarmInfo skipped ") + file.listedPath +

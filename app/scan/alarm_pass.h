@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/outcome/failure_watch.h"
 #include "app/outcome/sync_failure.h"
 #include "app/scan/delivery_count.h"
 #include "app/scan/scan_services.h"
@@ -17,7 +18,8 @@ struct AlarmFolderPass {
 };
 
 // Processes every alarm-info file of the alarm folder. Throws when the folder
-// or a file cannot be read or the database cannot be queried.
-QCoro::Task<AlarmFolderPass> runAlarmPass(ScanServices& services);
+// or a file cannot be read or the database cannot be queried. Within a
+// cycle, `cycleWatch` watches its requests.
+QCoro::Task<AlarmFolderPass> runAlarmPass(ScanServices& services, HttpFailureWatch* cycleWatch = nullptr);
 
 }  // namespace nocturna

@@ -98,9 +98,10 @@ QCoro::Task<NewSleepLogs> checkHasNewLog(ScanServices& services) {
     co_return NewSleepLogs::none;
 }
 
-QCoro::Task<std::optional<HttpReply>> submitAnalysisData(ScanServices& services, std::vector<NightAnalysis> records) {
+QCoro::Task<std::optional<HttpReply>> submitAnalysisData(ScanServices& services, std::vector<NightAnalysis> records,
+                                                         HttpFailureWatch& watch) {
     const QString officeCode = require(services.context.configuration().officeCode, "officeCode");
-    co_return co_await iotSensor01Analysis(services.cloud, officeCode, std::move(records));
+    co_return co_await iotSensor01Analysis({services.cloud, &watch}, officeCode, std::move(records));
 }
 
 // When the files of this pass are ready for their analyses. File times are
@@ -115,7 +116,8 @@ SleepLogReadiness readinessOfPass(bool parametersMayLackSensors) {
 
 // The log-folder pass. Nothing when no log folder is set. After a failed
 // state step the parameters are those kept from an earlier pass.
-QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder(ScanServices& services, bool stateStepFailed) {
+QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder(ScanServices& services, bool stateStepFailed,
+                                                          HttpFailureWatch& cycleWatch) {
     QString text = QStringLiteral("LogFolder scanning begin");
     const std::optional<QString> folder = services.context.prefs().getString(logFolderKey);
     if (!folder) {
@@ -152,8 +154,8 @@ QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder(ScanServices& services
     proveFileNamesWritable(record, keys);
     // The files count as sent only once the upload got a reply; otherwise they
     // stay new and go again next cycle.
-    const HttpFailureWatch uploadWatch(services.cloud.failureWatches);
-    if (co_await submitAnalysisData(services, std::move(analysed.records))) {
+    HttpFailureWatch uploadWatch(&cycleWatch);
+    if (co_await submitAnalysisData(services, std::move(analysed.records), uploadWatch)) {
         const KeysKept kept = recordAcceptedKeys(record, KeyTable::fileNames, keys);
         count.sent += files;
         // The record just refused the keys; writing the looks now would only
@@ -207,7 +209,7 @@ void logStop(const QString& text, const std::exception& error) {
     qCWarning(lcSync, "%s%s", qUtf8Printable(text), error.what());
 }
 
-QCoro::Task<ScanCycleReport> runCycleSteps(ScanServices& services) {
+QCoro::Task<ScanCycleReport> runCycleSteps(ScanServices& services, HttpFailureWatch& watch) {
     ScanCycleReport report;
     if (const std::optional<QString> damage = services.context.databaseDamage()) {
         co_return stoppedByRecord(services.notices, report,
@@ -218,7 +220,7 @@ QCoro::Task<ScanCycleReport> runCycleSteps(ScanServices& services) {
     SyncFailure::Folder folderOfStep = SyncFailure::Folder::alarm;
     try {
         moveKeptKeysIntoRecord(services.context);
-        AlarmFolderPass alarms = co_await runAlarmPass(services);
+        AlarmFolderPass alarms = co_await runAlarmPass(services, &watch);
         report.alarms = alarms.count;
         report.folderProblem = alarms.folderProblem;
         folderOfStep = SyncFailure::Folder::sleepLog;
@@ -234,7 +236,7 @@ QCoro::Task<ScanCycleReport> runCycleSteps(ScanServices& services) {
         report.foundNewSleepLogs = true;
         folderOfStep = SyncFailure::Folder::unnamed;
         writeLogEntry(QStringLiteral("Get StateInfo and Upload LogsInfo"), category::logsInfo);
-        co_await refreshAccessToken(services.cloud);
+        co_await refreshAccessToken({services.cloud, &watch});
     } catch (const RecordNotWritable& error) {
         const QString reason = QString::fromUtf8(error.what());
         co_return stoppedByRecord(services.notices, report,
@@ -248,14 +250,14 @@ QCoro::Task<ScanCycleReport> runCycleSteps(ScanServices& services) {
     // The pass goes on with the parameters known so far when the state step fails.
     report.completed = true;
     try {
-        co_await runStatePass(services);
+        co_await runStatePass(services, &watch);
     } catch (const std::exception& error) {
         report.completed = false;
         report.failure = syncFailureOf(error, SyncFailure::Folder::state);
         qCWarning(lcSync, "the state step of the alarm-and-logs cycle failed: %s", error.what());
     }
     try {
-        if (const std::optional<DeliveryCount> count = co_await toScanLogFolder(services, !report.completed)) {
+        if (const std::optional<DeliveryCount> count = co_await toScanLogFolder(services, !report.completed, watch)) {
             report.sleepLogs = *count;
         }
     } catch (const RecordNotWritable& error) {
@@ -276,8 +278,8 @@ QCoro::Task<ScanCycleReport> runCycleSteps(ScanServices& services) {
 // The cycle's steps, with its outcome kept for the window and, when it
 // delivered the new sleep logs it found, the toast that says so.
 QCoro::Task<ScanCycleReport> runCycle(ScanServices& services) {
-    const HttpFailureWatch watch(services.cloud.failureWatches);
-    ScanCycleReport report = co_await runCycleSteps(services);
+    HttpFailureWatch watch;
+    ScanCycleReport report = co_await runCycleSteps(services, watch);
     const SyncOutcome outcome = cycleOutcome(report, watch.firstFailure(), watch.sawRetries());
     services.outcomes.record(SyncPass::alarmsAndLogs, outcome);
     if (announcesRegistration(report, outcome)) {

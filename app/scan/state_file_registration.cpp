@@ -44,8 +44,8 @@ std::pair<QString, SensorParameters> registeredSensor(const nlohmann::ordered_js
     }
 }
 
-QCoro::Task<> submitStateData(ScanServices& services, std::vector<SensorRegistration> forms) {
-    const std::optional<HttpReply> reply = co_await iotSensor01Parameter(services.cloud, std::move(forms));
+QCoro::Task<> submitStateData(ScanServices& services, std::vector<SensorRegistration> forms, HttpFailureWatch& watch) {
+    const std::optional<HttpReply> reply = co_await iotSensor01Parameter({services.cloud, &watch}, std::move(forms));
     if (!reply) {
         throw std::runtime_error("the sensor registration got no reply");
     }
@@ -61,7 +61,7 @@ QCoro::Task<> submitStateData(ScanServices& services, std::vector<SensorRegistra
 
 }  // namespace
 
-QCoro::Task<bool> registerSensorsOf(ScanServices& services, QString path) {
+QCoro::Task<bool> registerSensorsOf(ScanServices& services, QString path, HttpFailureWatch& passWatch) {
     const std::optional<std::vector<SensorFields>> sensors =
         readSensors(readSensorFile(path, QStringLiteral("StateInfo Not utf8 decode with ShiftJIS")));
     if (!sensors) {
@@ -73,7 +73,7 @@ QCoro::Task<bool> registerSensorsOf(ScanServices& services, QString path) {
         forms.push_back(sensorForm(services.context.configuration(), sensor));
     }
     if (!forms.empty()) {
-        co_await submitStateData(services, std::move(forms));
+        co_await submitStateData(services, std::move(forms), passWatch);
     }
     co_return true;
 }

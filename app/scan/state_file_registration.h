@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/outcome/failure_watch.h"
 #include "app/scan/scan_services.h"
 
 #include <QString>
@@ -12,6 +13,6 @@ namespace nocturna {
 // cloud service returns for them. False when the file is not well-formed XML
 // or has another root; throws when the file cannot be read, the office code is
 // missing or the registration fails.
-QCoro::Task<bool> registerSensorsOf(ScanServices& services, QString path);
+QCoro::Task<bool> registerSensorsOf(ScanServices& services, QString path, HttpFailureWatch& passWatch);
 
 }  // namespace nocturna

@@ -17,14 +17,14 @@ constexpr SyncFailure::Folder stateFolder = SyncFailure::Folder::state;
 
 enum class StateFolderScan { folderNotSet, noStateFile, scanned };
 
-QCoro::Task<StateFolderScan> toScanStateFolder(ScanServices& services) {
+QCoro::Task<StateFolderScan> toScanStateFolder(ScanServices& services, HttpFailureWatch& watch) {
     QString text = QStringLiteral("StateFolder scanning begin\n");
     const std::optional<QString> folder = services.context.prefs().getString(stateFolderKey);
     if (!folder) {
         writeLogEntry(text + QStringLiteral("StateFolder is null, scanning end."), category::stateInfo);
         co_return StateFolderScan::folderNotSet;
     }
-    co_await refreshAccessToken(services.cloud);
+    co_await refreshAccessToken({services.cloud, &watch});
     text += QStringLiteral("-> ") + *folder;
     const QList<FoundFile> files = filesEndingWith(*folder, QStringLiteral("NemuriScanStateInfo.xml"));
     for (const FoundFile& file : files) {
@@ -35,7 +35,7 @@ QCoro::Task<StateFolderScan> toScanStateFolder(ScanServices& services) {
     }
     writeLogEntry(text, category::stateInfo);
     for (const FoundFile& file : files) {
-        if (!co_await registerSensorsOf(services, file.path)) {
+        if (!co_await registerSensorsOf(services, file.path, watch)) {
             writeLogEntry(QStringLiteral("StateInfo skipped ") + file.listedPath +
                               QStringLiteral(": not a readable state-info document"),
                           category::stateInfo);
@@ -66,11 +66,11 @@ SyncFailure failureOfPass(const std::exception& error, const HttpFailureWatch& w
 
 }  // namespace
 
-QCoro::Task<bool> runStatePass(ScanServices& services) {
-    const HttpFailureWatch watch(services.cloud.failureWatches);
+QCoro::Task<bool> runStatePass(ScanServices& services, HttpFailureWatch* enclosing) {
+    HttpFailureWatch watch(enclosing);
     StateFolderScan scan = StateFolderScan::folderNotSet;
     try {
-        scan = co_await toScanStateFolder(services);
+        scan = co_await toScanStateFolder(services, watch);
     } catch (const std::exception& error) {
         writeLogEntry(QStringLiteral("StateFolder scanning failed: ") + QString::fromUtf8(error.what()),
                       category::stateInfo);

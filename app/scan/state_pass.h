@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/outcome/failure_watch.h"
 #include "app/scan/scan_services.h"
 
 #include <qcoro/qcorotask.h>
@@ -11,7 +12,8 @@ namespace nocturna {
 // set; throws when the folder or a file cannot be read or a registration
 // fails (after logging why). Every pass leaves its outcome with the
 // services' SyncOutcomes.
-QCoro::Task<bool> runStatePass(ScanServices& services);
+// Within a larger pass, `enclosing` watches its requests too.
+QCoro::Task<bool> runStatePass(ScanServices& services, HttpFailureWatch* enclosing = nullptr);
 
 // A pass whose starter does not wait for it (a timer's, the one after a
 // login): its failure, which the pass logged, goes to the error log too and

@@ -320,6 +320,21 @@ TEST_F(PassOutcomes, ACycleKeepsWhatItSentAndWhyItFailed) {
     EXPECT_GT(last(SyncPass::alarmsAndLogs)->nightsSent, 0);
 }
 
+// Two passes at once: each names its own failure, never the other's.
+TEST_F(PassOutcomes, OverlappingPassesEachNameTheirOwnFailure) {
+    // The cycle's alarm upload is refused, slowly; the state pass started
+    // meanwhile loses its connection first.
+    standin->queueFault("velmoraapi/iot/sensor01/alart", {{"status", 500}, {"delay_ms", 400}});
+    standin->queueFault("velmoraapi/iot/sensor01/parameter", {{"drop", true}});
+    standin->queueFault("velmoraapi/iot/sensor01/parameter", {{"drop", true}});
+    QCoro::Task<ScanCycleReport> cycle = runScanCycle(services());
+    EXPECT_THROW(awaitTask(runStatePass(services())), std::exception);
+    EXPECT_EQ(last(SyncPass::stateInfo)->failure, SyncFailure{Kind::noConnection});
+
+    awaitTask(std::move(cycle));
+    EXPECT_EQ(last(SyncPass::alarmsAndLogs)->failure, (SyncFailure{Kind::serverError, 500}));
+}
+
 TEST_F(PassOutcomes, AnInputFolderThatIsUnsetOrLacksItsFileFailsTheCycleByName) {
     const struct {
         const char* name;
