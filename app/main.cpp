@@ -40,14 +40,14 @@ void reportStartupFailure(const std::exception& error, bool withWindow) {
 // With a window: bring the system up before any page exists. False, once the
 // user has been told, when a step failed: the caller then ends the process
 // instead of leaving it running without a window. Never throws.
-bool bringUpForWindow(Runtime& runtime) {
+bool bringUpForWindow(Application& application, Runtime& runtime) {
     try {
         runStartup(runtime);
         return true;
     } catch (const std::exception& error) {
         // The box waits for the user, maybe long after the cause was fixed:
         // a start made meanwhile must not hand over to this dying one.
-        Application::releaseSingleInstance();
+        application.releaseSingleInstance();
         reportStartupFailure(error, true);
     } catch (...) {
         printLine(stderr, QStringLiteral("start-up failed: an unexpected error"));
@@ -60,7 +60,8 @@ bool bringUpForWindow(Runtime& runtime) {
 constexpr std::chrono::seconds pendingEntriesLimit{2};
 
 int runWithWindow(QCoreApplication& app, Runtime& runtime, WindowStart windowStart) {
-    switch (Application::claimSingleInstance()) {
+    Application application;
+    switch (application.claimSingleInstance()) {
         case InstanceClaim::handedOver:
             return 0;
         case InstanceClaim::refused:
@@ -68,10 +69,10 @@ int runWithWindow(QCoreApplication& app, Runtime& runtime, WindowStart windowSta
         case InstanceClaim::claimed:
             break;
     }
-    if (!bringUpForWindow(runtime)) {
+    if (!bringUpForWindow(application, runtime)) {
         return 1;
     }
-    Application::start(runtime, windowStart);
+    application.start(runtime, windowStart);
     return app.exec();
 }
 

@@ -27,19 +27,11 @@ namespace {
 // does not keep the user waiting.
 constexpr std::chrono::milliseconds knockTimeout(3000);
 
-// Owned by the application object, so it closes while the event loop exists.
-QPointer<InstanceBeacon>& beacon() {
-    static QPointer<InstanceBeacon> listening;
-    return listening;
-}
-
-// Held from a successful claim until the process ends or gives it up.
-std::unique_ptr<InstanceLock>& heldLock() {
-    static std::unique_ptr<InstanceLock> lock;
-    return lock;
-}
-
 }  // namespace
+
+Application::Application() = default;
+
+Application::~Application() = default;
 
 AppWindow* Application::start(Runtime& runtime, WindowStart windowStart) {
     useJapaneseUiFont();
@@ -49,8 +41,8 @@ AppWindow* Application::start(Runtime& runtime, WindowStart windowStart) {
     runtime.notices.listen(std::make_shared<ToastNotices>(window->toast()));
     Seams::setFolderPicker(std::make_shared<FolderDialogPicker>(window));
     setUpWindow(*window, windowStart);
-    if (beacon()) {
-        beacon()->setWindow(window);
+    if (beacon_) {
+        beacon_->setWindow(window);
     }
     // The main page comes after the window is up, so that a failed login's
     // dialog opens over a visible window.
@@ -59,21 +51,20 @@ AppWindow* Application::start(Runtime& runtime, WindowStart windowStart) {
 }
 
 InstanceClaim Application::claimSingleInstance() {
-    std::unique_ptr<InstanceLock>& lock = heldLock();
-    if (!lock) {
-        lock = std::make_unique<InstanceLock>(InstanceLock::defaultPath());
+    if (!lock_) {
+        lock_ = std::make_unique<InstanceLock>(InstanceLock::defaultPath());
     }
-    if (lock->tryClaim()) {
-        if (!beacon()) {
-            beacon() = new InstanceBeacon(InstanceBeacon::defaultName(), QCoreApplication::instance());
-            if (!beacon()->listen()) {
+    if (lock_->tryClaim()) {
+        if (!beacon_) {
+            beacon_ = std::make_unique<InstanceBeacon>(InstanceBeacon::defaultName());
+            if (!beacon_->listen()) {
                 std::fprintf(stderr, "later starts cannot reach this instance: %s\n",
-                             qUtf8Printable(beacon()->errorString()));
+                             qUtf8Printable(beacon_->errorString()));
             }
         }
         return InstanceClaim::claimed;
     }
-    lock.reset();
+    lock_.reset();
     if (InstanceBeacon::knock(InstanceBeacon::defaultName(), knockTimeout)) {
         return InstanceClaim::handedOver;
     }
@@ -85,8 +76,8 @@ InstanceClaim Application::claimSingleInstance() {
 }
 
 void Application::releaseSingleInstance() {
-    delete beacon().data();
-    heldLock().reset();
+    beacon_.reset();
+    lock_.reset();
 }
 
 }  // namespace nocturna

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <memory>
+
 namespace nocturna {
 
 class AppWindow;
+class InstanceBeacon;
+class InstanceLock;
 struct Runtime;
 enum class WindowStart;
 
@@ -17,16 +21,28 @@ enum class InstanceClaim {
     refused,
 };
 
-// The root of the user interface.
+// The root of the user interface, made by the program's entry for a run
+// with a window; the claim it holds ends with it.
 class Application {
 public:
-    // Creates the window, installs its toast layer and folder picker, sets
-    // the window up and shows the main page. Later starts bring it forward.
-    static AppWindow* start(Runtime& runtime, WindowStart windowStart);
-    static InstanceClaim claimSingleInstance();
+    Application();
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // Creates the window, installs its toast layer and folder picker, lets it
+    // show the run's notices, sets it up and shows the main page. Later
+    // starts bring it forward.
+    AppWindow* start(Runtime& runtime, WindowStart windowStart);
+    InstanceClaim claimSingleInstance();
     // Gives up the claim: the lock is freed and later starts are no longer
     // answered, so a start made meanwhile comes up on its own.
-    static void releaseSingleInstance();
+    void releaseSingleInstance();
+
+private:
+    // Held from a successful claim until the claim is given up.
+    std::unique_ptr<InstanceLock> lock_;
+    std::unique_ptr<InstanceBeacon> beacon_;
 };
 
 }  // namespace nocturna

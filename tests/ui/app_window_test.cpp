@@ -92,7 +92,8 @@ TEST_F(AppWindowTest, DraggingTheTitleBarMovesTheWindow) {
 }
 
 TEST_F(AppWindowTest, StartInstallsTheWindowToastAndFolderPicker) {
-    Application::start(runtime(), WindowStart::inFront);
+    Application application;
+    application.start(runtime(), WindowStart::inFront);
     auto* started = qobject_cast<AppWindow*>(QApplication::activeWindow());
     AppWindow* found = started;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -176,7 +177,7 @@ TEST(InstanceLock, ASecondLaunchThatCannotReachTheRunningOneIsRefused) {
     // A running instance whose beacon does not answer.
     InstanceLock running(InstanceLock::defaultPath());
     ASSERT_TRUE(running.tryClaim());
-    EXPECT_EQ(Application::claimSingleInstance(), InstanceClaim::refused);
+    EXPECT_EQ(Application().claimSingleInstance(), InstanceClaim::refused);
     qputenv("XDG_RUNTIME_DIR", previous);
 }
 
@@ -186,7 +187,8 @@ TEST(InstanceLock, AStartThatGivesUpFreesTheLockAndStopsAnswering) {
     QTemporaryDir runtime;
     const QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
-    ASSERT_EQ(Application::claimSingleInstance(), InstanceClaim::claimed);
+    Application application;
+    ASSERT_EQ(application.claimSingleInstance(), InstanceClaim::claimed);
     InstanceLock next(InstanceLock::defaultPath());
     EXPECT_FALSE(next.tryClaim());
     std::future<bool> answer =
@@ -194,7 +196,7 @@ TEST(InstanceLock, AStartThatGivesUpFreesTheLockAndStopsAnswering) {
     ASSERT_EVENTUALLY(answer.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready, 10s);
     EXPECT_TRUE(answer.get()) << "the claiming start did not answer";
 
-    Application::releaseSingleInstance();
+    application.releaseSingleInstance();
     EXPECT_TRUE(next.tryClaim());
     EXPECT_FALSE(InstanceBeacon::knock(InstanceBeacon::defaultName(), 1000ms));
     qputenv("XDG_RUNTIME_DIR", previous);
