@@ -83,8 +83,8 @@ FolderSettingsPage::FolderSettingsPage(const AppContext& context, QWidget* paren
     rows->setVerticalSpacing(12);
     rows->setColumnMinimumWidth(0, labelColumnWidth);
 
-    const QStringList labels = {QStringLiteral("StateInfo"), QStringLiteral("AlarmInfo"), QStringLiteral("日誌情報"),
-                                QStringLiteral("ログファイル")};
+    const QStringList labels = {texts::stateFolderLabel, texts::alarmFolderLabel, texts::sleepLogFolderLabel,
+                                texts::localLogFolderLabel};
     using Choose = QCoro::Task<> (FolderSettingsPage::*)();
     const QList<Choose> routines = {
         &FolderSettingsPage::directoryStateChoose_, &FolderSettingsPage::directoryAlarmChoose_,

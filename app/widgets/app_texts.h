@@ -7,6 +7,7 @@
 namespace nocturna::texts {
 
 inline const QString appTitle = QStringLiteral("ヴェルモラクラウドサービス NemuriScan連携ソフトウェア");
+inline const QString minimiseTip = QStringLiteral("最小化");
 
 inline const QString settingsButton = QStringLiteral("設定");
 inline const QString menuFolderSettings = QStringLiteral("フォルダ設定");
@@ -26,6 +27,11 @@ inline const QString noTokenRetry = QStringLiteral("トークン再取得");
 inline const QString syncButton = QStringLiteral("クラウド同期開始");
 inline const QString noStateFolder = QStringLiteral("StateInfoフォルダが設定されていません。");
 
+// The rows of the folder settings page, in order.
+inline const QString stateFolderLabel = QStringLiteral("StateInfo");
+inline const QString alarmFolderLabel = QStringLiteral("AlarmInfo");
+inline const QString sleepLogFolderLabel = QStringLiteral("日誌情報");
+inline const QString localLogFolderLabel = QStringLiteral("ログファイル");
 inline const QString noFolder = QStringLiteral("なし");
 inline const QString changeButton = QStringLiteral("変更");
 inline const QString backButton = QStringLiteral("戻る");

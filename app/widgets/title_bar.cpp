@@ -35,7 +35,7 @@ TitleBar::TitleBar(QWidget* parent) : QWidget(parent), minimiseButton_(new QTool
 
     minimiseButton_->setObjectName(QStringLiteral("minimiseButton"));
     minimiseButton_->setText(QStringLiteral("—"));
-    minimiseButton_->setToolTip(QStringLiteral("最小化"));
+    minimiseButton_->setToolTip(texts::minimiseTip);
     minimiseButton_->setAutoRaise(true);
     minimiseButton_->setFixedSize(barHeight + 10, barHeight);
     connect(minimiseButton_, &QToolButton::clicked, this, [this] { window()->showMinimized(); });
