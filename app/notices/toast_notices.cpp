@@ -1,6 +1,6 @@
 #include "app/notices/toast_notices.h"
 
-#include "app/notices/notice_text.h"
+#include "app/notices/user_texts.h"
 
 namespace nocturna {
 

@@ -46,8 +46,4 @@ SyncFailure syncFailureOf(const HttpFailure& failure);
 std::optional<SyncFailure> syncFailureOf(const std::exception& error,
                                          SyncFailure::Folder folder = SyncFailure::Folder::unnamed);
 
-// The short Japanese reason shown to the user, such as "接続できません" or
-// "サーバーエラー 500".
-QString syncFailureReason(const SyncFailure& failure);
-
 }  // namespace nocturna

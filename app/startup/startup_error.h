@@ -11,15 +11,33 @@
 namespace nocturna {
 
 // A start-up step that failed. Its message (for the console and the log
-// files) says which step and why; its explanation says the same to the
-// office staff, in Japanese, with the file or folder and the configuration
-// key where there is one.
+// files) says which step and why; the step, with the file or folder and
+// what was wrong in the configuration where there is one, lets the window
+// say the same to the office staff in their words.
 class StartupError : public std::runtime_error {
 public:
-    StartupError(const std::string& message, QString explanation)
-        : std::runtime_error(message), explanation_(std::move(explanation)) {}
+    enum class Step {
+        preferenceStore,
+        logFolderUnknown,
+        logFolderNotCreated,
+        logFilesNotReady,
+        configUnreadable,
+        configMissing,
+        configNotJson,
+        configNumberOutOfRange,
+        configInvalid,
+        syncFileNotWritten,
+        profileFolderUnset,
+    };
 
-    const QString& explanation() const { return explanation_; }
+    Step step() const { return step_; }
+    // The configuration file or the log folder, when the step concerns one.
+    const QString& path() const { return path_; }
+    // Where the configuration's syntax broke (configNotJson).
+    std::size_t syntaxErrorByte() const { return syntaxErrorByte_; }
+    // What was wrong with the configuration, and in which key (configInvalid).
+    ConfigError::Fault configFault() const { return configFault_; }
+    const std::string& configKey() const { return configKey_; }
 
     static StartupError preferenceStore(const std::exception& cause);
     static StartupError logFolderUnknown(const std::exception& cause);
@@ -33,11 +51,14 @@ public:
     static StartupError profileFolderUnset();
 
 private:
-    QString explanation_;
-};
+    StartupError(const std::string& message, Step step, QString path = {})
+        : std::runtime_error(message), step_(step), path_(std::move(path)) {}
 
-// What the user is told about a start-up that failed: the explanation of a
-// StartupError, else a general sentence followed by the error's own text.
-QString startupFailureExplanation(const std::exception& error);
+    Step step_;
+    QString path_;
+    std::size_t syntaxErrorByte_ = 0;
+    ConfigError::Fault configFault_ = ConfigError::Fault::notAnObject;
+    std::string configKey_;
+};
 
 }  // namespace nocturna

@@ -1,8 +1,8 @@
 #include "app/widgets/sync_status_line.h"
 
+#include "app/notices/user_texts.h"
 #include "app/outcome/sync_outcome.h"
 #include "app/outcome/sync_outcomes.h"
-#include "app/outcome/sync_status_text.h"
 
 namespace nocturna {
 

@@ -3,7 +3,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 
-#include "app/startup/startup_error.h"
+#include "app/notices/user_texts.h"
 #include "app/widgets/app_texts.h"
 
 namespace nocturna {

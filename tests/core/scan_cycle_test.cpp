@@ -2,7 +2,7 @@
 #include "app/cloud/cloud_api.h"
 #include "app/context/app_context.h"
 #include "app/logs/failure_log.h"
-#include "app/notices/notice_text.h"
+#include "app/notices/user_texts.h"
 #include "app/record/record_file.h"
 #include "app/record/sent_keys.h"
 #include "app/scan/file_workers.h"

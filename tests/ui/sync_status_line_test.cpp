@@ -1,6 +1,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "app/notices/user_texts.h"
 #include "app/outcome/sync_outcome.h"
 #include "app/outcome/sync_outcomes.h"
 #include "app/pages/sync_button_panel.h"
