@@ -90,7 +90,8 @@ def main():
         ours = min((pair[0] for pair in rounds), key=lambda result: result["seconds"])
         theirs = min((pair[1] for pair in rounds), key=lambda result: result["seconds"])
         print(f"fastest of {options.rounds} rounds over {CORPUS_FILES} files ({size / 1e6:.1f} MB), "
-              f"Python {sys.version.split()[0]}: analysis {ours['seconds']:.3f} s, csv.reader {theirs['seconds']:.3f} s: "
+              f"Python {sys.version.split()[0]}: analysis {ours['seconds']:.3f} s, "
+              f"csv.reader {theirs['seconds']:.3f} s: "
               f"the analysis is {theirs['seconds'] / ours['seconds']:.1f}x faster")
     finally:
         shutil.rmtree(folder, ignore_errors=True)

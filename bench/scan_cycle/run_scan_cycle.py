@@ -21,7 +21,8 @@ the history in the past). --data-cache keeps each generated tree in a folder
 named for its generation parameters and uses it again.
 
 Each program's wall time comes from around its process, its peak resident
-memory from wait4(). A further second cycle runs under strace to count which
+memory from wait4(), the programs being started from a small process of
+their own (see Starter). A further second cycle runs under strace to count which
 sleep-log files it opens and how many directory reads it makes. The
 stand-in's record gives the largest request body of each cycle.
 
@@ -49,31 +50,76 @@ STEP_SENSORS = 100
 SUMMARY = re.compile(rb"alarms: \d+ sent[^\r\n]*")
 
 
-def run_measured(command, env=None, timeout=1800):
-    """Runs a command; yields (wall seconds, peak RSS KiB, CPU seconds, stdout, stderr, exit code)."""
-    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+# Runs in a process of its own: reads one job a line ({"command", "env", "timeout",
+# "stdout", "stderr"}), forks and executes it, and writes one result a line.
+STARTER = r"""
+import json, os, sys, time
+for line in sys.stdin:
+    job = json.loads(line)
+    with open(job["stdout"], "wb") as out, open(job["stderr"], "wb") as err:
         start = time.perf_counter()
-        process = subprocess.Popen(command, env=env, stdout=out, stderr=err)
-        deadline = start + timeout
+        pid = os.fork()
+        if pid == 0:
+            try:
+                os.dup2(out.fileno(), 1)
+                os.dup2(err.fileno(), 2)
+                os.execvpe(job["command"][0], job["command"], job["env"])
+            finally:
+                os._exit(127)
+        timed_out = False
         while True:
-            pid, status, usage = os.wait4(process.pid, os.WNOHANG)
-            if pid:
+            done, status, usage = os.wait4(pid, os.WNOHANG)
+            if done:
                 break
-            if time.perf_counter() > deadline:
-                process.kill()
-                raise RuntimeError(f"{command[0]} took longer than {timeout} s")
+            if time.perf_counter() > start + job["timeout"]:
+                os.kill(pid, 9)
+                timed_out = True
             time.sleep(0.005)
-        wall = time.perf_counter() - start
-        process.returncode = os.waitstatus_to_exitcode(status)
-        out.seek(0)
-        err.seek(0)
-        return wall, usage.ru_maxrss, usage.ru_utime + usage.ru_stime, out.read(), err.read(), process.returncode
+        print(json.dumps({"seconds": time.perf_counter() - start, "peak_rss_kib": usage.ru_maxrss,
+                          "cpu_seconds": usage.ru_utime + usage.ru_stime,
+                          "code": os.waitstatus_to_exitcode(status), "timed_out": timed_out}), flush=True)
+"""
+
+
+class Starter:
+    """Starts the measured programs from a small process of its own, started first.
+
+    The peak resident memory that wait4() reports for a program is at least
+    that of the process it was forked from: Linux counts the parent's pages at
+    the fork and keeps the peak across exec. Started from this script, which
+    reads records of tens of MB, a program would show this script's peak
+    instead of its own."""
+
+    def __init__(self):
+        self.process = subprocess.Popen([sys.executable, "-c", STARTER], stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, text=True)
+
+    def run(self, command, env=None, timeout=1800):
+        """Runs a command; yields (wall seconds, peak RSS KiB, CPU seconds, stdout, stderr, exit code)."""
+        with tempfile.NamedTemporaryFile() as out, tempfile.NamedTemporaryFile() as err:
+            job = {"command": command, "env": dict(env if env is not None else os.environ), "timeout": timeout,
+                   "stdout": out.name, "stderr": err.name}
+            self.process.stdin.write(json.dumps(job) + "\n")
+            self.process.stdin.flush()
+            line = self.process.stdout.readline()
+            if not line:
+                raise RuntimeError("the starter process ended")
+            result = json.loads(line)
+            if result["timed_out"]:
+                raise RuntimeError(f"{command[0]} took longer than {timeout} s")
+            return (result["seconds"], result["peak_rss_kib"], result["cpu_seconds"], out.read(), err.read(),
+                    result["code"])
+
+    def close(self):
+        self.process.stdin.close()
+        self.process.wait(10)
 
 
 class Scenario:
     """Sample folders, a private home and the stand-in cloud, in one folder."""
 
-    def __init__(self, build, folder, data):
+    def __init__(self, starter, build, folder, data):
+        self.starter = starter
         self.build = build
         self.folder = folder
         os.makedirs(folder, exist_ok=True)
@@ -123,7 +169,7 @@ class Scenario:
     def cycle(self, command=None, env=None):
         """One --once run, with what the stand-in received during it."""
         received_before = len(self.received())
-        wall, rss, cpu, _, err, code = run_measured(command or self.once_command(), env or self.environment())
+        wall, rss, cpu, _, err, code = self.starter.run(command or self.once_command(), env or self.environment())
         summary = SUMMARY.search(err)
         if code != 0 or not summary:
             raise RuntimeError(f"nocturna --once exited {code}: {err.decode(errors='replace')[-2000:]}")
@@ -146,7 +192,7 @@ class Scenario:
         version = launcher + [program, "--version"]
 
         def start():
-            wall, _, cpu, _, err, code = run_measured(version, env)
+            wall, _, cpu, _, err, code = self.starter.run(version, env)
             if code != 0:
                 raise RuntimeError(f"{program} --version exited {code}: {err.decode(errors='replace')[-2000:]}")
             return {"seconds": wall, "cpu_seconds": cpu}
@@ -205,7 +251,7 @@ class Scenario:
             command.append("--parse")
         results = []
         for _ in range(repeat):
-            wall, rss, cpu, out, err, code = run_measured(command)
+            wall, rss, cpu, out, err, code = self.starter.run(command)
             if code != 0:
                 raise RuntimeError(f"read_decode exited {code}: {err.decode(errors='replace')}")
             result = json.loads(out.splitlines()[-1])  # after any Shift_JIS notice
@@ -282,10 +328,10 @@ def sample_tree(build, folder, cache, sensors, files_per_sensor, days, alarms, s
     return os.path.join(entry, "data")
 
 
-def measure(build, folder, sensors, files_per_sensor, days, alarms, repeat, cache=None, first_day=None,
+def measure(starter, build, folder, sensors, files_per_sensor, days, alarms, repeat, cache=None, first_day=None,
             launched=None):
     data = sample_tree(build, folder, cache, sensors, files_per_sensor, days, alarms, 7, first_day)
-    scenario = Scenario(build, folder, data)
+    scenario = Scenario(starter, build, folder, data)
     try:
         result = {"files": len(scenario.sleep_log_files()), "sensors": sensors, "days": days, "alarms": alarms,
                   "mib": scenario.data_bytes() / 2**20}
@@ -382,7 +428,8 @@ def report(main, steps):
                              f"{run['first']['seconds']:.2f} / {run['first']['cpu_seconds']:.2f} | "
                              f"{run['second']['seconds']:.2f} / {run['second']['cpu_seconds']:.2f} | {server} |")
             for step in launched:
-                lines.append(f"{step['files']} files through the launcher, second: {step['launched']['second']['summary']}")
+                lines.append(f"{step['files']} files through the launcher, second: "
+                             f"{step['launched']['second']['summary']}")
     return "\n".join(lines)
 
 
@@ -420,17 +467,18 @@ def main():
                     options.wineserver)
     work = os.path.abspath(options.keep) if options.keep else tempfile.mkdtemp(prefix="nocturna-scan-bench-")
     os.makedirs(work, exist_ok=True)
+    starter = Starter()
     try:
         main_result = None
         if not options.no_main:
-            main_result = measure(build, os.path.join(work, "main"), MAIN_SENSORS, 20, 7, 10000, options.repeat,
-                                  cache)
+            main_result = measure(starter, build, os.path.join(work, "main"), MAIN_SENSORS, 20, 7, 10000,
+                                  options.repeat, cache)
             print(report(main_result, []), flush=True)
         steps = []
         for files in [int(text) for text in options.steps.split(",") if text]:
             if files % options.step_sensors:
                 parser.error(f"--steps: {files} is not a multiple of {options.step_sensors}")
-            steps.append(measure(build, os.path.join(work, f"step-{files}"), options.step_sensors,
+            steps.append(measure(starter, build, os.path.join(work, f"step-{files}"), options.step_sensors,
                                  files // options.step_sensors, 1, 100, options.repeat, cache, options.first_day,
                                  launched))
             print(f"step {files}: first {steps[-1]['first']['seconds']:.2f} s, "
@@ -440,6 +488,7 @@ def main():
             with open(options.json, "w", encoding="utf-8") as out:
                 json.dump({"main": main_result, "steps": steps}, out, indent=1)
     finally:
+        starter.close()
         if not options.keep:
             shutil.rmtree(work, ignore_errors=True)
 
