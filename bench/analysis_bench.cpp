@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -78,16 +79,24 @@ SensorParameters extendedParameters() {
     return model;
 }
 
-// The generated files, made once per run.
+// The generated files, made once per run: in a temporary folder, or in the
+// folder given, where they stay for another program to time the same files.
 struct Inputs {
-    QTemporaryDir folder;
+    QTemporaryDir temporary;
+    QDir folder;
     QByteArray week = sleepLogBytes(7, QStringLiteral("BENCH01"));
     QByteArray month = sleepLogBytes(30, QStringLiteral("BENCH01"));
-    QString weekPath = folder.filePath(QStringLiteral("week.csv"));
-    QString monthPath = folder.filePath(QStringLiteral("month.csv"));
+    QString weekPath;
+    QString monthPath;
     qint64 corpusBytes = 0;
 
-    Inputs() {
+    explicit Inputs(const QString& corpusFolder)
+        : folder(corpusFolder.isEmpty() ? temporary.path() : corpusFolder),
+          weekPath(folder.filePath(QStringLiteral("week.csv"))),
+          monthPath(folder.filePath(QStringLiteral("month.csv"))) {
+        if (!folder.mkpath(QStringLiteral("."))) {
+            throw std::runtime_error("cannot create " + folder.path().toStdString());
+        }
         write(weekPath, week);
         write(monthPath, month);
         for (int i = 0; i < corpusFiles; ++i) {
@@ -107,9 +116,27 @@ struct Inputs {
     }
 };
 
-Inputs& inputs() {
-    static Inputs instance;
+// Made on the first call, which main makes with the corpus folder of the command line.
+Inputs& inputs(const QString& corpusFolder = QString()) {
+    static Inputs instance(corpusFolder);
     return instance;
+}
+
+// Takes "--corpus_folder=DIR" out of the arguments, before the benchmark library sees them.
+QString takeCorpusFolder(int& argc, char** argv) {
+    const QByteArray flag = "--corpus_folder=";
+    QString folder;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument.startsWith(flag)) {
+            folder = QString::fromLocal8Bit(argument.mid(flag.size()));
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
+    return folder;
 }
 
 // The floor: decoding the same bytes, already in memory.
@@ -189,13 +216,16 @@ BENCHMARK(corpusThroughAnalyseSleepLogFile)
 
 }  // namespace
 
+// Besides the benchmark library's flags: --corpus_folder=DIR writes the files
+// there and leaves them (bench/corpus_vs_python_csv.py times Python on them).
 int main(int argc, char** argv) {
+    const QString corpusFolder = takeCorpusFolder(argc, argv);
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    inputs();
+    inputs(corpusFolder);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -1,6 +1,7 @@
 #include "sim/sample_data/command_line.h"
 
 #include <QCommandLineParser>
+#include <QDate>
 #include <stdexcept>
 #include <string>
 
@@ -29,8 +30,9 @@ int wholeNumber(const QCommandLineParser& parser, const QString& name, Limits li
 SampleDataOptions parseCommandLine(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QStringList names = {QStringLiteral("sensors"), QStringLiteral("days"), QStringLiteral("seed"),
-                               QStringLiteral("files-per-sensor"), QStringLiteral("alarms")};
+    const QStringList names = {QStringLiteral("sensors"), QStringLiteral("days"),
+                               QStringLiteral("seed"),    QStringLiteral("files-per-sensor"),
+                               QStringLiteral("alarms"),  QStringLiteral("first-day")};
     for (const QString& name : names) {
         parser.addOption(QCommandLineOption(name, QString(), QStringLiteral("value")));
     }
@@ -64,6 +66,13 @@ SampleDataOptions parseCommandLine(const QStringList& arguments) {
     }
     if (parser.isSet(QStringLiteral("alarms"))) {
         options.alarms = wholeNumber(parser, QStringLiteral("alarms"), kAlarmLimits);
+    }
+    if (parser.isSet(QStringLiteral("first-day"))) {
+        const QString text = parser.value(QStringLiteral("first-day"));
+        options.firstDay = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+        if (!options.firstDay.isValid()) {
+            fail(QStringLiteral("--first-day must be a date written yyyy-MM-dd, not \"%1\"").arg(text));
+        }
     }
     return options;
 }

@@ -121,12 +121,24 @@ void CloudStandin::queueFault(const std::string& path, const nlohmann::ordered_j
     faults_.push(path, action);
 }
 
+void CloudStandin::refuseOversizedBody(const httplib::Request& request, httplib::Response& response) {
+    constexpr int payloadTooLarge = 413;
+    recorder_.record(ReceivedRequest::refused(request, payloadTooLarge));
+    sendJson(response, payloadTooLarge,
+             {{"error", "the request body of " + std::to_string(request.body.size()) + " bytes is over the limit of " +
+                            std::to_string(*options_.maxBodyBytes) + " bytes"}});
+}
+
 void CloudStandin::pause(std::chrono::milliseconds duration) {
     std::unique_lock lock(stopMutex_);
     stopWake_.wait_for(lock, duration, [this] { return stopping_; });
 }
 
 void CloudStandin::handle(const httplib::Request& request, httplib::Response& response) {
+    if (options_.maxBodyBytes && request.body.size() > *options_.maxBodyBytes) {
+        refuseOversizedBody(request, response);
+        return;
+    }
     const auto received = ReceivedRequest::fromHttp(request);
     recorder_.record(received);
     try {

@@ -24,8 +24,8 @@ struct Response;
 namespace nocturna::sim {
 
 // A stand-in for the cloud service on 127.0.0.1, served from a thread of its
-// own: it answers the five API paths, records every request and misbehaves on
-// demand. All methods may be called from any thread.
+// own: it answers the five API paths, records every request, misbehaves on
+// demand and may refuse bodies over a size. All methods may be called from any thread.
 class CloudStandin {
 public:
     // Throws std::runtime_error when a parameters or record file is unusable.
@@ -58,6 +58,8 @@ public:
 
 private:
     void handle(const httplib::Request& request, httplib::Response& response);
+    // The 413 a front end with a body limit gives: recorded as refused, no fault taken.
+    void refuseOversizedBody(const httplib::Request& request, httplib::Response& response);
     // Sleeps until the time is up or the service stops.
     void pause(std::chrono::milliseconds duration);
 

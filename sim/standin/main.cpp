@@ -3,7 +3,9 @@
 #include "sim/standin/cloud_standin.h"
 
 #include <pthread.h>
+#include <charconv>
 #include <csignal>
+#include <cstddef>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -13,7 +15,9 @@ namespace {
 
 constexpr const char* usage =
     "usage: nocturna-cloud-standin [--port N] [--user ID] [--password PW] [--params FILE]\n"
-    "                              [--record FILE] [--faults FILE] [--https --cert FILE --key FILE]\n";
+    "                              [--record FILE] [--faults FILE] [--max-body-bytes N]\n"
+    "                              [--https --cert FILE --key FILE]\n"
+    "  --max-body-bytes N  answer 413 to a request whose body is larger than N bytes (default: no limit)\n";
 
 struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -30,6 +34,15 @@ int parsePort(const std::string& text) {
     if (used != text.size() || port < 0 || port > 65535)
         throw UsageError("--port needs a number from 0 to 65535, got \"" + text + "\"");
     return port;
+}
+
+std::size_t parseByteCount(const std::string& text) {
+    std::size_t count = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, count);
+    if (text.empty() || error != std::errc{} || stop != end)
+        throw UsageError("--max-body-bytes needs a whole number of bytes, got \"" + text + "\"");
+    return count;
 }
 
 nocturna::sim::CloudStandinOptions parseOptions(int argc, char** argv) {
@@ -54,6 +67,8 @@ nocturna::sim::CloudStandinOptions parseOptions(int argc, char** argv) {
             options.recordFile = value;
         else if (flag == "--faults")
             options.faultsFile = value;
+        else if (flag == "--max-body-bytes")
+            options.maxBodyBytes = parseByteCount(value);
         else if (flag == "--cert")
             options.certFile = value;
         else if (flag == "--key")

@@ -42,11 +42,27 @@ ReceivedRequest ReceivedRequest::fromHttp(const httplib::Request& request) {
     received.contentType = request.get_header_value("Content-Type");
     received.body = decodeBody(received.contentType, request.body);
     received.isForm = mediaType(received.contentType) == "application/x-www-form-urlencoded";
+    received.bodyBytes = request.body.size();
+    return received;
+}
+
+ReceivedRequest ReceivedRequest::refused(const httplib::Request& request, int status) {
+    ReceivedRequest received;
+    received.path = relativePath(request.path);
+    received.contentType = request.get_header_value("Content-Type");
+    received.bodyBytes = request.body.size();
+    received.refusedWith = status;
     return received;
 }
 
 nlohmann::ordered_json ReceivedRequest::toJson() const {
-    return {{"path", path}, {"content_type", contentType}, {"body", body}};
+    nlohmann::ordered_json line{{"path", path}, {"content_type", contentType}, {"body_bytes", bodyBytes}};
+    if (refusedWith) {
+        line["refused"] = *refusedWith;
+    } else {
+        line["body"] = body;
+    }
+    return line;
 }
 
 }  // namespace nocturna::sim

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
+#include <optional>
 #include <string>
 
 namespace httplib {
@@ -20,10 +22,18 @@ struct ReceivedRequest {
     nlohmann::ordered_json body;
     // Whether the body came as form fields: a JSON object with the same keys is no form.
     bool isForm = false;
+    // The size of the body as it came, in bytes.
+    std::size_t bodyBytes = 0;
+    // The status of a request turned away unread (413 for a body over the
+    // limit). Such a request keeps no body: it was never accepted.
+    std::optional<int> refusedWith;
 
     static ReceivedRequest fromHttp(const httplib::Request& request);
+    // The request's path, content type and size, turned away with this status.
+    static ReceivedRequest refused(const httplib::Request& request, int status);
 
-    // {"path":..., "content_type":..., "body":...}
+    // {"path":..., "content_type":..., "body_bytes":N, "body":...}, or for a
+    // refused request {"path":..., "content_type":..., "body_bytes":N, "refused":413}.
     nlohmann::ordered_json toJson() const;
 };
 

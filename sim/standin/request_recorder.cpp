@@ -17,7 +17,8 @@ void RequestRecorder::record(const ReceivedRequest& request) {
     auto line = request.toJson();
     const std::lock_guard lock(mutex_);
     if (out_.is_open()) {
-        const SecretsMasked masked(line["body"], mask, MaskedFields::secrets);
+        // The line's own keys are no secrets, so masking the whole line masks the body's.
+        const SecretsMasked masked(line, mask, MaskedFields::secrets);
         out_ << line.dump() << '\n' << std::flush;
     }
     requests_.push_back(std::move(line));

@@ -10,8 +10,8 @@
 
 namespace nocturna::sim {
 
-// Keeps every received request in memory as it came, and appends each as one
-// JSON line to the record file, flushed at once so another process can follow
+// Keeps every received request in memory as it came (a refused one without its
+// body), and appends each as one JSON line to the record file, flushed at once so another process can follow
 // it. In the file the values of "pw", "token" and "accesstoken" are masked:
 // no password or token is written to disk. Residents' names and notes stay
 // as they came: the cloud's side needs them, and the record is how a run

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace nocturna::sim {
@@ -19,6 +21,10 @@ struct CloudStandinOptions {
     std::filesystem::path recordFile;
     // JSON object: path -> queue of fault actions, re-read on every request.
     std::filesystem::path faultsFile;
+    // A request whose body is larger than this many bytes is answered 413
+    // (Payload Too Large), as a front end with a body limit answers: before
+    // any fault is taken, and recorded as refused. None: no limit.
+    std::optional<std::size_t> maxBodyBytes;
     bool https = false;
     std::filesystem::path certFile;
     std::filesystem::path keyFile;

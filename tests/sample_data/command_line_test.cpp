@@ -12,17 +12,20 @@ QStringList words(const char* line) { return QString::fromUtf8(line).split(u' ',
 
 TEST(CommandLine, ReadsAllOptions) {
     const SampleDataOptions options = parseCommandLine(
-        words("out --sensors 12 --days 30 --seed 18446744073709551615 --files-per-sensor 2 --alarms 0"));
+        words("out --sensors 12 --days 30 --seed 18446744073709551615 --files-per-sensor 1820 --alarms 0 "
+              "--first-day 2019-01-01"));
     EXPECT_EQ(options.outputDir, QStringLiteral("out"));
     EXPECT_EQ(options.sensors, 12);
     EXPECT_EQ(options.days, 30);
     EXPECT_EQ(options.seed, 18446744073709551615ULL);
-    EXPECT_EQ(options.filesPerSensor, 2);
+    EXPECT_EQ(options.filesPerSensor, 1820);
     EXPECT_EQ(options.alarms, 0);
+    EXPECT_EQ(options.firstDay, QDate(2019, 1, 1));
 
     const SampleDataOptions defaults = parseCommandLine(words("out --sensors=1 --days=1 --seed=0"));
     EXPECT_EQ(defaults.filesPerSensor, 1);
     EXPECT_FALSE(defaults.alarms.has_value());
+    EXPECT_EQ(defaults.firstDay, SampleDataOptions().firstDay);
 }
 
 TEST(CommandLine, RejectsBadArguments) {
@@ -37,6 +40,9 @@ TEST(CommandLine, RejectsBadArguments) {
              "out --sensors 1 --days 367 --seed 1",
              "out --sensors 1 --days 1 --seed -1",
              "out --sensors 1 --days 1 --seed 1 --files-per-sensor 0",
+             "out --sensors 1 --days 1 --seed 1 --files-per-sensor 3661",
+             "out --sensors 1 --days 1 --seed 1 --first-day 2019-02-29",
+             "out --sensors 1 --days 1 --seed 1 --first-day 2019/01/01",
              "out --sensors 1 --days 1 --seed 1 --alarms -1",
              "out --sensors 1 --days 1 --seed 1 --colour blue",
              "out --sensors 1 --days 1 --seed",

@@ -114,6 +114,42 @@ TEST_F(FaultTest, TheFaultsFileIsReadPerRequestAndRewrittenWithoutTheActionTaken
     expectNormalLogin();
 }
 
+TEST_F(FaultTest, ABodyOverTheLimitIsAnswered413AndRecordedAsRefusedWithoutTakingAFault) {
+    const auto record = folder / "requests.jsonl";
+    CloudStandinOptions options;
+    options.recordFile = record;
+    const std::string atLimit = goodLogin;
+    options.maxBodyBytes = atLimit.size();
+    start(options);
+    standin->queueFault(loginPath, {{"status", 503}});
+
+    // An empty pair decodes to nothing: only the size differs.
+    const auto over = postForm(loginPath, atLimit + "&");
+    ASSERT_TRUE(over);
+    EXPECT_EQ(over->status, 413);
+    EXPECT_NE(Json::parse(over->body)["error"].get<std::string>().find("32 bytes"), std::string::npos) << over->body;
+    EXPECT_EQ(postForm(loginPath, atLimit)->status, 503) << "the refused request must leave the fault queued";
+    expectNormalLogin();
+
+    const Json refused{{"path", loginPath}, {"content_type", formType}, {"body_bytes", 32}, {"refused", 413}};
+    const auto requests = standin->requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0], refused);
+    EXPECT_EQ(requests[1]["body"]["pw"], "dev-password");
+    EXPECT_EQ(Json::parse(readFile(record).substr(0, readFile(record).find('\n'))), refused);
+}
+
+TEST_F(FaultTest, WithoutALimitABodyOfMegabytesIsAnswered) {
+    start();
+    const auto accessToken = login()["accesstoken"];
+    const Json forms(40000, {{"sensor_id", "S1"}, {"alert_date", "2024/04/01 03:00:00"}, {"alert_type", "01"}});
+    const auto body = sensorBody(forms, accessToken);
+    ASSERT_GT(body.dump().size(), 2u << 20);
+    const auto reply = postJson(alartPath, body);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+}
+
 TEST_F(FaultTest, InvalidActionsAreRefusedInProcessAndAnsweredWith500FromTheFile) {
     const auto faults = writeFile("faults.json", R"({"velmoraapi/token":[{"stall":true}]})");
     CloudStandinOptions options;

@@ -40,11 +40,15 @@ TEST_F(RequestRecordTest, EveryRequestIsAppendedAsAJsonLineWithItsSecretsMasked)
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0], (Json{{"earlier", "run"}}));
     EXPECT_EQ(lines[1].dump(), R"({"path":"velmoraapi/token","content_type":")" + std::string(formType) +
-                                   R"(","body":{"id":"nocturna-dev","pw":"********"}})");
+                                   R"(","body_bytes":31,"body":{"id":"nocturna-dev","pw":"********"}})");
     EXPECT_EQ(lines[2]["body"]["statics_param"], parameterBody["statics_param"]);
     EXPECT_EQ(lines[2]["body"]["accesstoken"], "********");
     EXPECT_EQ(lines[3]["body"]["accesstoken"], nullptr) << "a missing token must stay visible";
-    EXPECT_EQ(lines[4], (Json{{"path", "velmoraapi/other"}, {"content_type", "text/plain"}, {"body", "plain words"}}));
+    EXPECT_EQ(lines[2]["body_bytes"], parameterBody.dump().size()) << "the size as it came, before decoding";
+    EXPECT_EQ(lines[4], (Json{{"path", "velmoraapi/other"},
+                              {"content_type", "text/plain"},
+                              {"body_bytes", 11},
+                              {"body", "plain words"}}));
 
     EXPECT_EQ(text.find("dev-password"), std::string::npos);
     for (const auto& token : standin->issuedTokens()) EXPECT_EQ(text.find(token), std::string::npos) << token;
