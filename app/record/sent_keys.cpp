@@ -3,6 +3,7 @@
 #include "app/record/ahead_of_clock_looks.h"
 #include "app/record/kept_parameters.h"
 #include "app/record/sent_sleep_log_stamps.h"
+#include "app/record/sleep_logs_without_record.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -62,6 +63,7 @@ void createRecordTables(SQLite::Database& database) {
     createParameterTable(database);
     createSentStampTable(database);
     createAheadOfClockLookTable(database);
+    createWithoutRecordTable(database);
     transaction.commit();
 }
 

@@ -2,22 +2,75 @@
 
 #include "app/record/stamp_table.h"
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
 namespace nocturna {
 namespace {
 
 constexpr const char* table = "SentSleepLogStamp";
 
+bool hasKeptColumn(SQLite::Database& database) {
+    SQLite::Statement column(database,
+                             "SELECT COUNT(*) FROM pragma_table_info('SentSleepLogStamp') WHERE name = "
+                             "'keptMs'");
+    column.executeStep();
+    return column.getColumn(0).getInt() > 0;
+}
+
 }  // namespace
 
-void createSentStampTable(SQLite::Database& database) { createStampTable(database, table); }
+void createSentStampTable(SQLite::Database& database) {
+    createStampTable(database, table);
+    if (!hasKeptColumn(database)) {
+        database.exec("ALTER TABLE SentSleepLogStamp ADD COLUMN keptMs INTEGER NOT NULL DEFAULT 0");
+    }
+}
 
-QHash<QString, SleepLogFileStamp> sentStamps(SQLite::Database& database) { return readStamps(database, table); }
+QHash<QString, SleepLogFileStamp> sentStampsChangedOrKeptSince(SQLite::Database& database, const QDateTime& since) {
+    QHash<QString, SleepLogFileStamp> stamps;
+    SQLite::Statement select(database,
+                             "SELECT fileName, size, modifiedMs FROM SentSleepLogStamp WHERE modifiedMs >= ?1 OR "
+                             "keptMs >= ?1");
+    select.bind(1, static_cast<int64_t>(since.toMSecsSinceEpoch()));
+    while (select.executeStep()) {
+        stamps.insert(
+            QString::fromStdString(select.getColumn(0).getString()),
+            {select.getColumn(1).getInt64(), QDateTime::fromMSecsSinceEpoch(select.getColumn(2).getInt64(), Qt::UTC)});
+    }
+    return stamps;
+}
+
+QSet<QString> sentKeysWithoutStamp(SQLite::Database& database) {
+    QSet<QString> keys;
+    SQLite::Statement select(database,
+                             "SELECT fileName FROM SaveFileName WHERE fileName NOT IN (SELECT fileName FROM "
+                             "SentSleepLogStamp)");
+    while (select.executeStep()) {
+        keys.insert(QString::fromStdString(select.getColumn(0).getString()));
+    }
+    return keys;
+}
 
 void keepSentStamps(SQLite::Database& database, const QList<std::pair<QString, SleepLogFileStamp>>& stamps) {
     if (stamps.isEmpty()) {
         return;
     }
-    writeStamps(database, table, stamps, false);
+    // File times are the file system's, so the time a look is kept is read
+    // from the real clock too: the two are compared.
+    const int64_t keptMs = QDateTime::currentMSecsSinceEpoch();
+    SQLite::Transaction transaction(database);
+    SQLite::Statement insert(database,
+                             "INSERT OR REPLACE INTO SentSleepLogStamp (fileName, size, modifiedMs, keptMs) VALUES "
+                             "(?, ?, ?, ?)");
+    for (const auto& [key, stamp] : stamps) {
+        insert.bind(1, key.toStdString());
+        insert.bind(2, static_cast<int64_t>(stamp.size));
+        insert.bind(3, static_cast<int64_t>(stamp.modified.toMSecsSinceEpoch()));
+        insert.bind(4, keptMs);
+        insert.exec();
+        insert.reset();
+    }
+    transaction.commit();
 }
 
 }  // namespace nocturna

@@ -15,7 +15,9 @@
 #include "app/record/sent_keys.h"
 #include "app/record/sent_sleep_log_stamps.h"
 #include "app/scan/alarm_pass.h"
+#include "app/scan/changes_after_sending.h"
 #include "app/scan/sleep_log_pass.h"
+#include "app/scan/sleep_logs_worth_analysing.h"
 #include "app/scan/state_pass.h"
 
 namespace nocturna {
@@ -44,35 +46,14 @@ QStringList keysOf(const QList<SleepLogFile>& files) {
     return keys;
 }
 
-// One log line (ending in a line break) for each sent file that changed
-// since it was read for its upload; it is not sent again, as the cloud
-// already holds its night. The new look is kept, so that each change is told
-// once; files sent before their looks were kept get their first one quietly.
-QString changesAfterSending(SQLite::Database& record, const QList<SleepLogFile>& found, const QSet<QString>& sent) {
-    QString lines;
-    try {
-        const QHash<QString, SleepLogFileStamp> kept = sentStamps(record);
-        QList<std::pair<QString, SleepLogFileStamp>> renewed;
-        for (const SleepLogFile& file : found) {
-            const std::optional<SleepLogFileStamp> stamp =
-                sent.contains(file.key) ? SleepLogFileStamp::of(file.path) : std::nullopt;
-            if (!stamp) {
-                continue;
-            }
-            const auto keptStamp = kept.constFind(file.key);
-            if (keptStamp != kept.constEnd() && *keptStamp == *stamp) {
-                continue;
-            }
-            if (keptStamp != kept.constEnd()) {
-                lines += QStringLiteral("changed after it was sent, not sent again: ") + file.listedPath + '\n';
-            }
-            renewed.append({file.key, *stamp});
+QList<SleepLogFile> unsentAmong(const QList<SleepLogFile>& files, const QSet<QString>& sent) {
+    QList<SleepLogFile> unsent;
+    for (const SleepLogFile& file : files) {
+        if (!sent.contains(file.key)) {
+            unsent.append(file);
         }
-        keepSentStamps(record, renewed);
-    } catch (const std::exception& error) {
-        lines += QStringLiteral("cannot check sent files for changes: ") + QString::fromUtf8(error.what()) + '\n';
     }
-    return lines;
+    return unsent;
 }
 
 enum class NewSleepLogs { folderNotSet, none, found };
@@ -88,11 +69,12 @@ QCoro::Task<NewSleepLogs> checkHasNewLog(ScanServices& services) {
     const QList<SleepLogFile> files = listSleepLogFiles(*folder);
     const QSet<QString> sent = sentKeysAmong(record, KeyTable::fileNames, keysOf(files));
     text += changesAfterSending(record, files, sent);
-    for (const SleepLogFile& file : files) {
-        if (!sent.contains(file.key)) {
-            writeLogEntry(text + QStringLiteral("New LogsInfo found. ") + loggedName(file.key), category::logsInfo);
-            co_return NewSleepLogs::found;
-        }
+    const QList<SleepLogFile> unsent =
+        sleepLogsWorthAnalysing(record, unsentAmong(files, sent), services.memory.sensorParameters);
+    if (!unsent.isEmpty()) {
+        writeLogEntry(text + QStringLiteral("New LogsInfo found. ") + loggedName(unsent.first().key),
+                      category::logsInfo);
+        co_return NewSleepLogs::found;
     }
     writeLogEntry(text + QStringLiteral("New LogsInfo not found."), category::logsInfo);
     co_return NewSleepLogs::none;
@@ -127,12 +109,8 @@ QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder(ScanServices& services
     SQLite::Database& record = services.context.database();
     const QList<SleepLogFile> found = listSleepLogFiles(*folder);
     const QSet<QString> sent = sentKeysAmong(record, KeyTable::fileNames, keysOf(found));
-    QList<SleepLogFile> unsent;
-    for (const SleepLogFile& file : found) {
-        if (!sent.contains(file.key)) {
-            unsent.append(file);
-        }
-    }
+    QList<SleepLogFile> unsent =
+        sleepLogsWorthAnalysing(record, unsentAmong(found, sent), services.memory.sensorParameters);
     const QHash<QString, SleepLogFileStamp> looksAheadOfClock = keptLooksAheadOfClock(record);
     // The analyses take what they need from the program as values, once per
     // pass; the clock is read per file. Named, not a braced temporary in the
@@ -146,6 +124,7 @@ QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder(ScanServices& services
     const QStringList& keys = analysed.keys;
     text += analysed.logLines;
     text += keepLooksOfPass(record, looksAheadOfClock, analysed.looksAheadOfClock);
+    text += keepLooksWithoutRecordOfPass(record, analysed.withoutRecord);
     writeLogEntry(text, category::logsInfo);
     if (analysed.records.empty()) {
         co_return count;

@@ -63,11 +63,14 @@ void take(const SleepLogFile& file, SleepLogAnalysis analysis, const SleepLogPas
             }
             analysed.logLines += QStringLiteral("\nto process ") + file.listedPath;
         } else if (analysis.noRecordReason) {
-            // Without a record the file is never recorded as sent, so every
-            // cycle finds it new again; the log says why.
+            // Without a record the file is never recorded as sent; its look is
+            // kept instead, and the log says why it is passed over from now on.
             analysed.logLines += QStringLiteral("\nno record from ") + file.listedPath + QStringLiteral(": ") +
                                  loggedName(*analysis.noRecordReason) +
-                                 QStringLiteral("; it stays new and is found again every cycle");
+                                 QStringLiteral("; it is analysed again when it or its sensor's analysis kind changes");
+            if (analysis.withoutRecord && analysis.stamp) {
+                analysed.withoutRecord.append({file.key, {*analysis.stamp, *analysis.withoutRecord}});
+            }
         }
     } catch (const std::exception& error) {
         analysed.logLines += QStringLiteral("\nskipped ") + file.listedPath + QStringLiteral(": ") +

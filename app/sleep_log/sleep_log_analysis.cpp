@@ -92,27 +92,35 @@ std::optional<NightAnalysis> analyse(const QString& path, const QHash<QString, S
         }
         return csvNormalInfo(path, log, now);
     }
-    const StaticsParam& statics = found->staticsParam;
-    if (statics.analysisKnd == u"00") {
+    if (const std::optional<QString> kind = kindWithoutRecord(*found)) {
         analysis.noRecordReason =
-            QStringLiteral("the analysis kind \"00\" of its sensor %1 makes no record").arg(*serial);
+            QStringLiteral("the analysis kind \"%1\" of its sensor %2 makes no record").arg(*kind, *serial);
+        analysis.withoutRecord = SensorWithoutRecord{*serial, *kind};
         return std::nullopt;
     }
-    if (!statics.analysisKnd || !statics.startTime || !statics.endTime || !statics.awakhalfTime) {
+    const StaticsParam& statics = found->staticsParam;
+    if (!statics.analysisKnd || !statics.startTime || !statics.endTime || !statics.awakhalfTime ||
+        *statics.analysisKnd == u"01") {
         return csvNormalInfo(path, log, now);
     }
-    if (*statics.analysisKnd == u"01") {
-        return csvNormalInfo(path, log, now);
-    }
-    if (*statics.analysisKnd == u"02") {
-        return csvVelmoraInfo(path, log, *found, toSleepThreshold, now, consoleLines);
-    }
-    analysis.noRecordReason =
-        QStringLiteral("the analysis kind \"%1\" of its sensor %2 makes no record").arg(*statics.analysisKnd, *serial);
-    return std::nullopt;
+    return csvVelmoraInfo(path, log, *found, toSleepThreshold, now, consoleLines);
 }
 
 }  // namespace
+
+std::optional<QString> kindWithoutRecord(const SensorParameters& parameters) {
+    const StaticsParam& statics = parameters.staticsParam;
+    if (statics.analysisKnd == u"00") {
+        return statics.analysisKnd;
+    }
+    if (!statics.analysisKnd || !statics.startTime || !statics.endTime || !statics.awakhalfTime) {
+        return std::nullopt;
+    }
+    if (*statics.analysisKnd == u"01" || *statics.analysisKnd == u"02") {
+        return std::nullopt;
+    }
+    return statics.analysisKnd;
+}
 
 std::optional<SleepLogFileStamp> SleepLogFileStamp::of(const QString& path) {
     const QFileInfo info(path);

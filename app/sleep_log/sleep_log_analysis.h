@@ -49,6 +49,18 @@ struct SleepLogReadiness {
     bool parametersMayLackSensors = false;
 };
 
+// The analysis kind for which these parameters make no record ("00", or a kind
+// other than "01" and "02" with the times it would need); nothing when they
+// make one. A file of such a sensor gives no record for as long as it and
+// this answer stay the same.
+std::optional<QString> kindWithoutRecord(const SensorParameters& parameters);
+
+// The sensor of a file that gave no record, and the kind that made none.
+struct SensorWithoutRecord {
+    QString sensor;
+    QString kind;
+};
+
 // What the analysis of one sleep-log file gave: the record or nothing, or the
 // failure, or why the file waits; and in each case the console lines written
 // on the way, in the order they were written (those before a failure
@@ -60,6 +72,7 @@ struct SleepLogAnalysis {
     // Why a file read without error gives no record: its sensor's analysis
     // kind makes none.
     std::optional<QString> noRecordReason;
+    std::optional<SensorWithoutRecord> withoutRecord;
     // The file as it was read, when it was read with a readiness.
     std::optional<SleepLogFileStamp> stamp;
     // The file was dated ahead of the clock: its stamp is the look the next

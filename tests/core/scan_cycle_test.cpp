@@ -288,6 +288,7 @@ TEST_F(ScanCycle, OneWorkerAndSeveralSendTheSameBodiesAndWriteTheSameLines) {
         record.exec("DELETE FROM SaveFileName");
         record.exec("DELETE FROM SaveAlarmDate");
         record.exec("DELETE FROM SentSleepLogStamp");
+        record.exec("DELETE FROM NoRecordSleepLog");
         QFile::remove(logFolder() + '/' + clock->now().toString(QStringLiteral("yyyy-MM-dd")) + ".log");
         const std::size_t uploadsBefore = requestsTo("velmoraapi/iot/sensor01/analysis").size();
         ::testing::internal::CaptureStdout();
@@ -334,8 +335,8 @@ TEST_F(ScanCycle, TheRegisteredToastComesOnlyAfterACycleThatDeliveredTheNightsIt
          false},
         {"sleep-log folder missing", [this] { context().prefs().setString(logFolderKey, path("gone")); }, false},
         {"delivered", [this] { context().prefs().setString(logFolderKey, tree.logFolder); }, true},
-        // The files of kind "00" sensors stay new for ever; only a folder
-        // without sleep logs has nothing new.
+        // Only a folder without sleep logs has nothing new: the first pass
+        // over the sample folders also meets the files of kind "00" sensors.
         {"nothing new", [this] { context().prefs().setString(logFolderKey, makeFolder("empty")); }, false},
     };
     for (const auto& c : cases) {
@@ -385,11 +386,16 @@ TEST_F(ScanCycle, TheLogSaysWhatAnIntegratorNeedsToFollowACycle) {
          },
          "ALARM_INFO",
          QStringLiteral("AlarmInfo passed over 3 alarm(s) of kinds that are not sent: 体動なし 2, 離床 1")},
-        {"a kind 00 file says why it is found again", [] {}, "LOGS_INFO",
-         "; it stays new and is found again every cycle"},
+        {"a kind 00 file says why it is passed over from now on", [] {}, "LOGS_INFO",
+         "; it is analysed again when it or its sensor's analysis kind changes"},
+        // A new sleep log takes the cycle on to its state step.
         {"a state folder without its file says so",
-         [this] { QFile::remove(path("data/state/NemuriScanStateInfo.xml")); }, "STATE_INFO",
-         "\nNo file named NemuriScanStateInfo.xml in the folder: no sensor is registered."},
+         [this] {
+             QFile::remove(path("data/state/NemuriScanStateInfo.xml"));
+             writeFile(tree.logFolder + "/ZZ_NemuriScan/broken.csv", brokenPeriodLog);
+             dateChanged(tree.logFolder + "/ZZ_NemuriScan/broken.csv");
+         },
+         "STATE_INFO", "\nNo file named NemuriScanStateInfo.xml in the folder: no sensor is registered."},
         {"an alarm folder without its file says so", [&] { QFile::remove(alarmFile); }, "ALARM_INFO",
          "\nNo file named NemuriScanAlarmInfo.xml in the folder: no alarm can be sent."},
         {"a folder gone under the timer reaches the error log",

@@ -14,6 +14,10 @@
 #include "tests/support/cloud_home.h"
 #include "tests/support/sync_outcome_at.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <functional>
@@ -79,14 +83,15 @@ TEST_F(SyncOutcomeStore, EveryKindOfFailureIsReadBackAsItWasKept) {
 
 TEST_F(SyncOutcomeStore, ItsTableHasAVersionOfItsOwnAndLeavesTheRecordTablesAlone) {
     // The tables of sent keys, of kept sensor parameters, of how sent sleep
-    // logs looked and of how those dated ahead of the clock looked.
+    // logs looked, of how those dated ahead of the clock looked and of how
+    // those analysed to no record looked.
     const std::map<std::string, std::string> before = schema();
-    ASSERT_EQ(before.size(), 6u);
+    ASSERT_EQ(before.size(), 7u);
     outcomes().record(SyncPass::stateInfo, outcomeAt(morning, std::nullopt));
     outcomes().record(SyncPass::alarmsAndLogs, outcomeAt(morning, std::nullopt));
 
     std::map<std::string, std::string> after = schema();
-    EXPECT_EQ(after.size(), 8u);
+    EXPECT_EQ(after.size(), 9u);
     for (const auto& [table, sql] : before) {
         EXPECT_EQ(after[table], sql) << table;
     }
@@ -357,6 +362,9 @@ TEST_F(PassOutcomes, AnInputFolderThatIsUnsetOrLacksItsFileFailsTheCycleByName) 
          [this] {
              context().prefs().setString(logFolderKey, tree.logFolder);
              context().prefs().setString(stateFolderKey, path("gone"));
+             const QString night = QFileInfo(tree.logFiles.first()).dir().filePath("next_night.csv");
+             ASSERT_TRUE(QFile::copy(tree.logFiles.first(), night));
+             dateChanged(night);
          },
          SyncFailure{.kind = Kind::folderMissing, .folder = Folder::state}, "StateInfoフォルダが見つかりません"},
     };

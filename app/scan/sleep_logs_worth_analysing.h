@@ -1,0 +1,33 @@
+#pragma once
+
+#include "app/documents/sleep_log_files.h"
+#include "app/payloads/sensor_parameters.h"
+#include "app/record/sleep_logs_without_record.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <utility>
+
+namespace SQLite {
+class Database;
+}
+
+namespace nocturna {
+
+// The unsent files an analysis could turn into a night, in their order: all
+// but those analysed to no record before that look as they did then and
+// whose sensor's parameters still make no record with the same kind.
+// `parameters` are the sensors' parameters as the analyses would take them.
+// Throws when the record cannot be read.
+QList<SleepLogFile> sleepLogsWorthAnalysing(SQLite::Database& record, const QList<SleepLogFile>& unsent,
+                                            const QHash<QString, SensorParameters>& parameters);
+
+// Keeps the looks of the files of a pass that gave no record. Never throws: a
+// record that cannot keep them only costs their analysis again next pass.
+// Yields a log line (after a line break) that says so, or nothing.
+QString keepLooksWithoutRecordOfPass(SQLite::Database& record,
+                                     const QList<std::pair<QString, LookWithoutRecord>>& looks);
+
+}  // namespace nocturna

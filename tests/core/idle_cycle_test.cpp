@@ -1,0 +1,136 @@
+#include "app/record/sent_keys.h"
+#include "app/scan/scan_cycle.h"
+#include "app/scan/state_pass.h"
+#include "sim/sample_data/sample_data.h"
+#include "tests/support/await_task.h"
+#include "tests/support/cloud_home.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+namespace nocturna::testing {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// What a cycle with nothing new costs: the files it opens and the state
+// steps it runs, seen through the day's log and the stand-in's requests.
+class IdleCycle : public CloudHome {
+protected:
+    void SetUp() override {
+        CloudHome::SetUp();
+        openDatabase();
+        tree = useSampleFolders(4, 7);
+    }
+    void cycle() { awaitTask(runScanCycle(services())); }
+    Json params() const { return Json::parse(readText(tree.paramsFile).toStdString()); }
+    static QString sensorOf(const QString& file) {
+        const QString folder = QFileInfo(file).dir().dirName();
+        return folder.left(folder.indexOf('_'));
+    }
+    // The sleep logs of a sensor whose analysis kind is `kind`.
+    QStringList filesOfKind(const std::string& kind) const {
+        const Json known = params();
+        QStringList files;
+        for (const QString& file : tree.logFiles) {
+            const std::string sensor = sensorOf(file).toStdString();
+            if (known.contains(sensor) && known[sensor]["analysis_knd"] == kind) {
+                files << file;
+            }
+        }
+        return files;
+    }
+    // How often a pass analysed the file to no record.
+    qsizetype timesAnalysedToNoRecord(const QString& file) const {
+        return todayLog().count("\nno record from " + file + ": ");
+    }
+    std::size_t stateSteps() const { return requestsTo("velmoraapi/iot/sensor01/parameter").size(); }
+    void setKind(const QString& sensor, const std::string& kind) const {
+        Json changed = params();
+        changed[sensor.toStdString()]["analysis_knd"] = kind;
+        writeFile(tree.paramsFile, QByteArray::fromStdString(changed.dump()));
+    }
+
+    sim::SampleTree tree;
+};
+
+TEST_F(IdleCycle, AFileOfAKind00SensorIsAnalysedAgainOnlyWhenItOrItsSensorsKindChanges) {
+    ASSERT_FALSE(filesOfKind("00").isEmpty());
+    const QString file = filesOfKind("00").first();
+    cycle();
+    ASSERT_EQ(timesAnalysedToNoRecord(file), 1);
+    EXPECT_TRUE(todayLog().contains("; it is analysed again when it or its sensor's analysis kind changes"));
+
+    // Nothing changed: nothing is new, no state step runs, no file is opened;
+    // the record keeps what was learnt, so a new run knows it too.
+    const std::size_t stepsBefore = stateSteps();
+    cycle();
+    context().setDatabase(nullptr);
+    openDatabase();
+    cycle();
+    EXPECT_EQ(timesAnalysedToNoRecord(file), 1);
+    EXPECT_EQ(stateSteps(), stepsBefore);
+    EXPECT_EQ(todayLog().count("LogFolder check new log begin\nNew LogsInfo not found."), 2);
+
+    // The file changes: it is analysed again.
+    QFile appended(file);
+    ASSERT_TRUE(appended.open(QIODevice::Append));
+    appended.write("2024/4/3 12:00,2,0\r\n");
+    appended.close();
+    dateChanged(file, 120);
+    cycle();
+    EXPECT_EQ(timesAnalysedToNoRecord(file), 2);
+
+    // Its sensor's kind changes, as the state timer's pass learns: the file is
+    // analysed again, and now makes its night.
+    setKind(sensorOf(file), "01");
+    awaitTask(runStatePass(services()));
+    cycle();
+    EXPECT_EQ(timesAnalysedToNoRecord(file), 2);
+    EXPECT_TRUE(todayLog().contains("\nto process " + file));
+}
+
+// A sent file changes only while its writer may still go on with it; looking
+// at every file ever sent would cost a look at each of them every cycle.
+TEST_F(IdleCycle, ASentFileIsLookedAtForChangesOnlyWhileItsNightIsRecent) {
+    cycle();
+    const QStringList sent = filesOfKind("01") + filesOfKind("02");
+    ASSERT_GE(sent.size(), 2);
+    const QString old = sent[0];
+    const QString recent = sent[1];
+    const auto keyOf = [this](const QString& file) { return QDir(tree.logFolder).relativeFilePath(file); };
+    SQLite::Statement age(context().database(),
+                          "UPDATE SentSleepLogStamp SET keptMs = 0, modifiedMs = CASE fileName WHEN ? THEN ? ELSE "
+                          "modifiedMs END");
+    age.bind(1, keyOf(recent).toStdString());
+    age.bind(2, static_cast<int64_t>(QDateTime::currentDateTime().addDays(-2).toMSecsSinceEpoch()));
+    age.exec();
+    for (const QString& file : {old, recent}) {
+        QFile appended(file);
+        ASSERT_TRUE(appended.open(QIODevice::Append));
+        appended.write("2024/4/3 12:00,2,0\r\n");
+    }
+
+    cycle();
+    cycle();
+    EXPECT_EQ(todayLog().count("changed after it was sent, not sent again: " + recent + "\n"), 1);
+    EXPECT_FALSE(todayLog().contains("changed after it was sent, not sent again: " + old + "\n"));
+    EXPECT_EQ(requestsTo("velmoraapi/iot/sensor01/analysis").size(), 1u);
+}
+
+// A record made before files without a record were kept has no table for
+// them: the start-up makes it, and the cycle works as on a fresh record.
+TEST_F(IdleCycle, ARecordWithoutTheTableOfFilesWithoutRecordGetsItAtStart) {
+    context().database().exec("DROP TABLE NoRecordSleepLog");
+    context().setDatabase(nullptr);
+    openDatabase();
+    cycle();
+    cycle();
+    EXPECT_EQ(timesAnalysedToNoRecord(filesOfKind("00").first()), 1);
+}
+
+}  // namespace
+}  // namespace nocturna::testing
