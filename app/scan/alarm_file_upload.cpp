@@ -85,7 +85,7 @@ QString passedOverLine(const std::vector<ReadAlarm>& reads) {
 
 QCoro::Task<std::optional<DeliveryCount>> uploadNewAlarmsOf(ScanServices& services, QString path,
                                                             HttpFailureWatch* passWatch) {
-    AlarmFileReading reading = co_await workerResult(QtConcurrent::run(&fileWorkers(), readAlarmFile, path));
+    AlarmFileReading reading = co_await workerResult(QtConcurrent::run(&services.workers.pool(), readAlarmFile, path));
     if (reading.fromShiftJis) {
         printConsoleLine(QStringLiteral("AlarmInfo Not utf8 decode with ShiftJIS"));
     }

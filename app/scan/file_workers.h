@@ -1,22 +1,31 @@
 #pragma once
 
-class QThreadPool;
+#include <QThreadPool>
 
 namespace nocturna {
 
 // The worker threads that read, decode and analyse the sensor system's files,
-// one per core, so that a big backlog neither freezes the window nor leaves a
-// core idle. Only pure work on one file runs there: it takes its inputs by
-// value and touches no state of the program (see analyseSleepLogFile).
-QThreadPool& fileWorkers();
+// one per core unless set otherwise, so that a big backlog neither freezes
+// the window nor leaves a core idle. Only pure work on one file runs there:
+// it takes its inputs by value and touches no state of the program (see
+// analyseSleepLogFile). One per run; its end waits for the files in work, and
+// a pass cut short records nothing of them, as it never gets their results.
+class FileWorkers {
+public:
+    FileWorkers() { setCount(0); }
 
-// How many files a pass keeps in work at once: enough to keep every worker
-// busy while the loop thread takes the results in file order, few enough
-// that only a handful of files are in memory.
-int filesInWork();
+    QThreadPool& pool() { return pool_; }
 
-// Sets the number of worker threads; 0 means one per core. A pass that
-// compares one worker with several sets it; nothing else needs to.
-void setFileWorkerCount(int count);
+    // How many files a pass keeps in work at once: enough to keep every
+    // worker busy while the loop thread takes the results in file order, few
+    // enough that only a handful of files are in memory.
+    int filesInWork() const { return 2 * pool_.maxThreadCount(); }
+
+    // Sets the number of worker threads; 0 means one per core.
+    void setCount(int count);
+
+private:
+    QThreadPool pool_;
+};
 
 }  // namespace nocturna

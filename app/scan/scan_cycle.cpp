@@ -119,7 +119,7 @@ QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder(ScanServices& services
                               .toSleepThreshold = services.context.configuration().toSleepThreshold,
                               .readiness = readinessOfPass(stateStepFailed),
                               .looksAheadOfClock = looksAheadOfClock};
-    AnalysedSleepLogs analysed = co_await analyseSleepLogs(std::move(unsent), std::move(inputs));
+    AnalysedSleepLogs analysed = co_await analyseSleepLogs(services.workers, std::move(unsent), std::move(inputs));
     DeliveryCount count = analysed.count;
     const QStringList& keys = analysed.keys;
     text += analysed.logLines;

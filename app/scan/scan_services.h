@@ -5,6 +5,7 @@
 #include "app/outcome/notice_board.h"
 #include "app/outcome/sync_outcomes.h"
 #include "app/payloads/sensor_parameters.h"
+#include "app/scan/file_workers.h"
 
 #include <QHash>
 #include <QString>
@@ -29,6 +30,7 @@ struct ScanServices {
     SyncOutcomes& outcomes;
     const NoticeBoard& notices;
     ScanMemory& memory;
+    FileWorkers& workers;
 };
 
 }  // namespace nocturna

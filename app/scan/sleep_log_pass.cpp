@@ -19,13 +19,13 @@ struct FileInWork {
     QFuture<SleepLogAnalysis> analysis;
 };
 
-FileInWork startWork(const SleepLogFile& file, const SleepLogPassInputs& inputs) {
+FileInWork startWork(FileWorkers& workers, const SleepLogFile& file, const SleepLogPassInputs& inputs) {
     SleepLogReadiness readiness = inputs.readiness;
     const auto look = inputs.looksAheadOfClock.constFind(file.key);
     if (look != inputs.looksAheadOfClock.constEnd()) {
         readiness.lookAtPreviousPass = *look;
     }
-    return {file, QtConcurrent::run(&fileWorkers(), analyseSleepLogFile, file.path, inputs.parameterModels,
+    return {file, QtConcurrent::run(&workers.pool(), analyseSleepLogFile, file.path, inputs.parameterModels,
                                     inputs.toSleepThreshold, Seams::clock().now(), decodeShiftJisReplacingInvalid,
                                     std::optional(std::move(readiness)))};
 }
@@ -81,13 +81,14 @@ void take(const SleepLogFile& file, SleepLogAnalysis analysis, const SleepLogPas
 
 }  // namespace
 
-QCoro::Task<AnalysedSleepLogs> analyseSleepLogs(QList<SleepLogFile> files, SleepLogPassInputs inputs) {
+QCoro::Task<AnalysedSleepLogs> analyseSleepLogs(FileWorkers& workers, QList<SleepLogFile> files,
+                                                SleepLogPassInputs inputs) {
     AnalysedSleepLogs analysed;
     std::deque<FileInWork> inWork;
     auto next = files.cbegin();
     const auto fillWork = [&] {
-        while (next != files.cend() && qsizetype(inWork.size()) < filesInWork()) {
-            inWork.push_back(startWork(*next++, inputs));
+        while (next != files.cend() && qsizetype(inWork.size()) < workers.filesInWork()) {
+            inWork.push_back(startWork(workers, *next++, inputs));
         }
     };
     fillWork();

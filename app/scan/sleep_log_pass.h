@@ -5,6 +5,7 @@
 #include "app/payloads/sensor_parameters.h"
 #include "app/record/sleep_logs_without_record.h"
 #include "app/scan/delivery_count.h"
+#include "app/scan/file_workers.h"
 #include "app/sleep_log/sleep_log_analysis.h"
 
 #include <QHash>
@@ -50,11 +51,12 @@ struct AnalysedSleepLogs {
     DeliveryCount count;
 };
 
-// Reads and analyses the files on the sleep-log workers, a few at a time, and
+// Reads and analyses the files on the workers, a few at a time, and
 // takes their results on the loop thread in file order: console lines, log
 // lines and records come out exactly as a pass on one thread gives them, and
 // the loop stays free for the window while the files are worked on. The clock
 // is read for each file as its work starts.
-QCoro::Task<AnalysedSleepLogs> analyseSleepLogs(QList<SleepLogFile> files, SleepLogPassInputs inputs);
+QCoro::Task<AnalysedSleepLogs> analyseSleepLogs(FileWorkers& workers, QList<SleepLogFile> files,
+                                                SleepLogPassInputs inputs);
 
 }  // namespace nocturna

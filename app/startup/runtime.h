@@ -19,7 +19,8 @@ struct Runtime {
     CloudClient cloud{notices};
     SyncOutcomes outcomes{context};
     ScanMemory memory;
-    ScanServices services{context, cloud, outcomes, notices, memory};
+    FileWorkers workers;
+    ScanServices services{context, cloud, outcomes, notices, memory, workers};
     ScanTimers timers{services};
 };
 

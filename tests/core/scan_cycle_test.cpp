@@ -5,7 +5,6 @@
 #include "app/notices/user_texts.h"
 #include "app/record/record_file.h"
 #include "app/record/sent_keys.h"
-#include "app/scan/file_workers.h"
 #include "app/sleep_log/sleep_log_analysis.h"
 #include "app/text/shift_jis.h"
 #include "sim/sample_data/sample_data.h"
@@ -283,7 +282,7 @@ TEST_F(ScanCycle, OneWorkerAndSeveralSendTheSameBodiesAndWriteTheSameLines) {
         Json uploads;
     };
     const auto passWith = [&](int workers) {
-        setFileWorkerCount(workers);
+        services().workers.setCount(workers);
         SQLite::Database& record = context().database();
         record.exec("DELETE FROM SaveFileName");
         record.exec("DELETE FROM SaveAlarmDate");

@@ -2,7 +2,6 @@
 
 #include "app/logs/log_files.h"
 #include "app/platform/seams.h"
-#include "app/scan/file_workers.h"
 
 namespace nocturna::testing {
 
@@ -10,7 +9,6 @@ void resetProcessState() {
     Seams::reset();
     setLocalLogsFolderPath(std::nullopt);
     setErrorAppendix({});
-    setFileWorkerCount(0);
 }
 
 }  // namespace nocturna::testing
