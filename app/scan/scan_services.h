@@ -5,6 +5,7 @@
 #include "app/outcome/notice_board.h"
 #include "app/outcome/sync_outcomes.h"
 #include "app/payloads/sensor_parameters.h"
+#include "app/scan/upload_pieces.h"
 
 #include <QHash>
 #include <QString>
@@ -29,6 +30,8 @@ struct ScanServices {
     SyncOutcomes& outcomes;
     const NoticeBoard& notices;
     ScanMemory& memory;
+    // How large one upload of sleep logs or alarms may grow.
+    UploadBound uploadBound = defaultUploadBound;
 };
 
 }  // namespace nocturna

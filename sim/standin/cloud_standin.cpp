@@ -129,6 +129,11 @@ void CloudStandin::pause(std::chrono::milliseconds duration) {
 void CloudStandin::handle(const httplib::Request& request, httplib::Response& response) {
     const auto received = ReceivedRequest::fromHttp(request);
     recorder_.record(received);
+    if (options_.maxBodyBytes > 0 && request.body.size() > options_.maxBodyBytes) {
+        response.status = 413;
+        response.set_content("<html><body>413 Request Entity Too Large</body></html>", "text/html");
+        return;
+    }
     try {
         const auto fault = faults_.take(received.path).value_or(FaultAction{});
         pause(fault.delay);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -19,6 +20,9 @@ struct CloudStandinOptions {
     std::filesystem::path recordFile;
     // JSON object: path -> queue of fault actions, re-read on every request.
     std::filesystem::path faultsFile;
+    // A request whose body is larger than this is refused with 413, as a
+    // front end with a body limit does. 0: no limit.
+    std::size_t maxBodyBytes = 0;
     bool https = false;
     std::filesystem::path certFile;
     std::filesystem::path keyFile;
