@@ -48,18 +48,23 @@ Json formList(const std::vector<Form>& forms) {
     return list;
 }
 
+bool isRefusedToken(const PostOutcome& outcome) {
+    return outcome.refusal && outcome.refusal->reply && outcome.refusal->reply->statusCode == 401;
+}
+
 // The shared procedure of the sensor endpoints: log the request, post it as
-// JSON, log the reply. An access token the cloud refuses
-// is renewed, and the request made once more with the new one.
-QCoro::Task<std::optional<HttpReply>> postSensorRequest(CloudCall call, QString path, Json body) {
+// JSON, log the reply. An access token the cloud refuses is renewed, and the
+// request made once more with the new one. With `returnsTooLarge`, a 413
+// comes back held, unlogged, for the caller to send smaller pieces.
+QCoro::Task<PostOutcome> postSensorRequest(CloudCall call, QString path, Json body, bool returnsTooLarge) {
     CloudClient& cloud = call.client;
     const QString paramsText = maskedJsonTextInPlace(body);
     QString text = QStringLiteral("API Request: ") + path + '\n' + QStringLiteral("Params:\n") + paramsText + '\n';
     // Built apart from the co_await: this compiler mishandles a braced
     // temporary with a QString inside an awaited call.
-    RequestOptions options{jsonContentType, paramsText, true, call.observer};
+    RequestOptions options{jsonContentType, paramsText, true, call.observer, returnsTooLarge};
     PostOutcome outcome = co_await cloud.postForOutcome(path, std::move(body), std::move(options));
-    if (outcome.refusal) {
+    if (isRefusedToken(outcome)) {
         // The refusal carries the request, so the body is not copied for a case this rare.
         body = std::move(outcome.refusal->request.params);
         const Json refusedToken = body["accesstoken"];
@@ -68,21 +73,21 @@ QCoro::Task<std::optional<HttpReply>> postSensorRequest(CloudCall call, QString 
         if (body["accesstoken"].is_null() || body["accesstoken"] == refusedToken) {
             outcome.refusal->request.params = std::move(body);
             cloud.reportFailure(*outcome.refusal);
-            co_return std::nullopt;
+            co_return PostOutcome{};
         }
         writeLogEntry(QStringLiteral("API Request: ") + path + '\n' +
                           QStringLiteral("The access token was refused (401); sent again with a renewed one."),
                       category::apiInfo);
-        RequestOptions again{jsonContentType, paramsText, false, call.observer};
-        outcome.reply = co_await cloud.post(path, std::move(body), std::move(again));
+        RequestOptions again{jsonContentType, paramsText, false, call.observer, returnsTooLarge};
+        outcome = co_await cloud.postForOutcome(path, std::move(body), std::move(again));
     }
-    std::optional<HttpReply>& reply = outcome.reply;
-    if (!reply) {
-        co_return std::nullopt;
+    if (!outcome.reply) {
+        co_return outcome;
     }
-    text += responseLines(path, *reply) + '\n' + QStringLiteral("Data:\n") + maskedReplyText(path, reply->body);
+    text += responseLines(path, *outcome.reply) + '\n' + QStringLiteral("Data:\n") +
+            maskedReplyText(path, outcome.reply->body);
     writeLogEntry(text, category::apiInfo);
-    co_return reply;
+    co_return outcome;
 }
 
 Json uploadEnvelope(const CloudClient& cloud, const QString& officeCode, Json forms) {
@@ -207,17 +212,17 @@ QCoro::Task<std::optional<HttpReply>> iotSensor01Parameter(CloudCall call, std::
     Json body = objectWithRoomFor(2);
     body["statics_param"] = formList(forms);
     body["accesstoken"] = currentAccessToken(call.client);
-    co_return co_await postSensorRequest(call, parameterPath, std::move(body));
+    co_return (co_await postSensorRequest(call, parameterPath, std::move(body), false)).reply;
 }
 
-QCoro::Task<std::optional<HttpReply>> iotSensor01Analysis(CloudCall call, QString officeCode,
-                                                          std::vector<NightAnalysis> forms) {
-    co_return co_await postSensorRequest(call, analysisPath, uploadEnvelope(call.client, officeCode, formList(forms)));
+QCoro::Task<PostOutcome> iotSensor01Analysis(CloudCall call, QString officeCode, std::vector<NightAnalysis> forms) {
+    co_return co_await postSensorRequest(call, analysisPath, uploadEnvelope(call.client, officeCode, formList(forms)),
+                                         true);
 }
 
-QCoro::Task<std::optional<HttpReply>> iotSensor01Alart(CloudCall call, QString officeCode,
-                                                       std::vector<AlarmUpload> forms) {
-    co_return co_await postSensorRequest(call, alartPath, uploadEnvelope(call.client, officeCode, formList(forms)));
+QCoro::Task<PostOutcome> iotSensor01Alart(CloudCall call, QString officeCode, std::vector<AlarmUpload> forms) {
+    co_return co_await postSensorRequest(call, alartPath, uploadEnvelope(call.client, officeCode, formList(forms)),
+                                         true);
 }
 
 }  // namespace nocturna

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cloud/cloud_client.h"
 #include "app/http/http_exchange.h"
 #include "app/http/http_reply.h"
 #include "app/payloads/alarm_upload.h"
@@ -15,8 +16,6 @@
 #include <vector>
 
 namespace nocturna {
-
-class CloudClient;
 
 // A caller's way to the cloud: the client, and who hears of the failures
 // and retries of the requests made for the caller (nobody, when null).
@@ -34,11 +33,11 @@ QCoro::Task<> refreshAccessToken(CloudCall call);
 
 // The sensor endpoints. They never fail because of the network: a request
 // without a reply yields nothing. The uploads yield their reply too, because
-// only a reply makes the uploaded items count as delivered.
+// only a reply makes the uploaded items count as delivered, or, unreported,
+// the refusal of a body too large (413), so that the caller can send the
+// items in smaller pieces and report the refusal when it cannot.
 QCoro::Task<std::optional<HttpReply>> iotSensor01Parameter(CloudCall call, std::vector<SensorRegistration> forms);
-QCoro::Task<std::optional<HttpReply>> iotSensor01Analysis(CloudCall call, QString officeCode,
-                                                          std::vector<NightAnalysis> forms);
-QCoro::Task<std::optional<HttpReply>> iotSensor01Alart(CloudCall call, QString officeCode,
-                                                       std::vector<AlarmUpload> forms);
+QCoro::Task<PostOutcome> iotSensor01Analysis(CloudCall call, QString officeCode, std::vector<NightAnalysis> forms);
+QCoro::Task<PostOutcome> iotSensor01Alart(CloudCall call, QString officeCode, std::vector<AlarmUpload> forms);
 
 }  // namespace nocturna

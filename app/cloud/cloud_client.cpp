@@ -52,6 +52,7 @@ void CloudClient::installInterceptors(const NoticeBoard& notices) {
 QCoro::Task<std::optional<HttpReply>> CloudClient::post(QString path, nlohmann::ordered_json params,
                                                         RequestOptions options) {
     options.returnsRefusal = false;
+    options.returnsTooLarge = false;
     PostOutcome outcome = co_await postForOutcome(std::move(path), std::move(params), std::move(options));
     co_return std::move(outcome.reply);
 }
@@ -60,7 +61,8 @@ QCoro::Task<PostOutcome> CloudClient::postForOutcome(QString path, nlohmann::ord
                                                      RequestOptions options) {
     HttpRequestInfo request{path, baseUrl(),       std::move(params), options.contentType.value_or(formContentType),
                             {},   options.observer};
-    co_return co_await send(std::move(request), std::move(options.paramsText), options.returnsRefusal);
+    co_return co_await send(std::move(request), std::move(options.paramsText), options.returnsRefusal,
+                            options.returnsTooLarge);
 }
 
 void CloudClient::reportFailure(const HttpFailure& failure) {
@@ -88,7 +90,7 @@ void CloudClient::reportUnexpectedFailure(HttpRequestInfo request, const std::ex
 }
 
 QCoro::Task<PostOutcome> CloudClient::send(HttpRequestInfo request, std::optional<QString> paramsText,
-                                           bool returnsRefusal) {
+                                           bool returnsRefusal, bool returnsTooLarge) {
     try {
         request.paramsText = paramsText ? *paramsText : maskedJsonTextInPlace(request.params);
         for (const auto& interceptor : interceptors) {
@@ -140,7 +142,8 @@ QCoro::Task<PostOutcome> CloudClient::send(HttpRequestInfo request, std::optiona
             // try once each until one gets through: a cloud that is down costs
             // a cycle one request's retries, not every request's.
             cloudSeemsDown = isLikelyShort(failure);
-            if (returnsRefusal && failure.reply && failure.reply->statusCode == 401) {
+            const int status = failure.reply ? failure.reply->statusCode : 0;
+            if ((returnsRefusal && status == 401) || (returnsTooLarge && status == 413)) {
                 co_return PostOutcome{std::nullopt, std::move(failure)};
             }
             reportFailure(failure);

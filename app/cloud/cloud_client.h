@@ -38,10 +38,14 @@ struct RequestOptions {
     // Who hears of this request's failure and retries besides the
     // interceptors.
     RequestObserver* observer = nullptr;
+    // A 413 (the body is larger than the server takes) comes back to the
+    // caller unreported, so that it can send its items in smaller pieces; it
+    // reports the refusal itself if it cannot.
+    bool returnsTooLarge = false;
 };
 
-// How one request ended: its reply, or a 401 held back for the caller
-// (see RequestOptions::returnsRefusal), or neither after a failure that was
+// How one request ended: its reply, or a 401 or 413 held back for the caller
+// (see RequestOptions), or neither after a failure that was
 // reported.
 struct PostOutcome {
     std::optional<HttpReply> reply;
@@ -80,7 +84,7 @@ public:
     // unreachable server, so no body or token goes to another host. Never throws.
     QCoro::Task<std::optional<HttpReply>> post(QString path, nlohmann::ordered_json params,
                                                RequestOptions options = {});
-    // The same, yielding a refusal held back by RequestOptions::returnsRefusal.
+    // The same, yielding a refusal held back as RequestOptions asks.
     QCoro::Task<PostOutcome> postForOutcome(QString path, nlohmann::ordered_json params, RequestOptions options);
     // Reports a held-back refusal as every other failure is reported.
     void reportFailure(const HttpFailure& failure);
@@ -93,7 +97,8 @@ private:
     void installInterceptors(const NoticeBoard& notices);
     // Any exception on the way ends the request like a failed one: through
     // the interceptors' onError, with a message that names it.
-    QCoro::Task<PostOutcome> send(HttpRequestInfo request, std::optional<QString> paramsText, bool returnsRefusal);
+    QCoro::Task<PostOutcome> send(HttpRequestInfo request, std::optional<QString> paramsText, bool returnsRefusal,
+                                  bool returnsTooLarge);
     void reportUnexpectedFailure(HttpRequestInfo request, const std::exception& error);
 
     QString baseUrl_;

@@ -11,6 +11,7 @@
 #include "app/record/record_write_probe.h"
 #include "app/record/sent_keys.h"
 #include "app/scan/file_workers.h"
+#include "app/scan/upload_in_pieces.h"
 #include "app/scan/worker_result.h"
 
 #include <QHash>
@@ -26,11 +27,18 @@ namespace {
 
 QString alarmKey(const AlarmUpload& form) { return *form.alertDate + *form.sensorId; }
 
-QCoro::Task<std::optional<HttpReply>> submitAlarmData(ScanServices& services, std::vector<AlarmUpload> forms,
-                                                      HttpFailureWatch& watch) {
-    const QString officeCode = require(services.context.configuration().officeCode, "officeCode");
-    co_await refreshAccessToken({services.cloud, &watch});
-    co_return co_await iotSensor01Alart({services.cloud, &watch}, officeCode, std::move(forms));
+QCoro::Task<PostOutcome> submitAlarmData(CloudClient& cloud, QString officeCode, std::vector<AlarmUpload> forms,
+                                         HttpFailureWatch& watch) {
+    co_return co_await iotSensor01Alart({cloud, &watch}, std::move(officeCode), std::move(forms));
+}
+
+std::vector<qsizetype> bytesAsSent(const std::vector<AlarmUpload>& forms) {
+    std::vector<qsizetype> bytes;
+    bytes.reserve(forms.size());
+    for (const AlarmUpload& form : forms) {
+        bytes.push_back(qsizetype(form.toJson().dump().size()));
+    }
+    return bytes;
 }
 
 // The alarm file read, decoded and parsed on a worker (ten thousand alarms
@@ -145,23 +153,26 @@ QCoro::Task<std::optional<DeliveryCount>> uploadNewAlarmsOf(ScanServices& servic
         writeLogEntry(QStringLiteral("New AlarmInfo not found."), category::alarmInfo);
         co_return count;
     }
-    const int alarms = int(forms.size());
-    proveAlarmDatesWritable(services.context.database(), keys);
+    SQLite::Database& record = services.context.database();
+    proveAlarmDatesWritable(record, keys);
+    const QString officeCode = require(services.context.configuration().officeCode, "officeCode");
+    {
+        HttpFailureWatch tokenWatch(passWatch);
+        co_await refreshAccessToken({services.cloud, &tokenWatch});
+    }
+    std::vector<UploadPiece> pieces = cutIntoPieces(bytesAsSent(forms), services.uploadBound);
     // Only alarms whose upload got a reply count as sent; the others stay
     // unrecorded and go again on the next scan.
-    HttpFailureWatch uploadWatch(passWatch);
-    if (co_await submitAlarmData(services, std::move(forms), uploadWatch)) {
-        recordAcceptedKeys(services.context.database(), KeyTable::alarmDates, keys);
-        count.sent += alarms;
-    } else {
-        count.failed += alarms;
-        const std::optional<int> status = uploadWatch.firstFailureStatus();
-        const QString outcome =
-            status ? QStringLiteral("failed with status %1").arg(*status) : QStringLiteral("got no reply");
-        writeLogEntry(
-            QStringLiteral("AlarmInfo upload %1; %2 alarm(s) stay new for the next scan.").arg(outcome).arg(alarms),
-            category::alarmInfo);
-    }
+    const SendPiece send = [&](UploadPiece piece, HttpFailureWatch& watch) {
+        const auto first = forms.begin() + piece.begin;
+        return submitAlarmData(services.cloud, officeCode, {first, first + piece.size()}, watch);
+    };
+    const RecordPiece recordPiece = [&](UploadPiece piece) {
+        recordAcceptedKeys(record, KeyTable::alarmDates, keys.mid(piece.begin, piece.size()));
+    };
+    count += co_await uploadInPieces(
+        services.cloud, std::move(pieces), send, recordPiece, passWatch,
+        {QStringLiteral("AlarmInfo"), QStringLiteral("alarm(s)"), QStringLiteral("scan"), category::alarmInfo});
     co_return count;
 }
 

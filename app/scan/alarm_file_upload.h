@@ -12,8 +12,9 @@
 
 namespace nocturna {
 
-// Uploads the new alarms of one alarm-info file in one request and records
-// them once the upload got a reply. Nothing when the file is not well-formed
+// Uploads the new alarms of one alarm-info file, in one request unless they
+// exceed the run's upload bound, and records each request's alarms once it
+// got a reply. Nothing when the file is not well-formed
 // XML or has another root; throws when the file cannot be read, the database
 // cannot be queried or the office code is missing. Within a larger pass,
 // `passWatch` watches its requests too.

@@ -17,6 +17,7 @@
 #include "app/scan/alarm_pass.h"
 #include "app/scan/changes_after_sending.h"
 #include "app/scan/sleep_log_pass.h"
+#include "app/scan/sleep_log_upload.h"
 #include "app/scan/sleep_logs_worth_analysing.h"
 #include "app/scan/state_pass.h"
 
@@ -80,12 +81,6 @@ QCoro::Task<NewSleepLogs> checkHasNewLog(ScanServices& services) {
     co_return NewSleepLogs::none;
 }
 
-QCoro::Task<std::optional<HttpReply>> submitAnalysisData(ScanServices& services, std::vector<NightAnalysis> records,
-                                                         HttpFailureWatch& watch) {
-    const QString officeCode = require(services.context.configuration().officeCode, "officeCode");
-    co_return co_await iotSensor01Analysis({services.cloud, &watch}, officeCode, std::move(records));
-}
-
 // When the files of this pass are ready for their analyses. File times are
 // the file system's, so they are compared with the real clock.
 SleepLogReadiness readinessOfPass(bool parametersMayLackSensors) {
@@ -120,53 +115,11 @@ QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder(ScanServices& services
                               .readiness = readinessOfPass(stateStepFailed),
                               .looksAheadOfClock = looksAheadOfClock};
     AnalysedSleepLogs analysed = co_await analyseSleepLogs(services.workers, std::move(unsent), std::move(inputs));
-    DeliveryCount count = analysed.count;
-    const QStringList& keys = analysed.keys;
     text += analysed.logLines;
     text += keepLooksOfPass(record, looksAheadOfClock, analysed.looksAheadOfClock);
     text += keepLooksWithoutRecordOfPass(record, analysed.withoutRecord);
     writeLogEntry(text, category::logsInfo);
-    if (analysed.records.empty()) {
-        co_return count;
-    }
-    const int files = int(analysed.records.size());
-    proveFileNamesWritable(record, keys);
-    // The files count as sent only once the upload got a reply; otherwise they
-    // stay new and go again next cycle.
-    HttpFailureWatch uploadWatch(&cycleWatch);
-    if (co_await submitAnalysisData(services, std::move(analysed.records), uploadWatch)) {
-        const KeysKept kept = recordAcceptedKeys(record, KeyTable::fileNames, keys);
-        count.sent += files;
-        // The record just refused the keys; writing the looks now would only
-        // wait for the same lock again. A later pass keeps the look of each
-        // sent file it finds without one.
-        if (kept == KeysKept::aside) {
-            co_return count;
-        }
-        try {
-            keepSentStamps(record, analysed.stamps);
-        } catch (const std::exception& error) {
-            // The files are recorded as sent; only a later change of them
-            // would go unnoticed.
-            writeLogEntry(QStringLiteral("LogsInfo sent, but how the files looked is not kept: ") +
-                              QString::fromUtf8(error.what()),
-                          category::logsInfo);
-        }
-    } else {
-        count.failed += files;
-        if (const std::optional<int> status = uploadWatch.firstFailureStatus()) {
-            writeLogEntry(QStringLiteral("LogsInfo upload failed with status %1; %2 file(s) stay new for the next "
-                                         "cycle.")
-                              .arg(*status)
-                              .arg(files),
-                          category::logsInfo);
-        } else {
-            writeLogEntry(
-                QStringLiteral("LogsInfo upload got no reply; %1 file(s) stay new for the next cycle.").arg(files),
-                category::logsInfo);
-        }
-    }
-    co_return count;
+    co_return co_await uploadSleepLogRecords(services, std::move(analysed), cycleWatch);
 }
 
 // A record that cannot keep what is sent ends the cycle before any upload;

@@ -6,6 +6,7 @@
 #include "app/outcome/sync_outcomes.h"
 #include "app/payloads/sensor_parameters.h"
 #include "app/scan/file_workers.h"
+#include "app/scan/upload_pieces.h"
 
 #include <QHash>
 #include <QString>
@@ -31,6 +32,8 @@ struct ScanServices {
     const NoticeBoard& notices;
     ScanMemory& memory;
     FileWorkers& workers;
+    // How large one upload of sleep logs or alarms may grow.
+    UploadBound uploadBound = defaultUploadBound;
 };
 
 }  // namespace nocturna

@@ -168,8 +168,9 @@ TEST_F(HttpClient, LoginRefreshAndSensorRequestsNeverShowSecrets) {
     const auto parameters = awaitTask(iotSensor01Parameter(cloud(), {sensor}));
     ASSERT_TRUE(parameters.has_value());
     EXPECT_EQ(parameters->body[0]["sensor_id"], "S1");
-    EXPECT_TRUE(awaitTask(iotSensor01Analysis(cloud(), QStringLiteral("O"), {NightAnalysis(QStringLiteral("01"))})));
-    EXPECT_TRUE(awaitTask(iotSensor01Alart(cloud(), QStringLiteral("O"), {AlarmUpload{}})));
+    EXPECT_TRUE(
+        awaitTask(iotSensor01Analysis(cloud(), QStringLiteral("O"), {NightAnalysis(QStringLiteral("01"))})).reply);
+    EXPECT_TRUE(awaitTask(iotSensor01Alart(cloud(), QStringLiteral("O"), {AlarmUpload{}})).reply);
 
     // A failing login too: its body is logged, masked.
     awaitTask(getToken(cloud(), QStringLiteral("nocturna-dev"), QStringLiteral("wrong-password")));

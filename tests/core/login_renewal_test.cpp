@@ -78,7 +78,7 @@ TEST_F(LoginRenewalTest, ARefusedAccessTokenIsRenewedAndTheRequestMadeAgain) {
     ASSERT_TRUE(awaitTask(getToken(cloud(), QStringLiteral("nocturna-dev"), QStringLiteral("dev-password"))));
     cloud().accessTokenModel = AccessTokenModel{QStringLiteral("at-no-longer-known")};
     const std::vector<AlarmUpload> none;
-    EXPECT_TRUE(awaitTask(iotSensor01Alart(cloud(), QStringLiteral("OF001"), none)).has_value());
+    EXPECT_TRUE(awaitTask(iotSensor01Alart(cloud(), QStringLiteral("OF001"), none)).reply.has_value());
     const Json uploads = requestsTo("velmoraapi/iot/sensor01/alart");
     ASSERT_EQ(uploads.size(), 2u);
     EXPECT_EQ(requestsTo("velmoraapi/accesstoken").size(), 1u);

@@ -85,7 +85,7 @@ protected:
         toast->texts.clear();
     }
     std::optional<HttpReply> uploadAlarms() {
-        return awaitTask(iotSensor01Alart(cloud(), QStringLiteral("OF001"), std::vector<AlarmUpload>{}));
+        return awaitTask(iotSensor01Alart(cloud(), QStringLiteral("OF001"), std::vector<AlarmUpload>{})).reply;
     }
 
     std::shared_ptr<RecordedPauses> pauses = std::make_shared<RecordedPauses>();

@@ -1,0 +1,85 @@
+#include "app/scan/sleep_log_upload.h"
+
+#include "app/cloud/cloud_api.h"
+#include "app/logs/log_files.h"
+#include "app/record/accepted_keys.h"
+#include "app/record/record_write_probe.h"
+#include "app/record/sent_sleep_log_stamps.h"
+#include "app/scan/upload_in_pieces.h"
+
+#include <QSet>
+
+namespace nocturna {
+namespace {
+
+QCoro::Task<PostOutcome> submitAnalysisData(CloudClient& cloud, QString officeCode, std::vector<NightAnalysis> records,
+                                            HttpFailureWatch& watch) {
+    co_return co_await iotSensor01Analysis({cloud, &watch}, std::move(officeCode), std::move(records));
+}
+
+std::vector<qsizetype> bytesAsSent(const std::vector<NightAnalysis>& records) {
+    std::vector<qsizetype> bytes;
+    bytes.reserve(records.size());
+    for (const NightAnalysis& record : records) {
+        bytes.push_back(qsizetype(record.toJson().dump().size()));
+    }
+    return bytes;
+}
+
+QList<std::pair<QString, SleepLogFileStamp>> stampsOf(const AnalysedSleepLogs& analysed, const QStringList& keys) {
+    const QSet<QString> wanted(keys.cbegin(), keys.cend());
+    QList<std::pair<QString, SleepLogFileStamp>> stamps;
+    for (const auto& stamp : analysed.stamps) {
+        if (wanted.contains(stamp.first)) {
+            stamps.append(stamp);
+        }
+    }
+    return stamps;
+}
+
+// Records the files of an accepted piece, then how they looked when read.
+void recordSentFiles(SQLite::Database& record, const AnalysedSleepLogs& analysed, UploadPiece piece) {
+    const QStringList keys = analysed.keys.mid(piece.begin, piece.size());
+    // When the record just refused the keys, writing the looks now would only
+    // wait for the same lock again. A later pass keeps the look of each sent
+    // file it finds without one.
+    if (recordAcceptedKeys(record, KeyTable::fileNames, keys) == KeysKept::aside) {
+        return;
+    }
+    try {
+        keepSentStamps(record, stampsOf(analysed, keys));
+    } catch (const std::exception& error) {
+        // The files are recorded as sent; only a later change of them
+        // would go unnoticed.
+        writeLogEntry(
+            QStringLiteral("LogsInfo sent, but how the files looked is not kept: ") + QString::fromUtf8(error.what()),
+            category::logsInfo);
+    }
+}
+
+}  // namespace
+
+QCoro::Task<DeliveryCount> uploadSleepLogRecords(ScanServices& services, AnalysedSleepLogs analysed,
+                                                 HttpFailureWatch& cycleWatch) {
+    DeliveryCount count = analysed.count;
+    if (analysed.records.empty()) {
+        co_return count;
+    }
+    SQLite::Database& record = services.context.database();
+    proveFileNamesWritable(record, analysed.keys);
+    const QString officeCode = require(services.context.configuration().officeCode, "officeCode");
+    std::vector<UploadPiece> pieces = cutIntoPieces(bytesAsSent(analysed.records), services.uploadBound);
+    // Each piece counts as sent, and is recorded, only once its upload got a
+    // reply; the files of the others stay new and go again next cycle.
+    const SendPiece send = [&](UploadPiece piece, HttpFailureWatch& watch) {
+        const auto first = analysed.records.begin() + piece.begin;
+        return submitAnalysisData(services.cloud, officeCode, {first, first + piece.size()}, watch);
+    };
+    const RecordPiece recordPiece = [&](UploadPiece piece) { recordSentFiles(record, analysed, piece); };
+    count += co_await uploadInPieces(
+        services.cloud, std::move(pieces), send, recordPiece, &cycleWatch,
+        {QStringLiteral("LogsInfo"), QStringLiteral("file(s)"), QStringLiteral("cycle"), category::logsInfo});
+    co_return count;
+}
+
+}  // namespace nocturna

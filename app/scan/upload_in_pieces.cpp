@@ -1,0 +1,64 @@
+#include "app/scan/upload_in_pieces.h"
+
+#include "app/logs/log_files.h"
+
+#include <deque>
+#include <numeric>
+
+namespace nocturna {
+namespace {
+
+void logItemsLeftNew(const UploadWords& words, const std::optional<int>& status, qsizetype items) {
+    const QString outcome =
+        status ? QStringLiteral("failed with status %1").arg(*status) : QStringLiteral("got no reply");
+    writeLogEntry(QStringLiteral("%1 upload %2; %3 %4 stay new for the next %5.")
+                      .arg(words.upload, outcome)
+                      .arg(items)
+                      .arg(words.items, words.nextTime),
+                  words.category);
+}
+
+qsizetype itemsIn(const std::deque<UploadPiece>& pieces) {
+    return std::accumulate(pieces.begin(), pieces.end(), qsizetype(0),
+                           [](qsizetype sum, const UploadPiece& piece) { return sum + piece.size(); });
+}
+
+}  // namespace
+
+QCoro::Task<DeliveryCount> uploadInPieces(CloudClient& cloud, std::vector<UploadPiece> pieces, SendPiece send,
+                                          RecordPiece record, HttpFailureWatch* passWatch, UploadWords words) {
+    DeliveryCount count;
+    std::deque<UploadPiece> waiting(pieces.begin(), pieces.end());
+    while (!waiting.empty()) {
+        const UploadPiece piece = waiting.front();
+        waiting.pop_front();
+        HttpFailureWatch watch(passWatch);
+        const PostOutcome outcome = co_await send(piece, watch);
+        if (outcome.reply) {
+            record(piece);
+            count.sent += int(piece.size());
+        } else if (outcome.refusal && piece.size() > 1) {
+            const qsizetype middle = piece.begin + piece.size() / 2;
+            waiting.push_front({middle, piece.end});
+            waiting.push_front({piece.begin, middle});
+            writeLogEntry(QStringLiteral("%1 upload of %2 %3 refused as too large (status 413); sent again in two "
+                                         "halves.")
+                              .arg(words.upload)
+                              .arg(piece.size())
+                              .arg(words.items),
+                          words.category);
+        } else if (outcome.refusal) {
+            cloud.reportFailure(*outcome.refusal);
+            count.failed += 1;
+            logItemsLeftNew(words, watch.firstFailureStatus(), 1);
+        } else {
+            const qsizetype left = piece.size() + itemsIn(waiting);
+            count.failed += int(left);
+            logItemsLeftNew(words, watch.firstFailureStatus(), left);
+            break;
+        }
+    }
+    co_return count;
+}
+
+}  // namespace nocturna
