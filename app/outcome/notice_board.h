@@ -57,23 +57,10 @@ public:
         }
     }
 
-    // Says that work the user waits for goes on for as long as it lives,
-    // however that work ends.
-    class Working {
-    public:
-        explicit Working(const NoticeBoard& board)
-            : handle_(board.listener_ ? board.listener_->workBegan() : nullptr) {}
-        ~Working() {
-            if (handle_) {
-                handle_->dismiss();
-            }
-        }
-        Working(const Working&) = delete;
-        Working& operator=(const Working&) = delete;
-
-    private:
-        std::shared_ptr<LoadingHandle> handle_;
-    };
+    // Says that work the user waits for began; it ends when the handle is
+    // dismissed (a LoadingGuard does so however the work ends). Null while
+    // nobody listens.
+    std::shared_ptr<LoadingHandle> workBegan() const { return listener_ ? listener_->workBegan() : nullptr; }
 
 private:
     std::shared_ptr<NoticeListener> listener_;

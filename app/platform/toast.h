@@ -36,7 +36,9 @@ public:
 // window dimmed.
 class LoadingGuard {
 public:
-    explicit LoadingGuard(Toast& toast, bool shown = true) : handle_(shown ? toast.showLoading() : nullptr) {}
+    explicit LoadingGuard(Toast& toast, bool shown = true) : LoadingGuard(shown ? toast.showLoading() : nullptr) {}
+    // Closes this overlay, or nothing when null.
+    explicit LoadingGuard(std::shared_ptr<LoadingHandle> handle) : handle_(std::move(handle)) {}
     ~LoadingGuard() {
         if (handle_) {
             handle_->dismiss();

@@ -32,15 +32,6 @@ QCoro::Task<PostOutcome> submitAlarmData(CloudClient& cloud, QString officeCode,
     co_return co_await iotSensor01Alart({cloud, &watch}, std::move(officeCode), std::move(forms));
 }
 
-std::vector<qsizetype> bytesAsSent(const std::vector<AlarmUpload>& forms) {
-    std::vector<qsizetype> bytes;
-    bytes.reserve(forms.size());
-    for (const AlarmUpload& form : forms) {
-        bytes.push_back(qsizetype(form.toJson().dump().size()));
-    }
-    return bytes;
-}
-
 // The alarm file read, decoded and parsed on a worker (ten thousand alarms
 // take a while), with what the loop thread still has to say about it.
 struct AlarmFileReading {

@@ -252,7 +252,7 @@ QCoro::Task<ScanCycleReport> runScanCycle(ScanServices& services) {
         co_return ScanCycleReport{};
     }
     CycleGuard guard(services.memory.cycleRunning);
-    const NoticeBoard::Working working(services.notices);
+    const LoadingGuard working(services.notices.workBegan());
     try {
         co_return co_await runCycle(services);
     } catch (const std::exception& error) {

@@ -17,15 +17,6 @@ QCoro::Task<PostOutcome> submitAnalysisData(CloudClient& cloud, QString officeCo
     co_return co_await iotSensor01Analysis({cloud, &watch}, std::move(officeCode), std::move(records));
 }
 
-std::vector<qsizetype> bytesAsSent(const std::vector<NightAnalysis>& records) {
-    std::vector<qsizetype> bytes;
-    bytes.reserve(records.size());
-    for (const NightAnalysis& record : records) {
-        bytes.push_back(qsizetype(record.toJson().dump().size()));
-    }
-    return bytes;
-}
-
 QList<std::pair<QString, SleepLogFileStamp>> stampsOf(const AnalysedSleepLogs& analysed, const QStringList& keys) {
     const QSet<QString> wanted(keys.cbegin(), keys.cend());
     QList<std::pair<QString, SleepLogFileStamp>> stamps;

@@ -38,4 +38,15 @@ struct UploadPiece {
 // too large for any piece goes alone, for the cloud to judge.
 std::vector<UploadPiece> cutIntoPieces(const std::vector<qsizetype>& itemBytes, UploadBound bound);
 
+// The size of each item as it is sent: its compact JSON.
+template <typename Item>
+std::vector<qsizetype> bytesAsSent(const std::vector<Item>& items) {
+    std::vector<qsizetype> bytes;
+    bytes.reserve(items.size());
+    for (const Item& item : items) {
+        bytes.push_back(qsizetype(item.toJson().dump().size()));
+    }
+    return bytes;
+}
+
 }  // namespace nocturna
