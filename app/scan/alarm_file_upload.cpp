@@ -11,8 +11,8 @@
 #include "app/record/record_write_probe.h"
 #include "app/record/sent_keys.h"
 #include "app/scan/file_workers.h"
-#include "app/scan/upload_in_pieces.h"
 #include "app/scan/worker_result.h"
+#include "app/uploads/upload_in_pieces.h"
 
 #include <QHash>
 #include <QSet>

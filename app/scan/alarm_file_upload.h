@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/outcome/failure_watch.h"
-#include "app/scan/delivery_count.h"
 #include "app/scan/scan_services.h"
+#include "app/uploads/delivery_count.h"
 
 #include <QString>
 

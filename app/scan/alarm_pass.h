@@ -2,8 +2,8 @@
 
 #include "app/outcome/failure_watch.h"
 #include "app/outcome/sync_failure.h"
-#include "app/scan/delivery_count.h"
 #include "app/scan/scan_services.h"
+#include "app/uploads/delivery_count.h"
 
 #include <qcoro/qcorotask.h>
 

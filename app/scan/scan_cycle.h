@@ -2,8 +2,8 @@
 
 #include "app/outcome/sync_outcome.h"
 #include "app/outcome/sync_outcomes.h"
-#include "app/scan/delivery_count.h"
 #include "app/scan/scan_services.h"
+#include "app/uploads/delivery_count.h"
 
 #include <QString>
 

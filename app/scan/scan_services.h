@@ -6,7 +6,7 @@
 #include "app/outcome/sync_outcomes.h"
 #include "app/payloads/sensor_parameters.h"
 #include "app/scan/file_workers.h"
-#include "app/scan/upload_pieces.h"
+#include "app/uploads/upload_pieces.h"
 
 #include <QHash>
 #include <QString>

@@ -4,9 +4,9 @@
 #include "app/payloads/night_analysis.h"
 #include "app/payloads/sensor_parameters.h"
 #include "app/record/sleep_logs_without_record.h"
-#include "app/scan/delivery_count.h"
 #include "app/scan/file_workers.h"
 #include "app/sleep_log/sleep_log_analysis.h"
+#include "app/uploads/delivery_count.h"
 
 #include <QHash>
 #include <QList>

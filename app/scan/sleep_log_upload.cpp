@@ -5,7 +5,7 @@
 #include "app/record/accepted_keys.h"
 #include "app/record/record_write_probe.h"
 #include "app/record/sent_sleep_log_stamps.h"
-#include "app/scan/upload_in_pieces.h"
+#include "app/uploads/upload_in_pieces.h"
 
 #include <QSet>
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/outcome/failure_watch.h"
-#include "app/scan/delivery_count.h"
 #include "app/scan/scan_services.h"
 #include "app/scan/sleep_log_pass.h"
+#include "app/uploads/delivery_count.h"
 
 #include <qcoro/qcorotask.h>
 

@@ -1,4 +1,4 @@
-#include "app/scan/upload_in_pieces.h"
+#include "app/uploads/upload_in_pieces.h"
 
 #include "app/logs/log_files.h"
 

@@ -1,4 +1,4 @@
-#include "app/scan/upload_pieces.h"
+#include "app/uploads/upload_pieces.h"
 
 namespace nocturna {
 

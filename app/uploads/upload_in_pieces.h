@@ -2,8 +2,8 @@
 
 #include "app/cloud/cloud_client.h"
 #include "app/outcome/failure_watch.h"
-#include "app/scan/delivery_count.h"
-#include "app/scan/upload_pieces.h"
+#include "app/uploads/delivery_count.h"
+#include "app/uploads/upload_pieces.h"
 
 #include <QString>
 
