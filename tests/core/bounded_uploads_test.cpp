@@ -1,6 +1,6 @@
 #include "app/cloud/cloud_api.h"
 #include "app/scan/scan_cycle.h"
-#include "app/scan/upload_pieces.h"
+#include "app/uploads/upload_pieces.h"
 #include "sim/sample_data/sample_data.h"
 #include "tests/support/cloud_home.h"
 
