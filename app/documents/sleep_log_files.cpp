@@ -36,4 +36,13 @@ QList<SleepLogFile> listSleepLogFiles(const QString& logFolder) {
     return files;
 }
 
+QStringList sleepLogKeys(const QList<SleepLogFile>& files) {
+    QStringList keys;
+    keys.reserve(files.size());
+    for (const SleepLogFile& file : files) {
+        keys.append(file.key);
+    }
+    return keys;
+}
+
 }  // namespace nocturna

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace nocturna {
 
@@ -18,5 +19,8 @@ struct SleepLogFile {
 // the order the file system lists them; nothing else is looked at. Throws
 // when a folder cannot be listed.
 QList<SleepLogFile> listSleepLogFiles(const QString& logFolder);
+
+// The record keys of the files, in their order.
+QStringList sleepLogKeys(const QList<SleepLogFile>& files);
 
 }  // namespace nocturna

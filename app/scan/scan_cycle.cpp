@@ -38,15 +38,6 @@ private:
     bool& running_;
 };
 
-QStringList keysOf(const QList<SleepLogFile>& files) {
-    QStringList keys;
-    keys.reserve(files.size());
-    for (const SleepLogFile& file : files) {
-        keys.append(file.key);
-    }
-    return keys;
-}
-
 QList<SleepLogFile> unsentAmong(const QList<SleepLogFile>& files, const QSet<QString>& sent) {
     QList<SleepLogFile> unsent;
     for (const SleepLogFile& file : files) {
@@ -68,7 +59,7 @@ QCoro::Task<NewSleepLogs> checkHasNewLog(ScanServices& services) {
     }
     SQLite::Database& record = services.context.database();
     const QList<SleepLogFile> files = listSleepLogFiles(*folder);
-    const QSet<QString> sent = sentKeysAmong(record, KeyTable::fileNames, keysOf(files));
+    const QSet<QString> sent = sentKeysAmong(record, KeyTable::fileNames, sleepLogKeys(files));
     text += changesAfterSending(record, files, sent);
     const QList<SleepLogFile> unsent =
         sleepLogsWorthAnalysing(record, unsentAmong(files, sent), services.memory.sensorParameters);
@@ -103,7 +94,7 @@ QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder(ScanServices& services
     }
     SQLite::Database& record = services.context.database();
     const QList<SleepLogFile> found = listSleepLogFiles(*folder);
-    const QSet<QString> sent = sentKeysAmong(record, KeyTable::fileNames, keysOf(found));
+    const QSet<QString> sent = sentKeysAmong(record, KeyTable::fileNames, sleepLogKeys(found));
     QList<SleepLogFile> unsent =
         sleepLogsWorthAnalysing(record, unsentAmong(found, sent), services.memory.sensorParameters);
     const QHash<QString, SleepLogFileStamp> looksAheadOfClock = keptLooksAheadOfClock(record);

@@ -2,8 +2,6 @@
 
 #include "app/sleep_log/sleep_log_analysis.h"
 
-#include <QStringList>
-
 namespace nocturna {
 namespace {
 
@@ -20,12 +18,7 @@ bool stillWithoutRecord(const SleepLogFile& file, const LookWithoutRecord& kept,
 
 QList<SleepLogFile> sleepLogsWorthAnalysing(SQLite::Database& record, const QList<SleepLogFile>& unsent,
                                             const QHash<QString, SensorParameters>& parameters) {
-    QStringList keys;
-    keys.reserve(unsent.size());
-    for (const SleepLogFile& file : unsent) {
-        keys.append(file.key);
-    }
-    const QHash<QString, LookWithoutRecord> kept = looksWithoutRecordAmong(record, keys);
+    const QHash<QString, LookWithoutRecord> kept = looksWithoutRecordAmong(record, sleepLogKeys(unsent));
     QList<SleepLogFile> worth;
     for (const SleepLogFile& file : unsent) {
         const auto look = kept.constFind(file.key);
