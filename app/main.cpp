@@ -2,9 +2,7 @@
 
 #include "app/cloud/cloud_client.h"
 #include "app/logs/failure_log.h"
-#include "app/logs/log_files.h"
 #include "app/notices/toast_notices.h"
-#include "app/platform/seams.h"
 #include "app/record/record_repair.h"
 #include "app/startup/command_line.h"
 #include "app/startup/once_run.h"
@@ -60,7 +58,7 @@ bool bringUpForWindow(Application& application, Runtime& runtime) {
 constexpr std::chrono::seconds pendingEntriesLimit{2};
 
 int runWithWindow(QCoreApplication& app, Runtime& runtime, WindowStart windowStart) {
-    Application application;
+    Application application(runtime.logs);
     switch (application.claimSingleInstance()) {
         case InstanceClaim::handedOver:
             return 0;
@@ -78,7 +76,7 @@ int runWithWindow(QCoreApplication& app, Runtime& runtime, WindowStart windowSta
 
 }  // namespace
 
-int appMain(QCoreApplication& app) {
+int appMain(QCoreApplication& app, std::shared_ptr<MethodChannel> channel) {
     installFailureLog();
     CommandLine commandLine;
     try {
@@ -102,14 +100,16 @@ int appMain(QCoreApplication& app) {
         installQtJapanese();
     }
 
-    Runtime runtime;
+    Seams seams;
+    seams.setChannel(std::move(channel));
+    Runtime runtime(std::move(seams));
     // Without a window the notices go to standard error; a window takes
     // them over once it is up.
     runtime.notices.listen(std::make_shared<ToastNotices>(std::make_shared<ConsoleToast>()));
     try {
-        runtime.cloud.setBaseUrl(resolveBaseUrl(commandLine.baseUrl));
+        runtime.cloud.setBaseUrl(resolveBaseUrl(commandLine.baseUrl, runtime.seams.platform()));
         runtime.context.setPrefs(Preferences::openUserStore());
-        storeFolderOptions(runtime.context, commandLine);
+        storeFolderOptions(runtime, commandLine);
     } catch (const std::exception& error) {
         reportStartupFailure(error, withWindow);
         return 1;
@@ -119,13 +119,13 @@ int appMain(QCoreApplication& app) {
     }
 
     if (commandLine.repairDatabase) {
-        return runRecordRepair(runtime.context);
+        return runRecordRepair(runtime.context, runtime.seams);
     }
     const int status =
         commandLine.once
             ? QCoro::waitFor(runOnce(runtime))
             : runWithWindow(app, runtime, commandLine.minimized ? WindowStart::minimised : WindowStart::inFront);
-    finishLogEntries(pendingEntriesLimit);
+    runtime.logs.finish(pendingEntriesLimit);
     return status;
 }
 

@@ -27,10 +27,10 @@ QString responseLines(const QString& path, const HttpReply& reply) {
 
 // A 200 reply that cannot be read is a failed call: it is logged as an error
 // and changes nothing.
-void logUnusableReply(const QString& path, const std::exception& error) {
-    writeLogEntry(QStringLiteral("API Request: ") + path + '\n' + QStringLiteral("Error!\n") +
-                      QStringLiteral("message: the reply cannot be used: ") + QString::fromUtf8(error.what()),
-                  category::apiError);
+void logUnusableReply(const CloudClient& cloud, const QString& path, const std::exception& error) {
+    cloud.logs().write(QStringLiteral("API Request: ") + path + '\n' + QStringLiteral("Error!\n") +
+                           QStringLiteral("message: the reply cannot be used: ") + QString::fromUtf8(error.what()),
+                       category::apiError);
 }
 
 Json currentAccessToken(const CloudClient& cloud) {
@@ -75,9 +75,9 @@ QCoro::Task<PostOutcome> postSensorRequest(CloudCall call, QString path, Json bo
             cloud.reportFailure(*outcome.refusal);
             co_return PostOutcome{};
         }
-        writeLogEntry(QStringLiteral("API Request: ") + path + '\n' +
-                          QStringLiteral("The access token was refused (401); sent again with a renewed one."),
-                      category::apiInfo);
+        cloud.logs().write(QStringLiteral("API Request: ") + path + '\n' +
+                               QStringLiteral("The access token was refused (401); sent again with a renewed one."),
+                           category::apiInfo);
         RequestOptions again{jsonContentType, paramsText, false, call.observer, returnsTooLarge};
         outcome = co_await cloud.postForOutcome(path, std::move(body), std::move(again));
     }
@@ -86,7 +86,7 @@ QCoro::Task<PostOutcome> postSensorRequest(CloudCall call, QString path, Json bo
     }
     text += responseLines(path, *outcome.reply) + '\n' + QStringLiteral("Data:\n") +
             maskedReplyText(path, outcome.reply->body);
-    writeLogEntry(text, category::apiInfo);
+    cloud.logs().write(text, category::apiInfo);
     co_return outcome;
 }
 
@@ -111,7 +111,7 @@ QCoro::Task<std::optional<GetTokenModel>> getToken(CloudCall call, QString id, Q
     if (!reply) {
         co_return std::nullopt;
     }
-    writeLogEntry(text + responseLines(tokenPath, *reply), category::apiInfo);
+    cloud.logs().write(text + responseLines(tokenPath, *reply), category::apiInfo);
     if (reply->statusCode != 200) {
         co_return std::nullopt;
     }
@@ -120,7 +120,7 @@ QCoro::Task<std::optional<GetTokenModel>> getToken(CloudCall call, QString id, Q
         cloud.tokenModel = model;
         co_return model;
     } catch (const std::exception& error) {
-        logUnusableReply(tokenPath, error);
+        logUnusableReply(cloud, tokenPath, error);
         co_return std::nullopt;
     }
 }
@@ -142,14 +142,14 @@ QCoro::Task<PostOutcome> postAccessTokenRequest(CloudCall call) {
     if (!outcome.reply) {
         co_return outcome;
     }
-    writeLogEntry(text + responseLines(accessTokenPath, *outcome.reply), category::apiInfo);
+    cloud.logs().write(text + responseLines(accessTokenPath, *outcome.reply), category::apiInfo);
     if (outcome.reply->statusCode != 200) {
         co_return outcome;
     }
     try {
         cloud.accessTokenModel = AccessTokenModel::fromJson(outcome.reply->body);
     } catch (const std::exception& error) {
-        logUnusableReply(accessTokenPath, error);
+        logUnusableReply(cloud, accessTokenPath, error);
     }
     co_return outcome;
 }
@@ -169,10 +169,10 @@ QCoro::Task<bool> renewLogin(CloudCall call, std::optional<QString> refused) {
         co_await qCoro(&renewal, &LoginRenewal::finished);
         co_return heldLoginToken(cloud) != refused;
     }
-    if (!renewal.mayBegin(Seams::clock().now())) {
+    if (!renewal.mayBegin(cloud.seams().clock().now())) {
         co_return heldLoginToken(cloud) != refused;
     }
-    renewal.begin(Seams::clock().now());
+    renewal.begin(cloud.seams().clock().now());
     QString text = QStringLiteral("API Request: ") + accessTokenPath + '\n' +
                    QStringLiteral("The login token is no longer accepted (401); logging in again.\n");
     bool renewed = false;
@@ -184,7 +184,7 @@ QCoro::Task<bool> renewLogin(CloudCall call, std::optional<QString> refused) {
     } catch (const std::exception& error) {
         text += QStringLiteral("The new login could not be made: ") + QString::fromUtf8(error.what());
     }
-    writeLogEntry(text, category::apiInfo);
+    cloud.logs().write(text, category::apiInfo);
     renewal.finish(renewed);
     co_return renewed;
 }

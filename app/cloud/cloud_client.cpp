@@ -28,8 +28,10 @@ struct DeleteLater {
 
 }  // namespace
 
-CloudClient::CloudClient(const NoticeBoard& notices)
-    : baseUrl_(QStringLiteral(NOCTURNA_DEFAULT_BASE_URL)),
+CloudClient::CloudClient(const NoticeBoard& notices, LogFiles& logs, const Seams& seams)
+    : logs_(logs),
+      seams_(seams),
+      baseUrl_(QStringLiteral(NOCTURNA_DEFAULT_BASE_URL)),
       transferTimeout_(std::chrono::seconds(30)),
       pause_(pauseOnTimer) {
     installInterceptors(notices);
@@ -46,7 +48,7 @@ void CloudClient::installInterceptors(const NoticeBoard& notices) {
     client = std::make_unique<QNetworkAccessManager>();
     interceptors.push_back(std::make_unique<RequestInterceptor>());
     interceptors.push_back(std::make_unique<LogsInterceptor>());
-    interceptors.push_back(std::make_unique<ResponseInterceptor>(notices));
+    interceptors.push_back(std::make_unique<ResponseInterceptor>(notices, logs_));
 }
 
 QCoro::Task<std::optional<HttpReply>> CloudClient::post(QString path, nlohmann::ordered_json params,

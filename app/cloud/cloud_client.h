@@ -4,6 +4,7 @@
 #include "app/http/http_exchange.h"
 #include "app/http/http_reply.h"
 #include "app/http/retry_rule.h"
+#include "app/logs/log_files.h"
 #include "app/outcome/notice_board.h"
 #include "app/payloads/access_token_model.h"
 #include "app/payloads/get_token_model.h"
@@ -60,8 +61,10 @@ using RetryPause = std::function<QCoro::Task<>(std::chrono::milliseconds)>;
 // the event-loop thread for the whole run.
 class CloudClient {
 public:
-    // Failures and unusual replies are told on `notices`, which outlives it.
-    explicit CloudClient(const NoticeBoard& notices);
+    // Failures and unusual replies are told on `notices` and logged in
+    // `logs`; the renewal of a login is timed by the seams' clock. All three
+    // outlive it.
+    CloudClient(const NoticeBoard& notices, LogFiles& logs, const Seams& seams);
     ~CloudClient();
     CloudClient(const CloudClient&) = delete;
     CloudClient& operator=(const CloudClient&) = delete;
@@ -89,12 +92,19 @@ public:
     // Reports a held-back refusal as every other failure is reported.
     void reportFailure(const HttpFailure& failure);
 
+    // Where the client's requests and the cloud calls made with it are logged.
+    LogFiles& logs() const { return logs_; }
+    const Seams& seams() const { return seams_; }
+
     std::optional<GetTokenModel> tokenModel;
     std::optional<AccessTokenModel> accessTokenModel;
     LoginRenewal loginRenewal;
 
 private:
     void installInterceptors(const NoticeBoard& notices);
+
+    LogFiles& logs_;
+    const Seams& seams_;
     // Any exception on the way ends the request like a failed one: through
     // the interceptors' onError, with a message that names it.
     QCoro::Task<PostOutcome> send(HttpRequestInfo request, std::optional<QString> paramsText, bool returnsRefusal,

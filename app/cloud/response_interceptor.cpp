@@ -2,7 +2,6 @@
 
 #include "app/cloud/masked_json.h"
 #include "app/http/failed_try.h"
-#include "app/logs/log_files.h"
 
 namespace nocturna {
 
@@ -33,13 +32,13 @@ void ResponseInterceptor::onError(const HttpFailure& failure) {
                              maskedReplyPlainText(failure.request.path, failure.reply->body),
                              failure.reply->statusCode});
     }
-    writeLogEntry(text, category::apiError);
+    logs_.write(text, category::apiError);
 }
 
 // A try is logged as a try: the error entry, its diagnostics and the toast
 // come once, when the last try failed too.
 void ResponseInterceptor::onRetry(const HttpFailure& failure, int triesMade, std::chrono::milliseconds delay) {
-    writeLogEntry(
+    logs_.write(
         QStringLiteral("API Request: ") + failure.request.path + '\n' + failedTryLine(failure, triesMade, delay),
         category::apiInfo);
 }

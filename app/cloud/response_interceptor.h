@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/http/http_exchange.h"
+#include "app/logs/log_files.h"
 #include "app/outcome/notice_board.h"
 
 namespace nocturna {
@@ -9,13 +10,14 @@ namespace nocturna {
 // logs every failure as an "API_ERROR" entry.
 class ResponseInterceptor final : public Interceptor {
 public:
-    explicit ResponseInterceptor(const NoticeBoard& notices) : notices_(notices) {}
+    ResponseInterceptor(const NoticeBoard& notices, LogFiles& logs) : notices_(notices), logs_(logs) {}
     void onResponse(const HttpRequestInfo& request, const HttpReply& reply) override;
     void onError(const HttpFailure& failure) override;
     void onRetry(const HttpFailure& failure, int triesMade, std::chrono::milliseconds delay) override;
 
 private:
     const NoticeBoard& notices_;
+    LogFiles& logs_;
 };
 
 }  // namespace nocturna

@@ -65,14 +65,14 @@ struct Outcome {
     QString error;
 };
 
-QCoro::Task<Outcome> run(Command command) {
+QCoro::Task<Outcome> run(const Seams& seams, Command command) {
     Outcome outcome;
     if (command.refusal) {
         outcome.error = *command.refusal;
         co_return outcome;
     }
     try {
-        QString output = co_await Seams::channel().invokeString(QStringLiteral("exec"), command.line);
+        QString output = co_await seams.channel().invokeString(QStringLiteral("exec"), command.line);
         outcome.output = std::move(output);
     } catch (const std::exception& error) {
         outcome.error = QString::fromUtf8(error.what());
@@ -85,11 +85,12 @@ qint64 cmdInfoInterval(const AppContext& context) { return context.configuration
 // `lastRun`: when this source last ran the commands.
 QCoro::Task<std::optional<QString>> diagnosticsBlock(const AppContext& context, const CloudClient& cloud,
                                                      std::shared_ptr<std::optional<QDateTime>> lastRun) {
-    if (!Seams::platform().isWindows()) {
+    const Seams& seams = cloud.seams();
+    if (!seams.platform().isWindows()) {
         co_return std::nullopt;
     }
     QString block = blockHeader;
-    const QDateTime now = Seams::clock().now();
+    const QDateTime now = seams.clock().now();
     if (*lastRun) {
         const qint64 elapsedMinutes = std::abs((*lastRun)->secsTo(now) / 60);
         if (elapsedMinutes <= cmdInfoInterval(context)) {
@@ -102,7 +103,7 @@ QCoro::Task<std::optional<QString>> diagnosticsBlock(const AppContext& context, 
     const std::vector<Command> list = commands(cloud.baseUrl());
     for (const Command& command : list) {
         QString section = QStringLiteral("\n") + execHeader + command.line + '\n';
-        const Outcome outcome = co_await run(command);
+        const Outcome outcome = co_await run(seams, command);
         section += outcome.output ? *outcome.output : outcome.error;
         block += section;
     }
@@ -112,17 +113,18 @@ QCoro::Task<std::optional<QString>> diagnosticsBlock(const AppContext& context, 
 }  // namespace
 
 QCoro::Task<> runNetworkDiagnostics(const CloudClient& cloud) {
-    if (!Seams::platform().isWindows()) {
+    const Seams& seams = cloud.seams();
+    if (!seams.platform().isWindows()) {
         co_return;
     }
     const std::vector<Command> list = commands(cloud.baseUrl());
     for (const Command& command : list) {
         QString text = execHeader + command.line + '\n';
-        const Outcome outcome = co_await run(command);
+        const Outcome outcome = co_await run(seams, command);
         if (outcome.output) {
-            writeLogEntry(text + *outcome.output, category::cmdExec);
+            cloud.logs().write(text + *outcome.output, category::cmdExec);
         } else {
-            writeLogEntry(text + outcome.error, category::comExecError);
+            cloud.logs().write(text + outcome.error, category::comExecError);
         }
     }
 }

@@ -13,8 +13,9 @@ namespace nocturna {
 class AppContext;
 class CloudClient;
 
-// Runs the network diagnostic commands and logs each one's output; the
-// host looked up is that of the client's base URL.
+// Runs the network diagnostic commands through the client's seams and logs
+// each one's output in the client's log files; the host looked up is that
+// of the client's base URL.
 QCoro::Task<> runNetworkDiagnostics(const CloudClient& cloud);
 
 // A source of the diagnostics block appended to "API_ERROR" entries,

@@ -2,7 +2,6 @@
 
 #include "app/documents/folder_not_found.h"
 #include "app/documents/logged_name.h"
-#include "app/platform/seams.h"
 
 #include <QDir>
 
@@ -10,7 +9,7 @@
 
 namespace nocturna {
 
-QList<FoundFile> filesEndingWith(const QString& folder, const QString& suffix) {
+QList<FoundFile> filesEndingWith(const Platform& platform, const QString& folder, const QString& suffix) {
     const QDir dir(folder);
     if (!dir.exists() || !dir.isReadable()) {
         const std::string message =
@@ -23,7 +22,7 @@ QList<FoundFile> filesEndingWith(const QString& folder, const QString& suffix) {
     QList<FoundFile> found;
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort)) {
         if (name.endsWith(suffix, Qt::CaseSensitive)) {
-            found.append({name, dir.filePath(name), loggedName(Seams::platform().join(folder, name))});
+            found.append({name, dir.filePath(name), loggedName(platform.join(folder, name))});
         }
     }
     return found;

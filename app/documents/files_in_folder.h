@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/platform/platform.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,8 +16,8 @@ struct FoundFile {
 };
 
 // The files directly in `folder` whose names end with `suffix` (exactly, in
-// this case), in the order the file system lists them. Throws when the folder
-// cannot be listed.
-QList<FoundFile> filesEndingWith(const QString& folder, const QString& suffix);
+// this case), in the order the file system lists them, listed as `platform`
+// writes paths. Throws when the folder cannot be listed.
+QList<FoundFile> filesEndingWith(const Platform& platform, const QString& folder, const QString& suffix);
 
 }  // namespace nocturna

@@ -3,7 +3,6 @@
 #include "app/documents/files_in_folder.h"
 #include "app/documents/folder_not_found.h"
 #include "app/documents/logged_name.h"
-#include "app/platform/seams.h"
 
 #include <QDir>
 
@@ -11,7 +10,7 @@
 
 namespace nocturna {
 
-QList<SleepLogFile> listSleepLogFiles(const QString& logFolder) {
+QList<SleepLogFile> listSleepLogFiles(const Platform& platform, const QString& logFolder) {
     const QDir root(logFolder);
     if (!root.exists() || !root.isReadable()) {
         const std::string message = QStringLiteral("cannot list the log folder %1: it does not exist or cannot be read")
@@ -22,14 +21,13 @@ QList<SleepLogFile> listSleepLogFiles(const QString& logFolder) {
         }
         throw std::runtime_error(message);
     }
-    const Platform& platform = Seams::platform();
     QList<SleepLogFile> files;
     for (const QString& subName : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::NoSort)) {
         if (!subName.endsWith(QStringLiteral("_NemuriScan"))) {
             continue;
         }
         const QString subListed = platform.join(logFolder, subName);
-        for (const FoundFile& file : filesEndingWith(root.filePath(subName), QStringLiteral(".csv"))) {
+        for (const FoundFile& file : filesEndingWith(platform, root.filePath(subName), QStringLiteral(".csv"))) {
             files.append({file.path, loggedName(platform.join(subListed, file.name)), subName + '/' + file.name});
         }
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/platform/platform.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -18,7 +20,7 @@ struct SleepLogFile {
 // The ".csv" files of the "_NemuriScan" sub-folders of the log folder, in
 // the order the file system lists them; nothing else is looked at. Throws
 // when a folder cannot be listed.
-QList<SleepLogFile> listSleepLogFiles(const QString& logFolder);
+QList<SleepLogFile> listSleepLogFiles(const Platform& platform, const QString& logFolder);
 
 // The record keys of the files, in their order.
 QStringList sleepLogKeys(const QList<SleepLogFile>& files);

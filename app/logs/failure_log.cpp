@@ -13,6 +13,8 @@ namespace nocturna {
 namespace {
 
 QtMessageHandler previousHandler = nullptr;
+// Read and changed on the event-loop thread only.
+LogFiles* linkedLogs = nullptr;
 
 bool isOurs(const char* category) { return category && std::strncmp(category, "nocturna.", 9) == 0; }
 
@@ -27,7 +29,7 @@ bool onLoopThread() {
 
 bool belongsInErrorLog(QtMsgType type, const char* category) {
     return isFailure(type) && std::strcmp(category, lcLostEntry().categoryName()) != 0 && onLoopThread() &&
-           hasLocalLogsFolderPath();
+           linkedLogs && linkedLogs->hasFolder();
 }
 
 void handleMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
@@ -39,7 +41,7 @@ void handleMessage(QtMsgType type, const QMessageLogContext& context, const QStr
     std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
     std::fflush(stderr);
     if (belongsInErrorLog(type, context.category)) {
-        writeLogEntry(message, category::applicationError);
+        linkedLogs->write(message, category::applicationError);
     }
 }
 
@@ -51,5 +53,9 @@ void installFailureLog() {
         previousHandler = replaced;
     }
 }
+
+FailureLogLink::FailureLogLink(LogFiles& logs) : previous_(linkedLogs) { linkedLogs = &logs; }
+
+FailureLogLink::~FailureLogLink() { linkedLogs = previous_; }
 
 }  // namespace nocturna

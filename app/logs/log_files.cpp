@@ -2,8 +2,6 @@
 
 #include "app/logs/log_categories.h"
 #include "app/logs/log_file_dates.h"
-#include "app/platform/seams.h"
-#include "app/tasks/task_group.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,20 +17,7 @@ namespace {
 const QString dateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 const QString rule = QString(46, QChar('-'));
 
-// What the writer keeps between entries.
-struct WriterState {
-    std::optional<QString> path;
-    ErrorAppendix errorAppendix;
-    // The "API_ERROR" entries still waiting for their appendix.
-    TaskGroup pendingWrites;
-};
-
-WriterState& writer() {
-    static WriterState instance;
-    return instance;
-}
-
-QString logFilePath(const QString& category, const QDateTime& now) {
+QString logFilePath(const QString& folder, const QString& category, const QDateTime& now) {
     QString suffix = QStringLiteral(".log");
     if (category == category::apiError || category == category::configurationError ||
         category == category::comExecError || category == category::applicationError) {
@@ -40,7 +25,7 @@ QString logFilePath(const QString& category, const QDateTime& now) {
     } else if (category == category::cmdExec) {
         suffix = QStringLiteral("-network.log");
     }
-    return QDir(localLogsFolderPath()).filePath(logFileDate(now) + suffix);
+    return QDir(folder).filePath(logFileDate(now) + suffix);
 }
 
 QString entryHead(const QString& category, const QDateTime& now) {
@@ -69,12 +54,12 @@ void appendEntry(const QString& path, const QString& entry) {
 
 void reportLostEntry(const std::exception& error) { qCWarning(lcLostEntry, "log entry lost: %s", error.what()); }
 
-QCoro::Task<> writeApiErrorEntry(QString path, QString entry) {
+QCoro::Task<> writeApiErrorEntry(ErrorAppendix appendix, QString path, QString entry) {
     // The entry goes to the file of the day it was made on, even when the
     // diagnostics come back after midnight; failed diagnostics leave it without
     // their block instead of losing it.
     try {
-        if (const ErrorAppendix appendix = writer().errorAppendix) {
+        if (appendix) {
             if (const std::optional<QString> block = co_await appendix()) {
                 entry += *block;
             }
@@ -91,19 +76,6 @@ QCoro::Task<> writeApiErrorEntry(QString path, QString entry) {
 
 }  // namespace
 
-void setLocalLogsFolderPath(std::optional<QString> path) { writer().path = std::move(path); }
-
-QString localLogsFolderPath() {
-    if (!writer().path) {
-        throw std::logic_error("the local log folder is read before the start-up sequence set it");
-    }
-    return *writer().path;
-}
-
-bool hasLocalLogsFolderPath() { return writer().path.has_value(); }
-
-void setErrorAppendix(ErrorAppendix appendix) { writer().errorAppendix = std::move(appendix); }
-
 namespace {
 
 struct DatedLogFile {
@@ -112,7 +84,7 @@ struct DatedLogFile {
     qint64 daysFromNow;
 };
 
-std::vector<DatedLogFile> listDatedLogFiles(const QString& folder, const QDateTime& now) {
+std::vector<DatedLogFile> listDatedLogFiles(const Platform& platform, const QString& folder, const QDateTime& now) {
     QDir dir(folder);
     if (!dir.exists()) {
         throw std::runtime_error(
@@ -122,7 +94,7 @@ std::vector<DatedLogFile> listDatedLogFiles(const QString& folder, const QDateTi
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort)) {
         if (const std::optional<QDate> date = dateOfLogFileName(name)) {
             dated.push_back(
-                {dir.filePath(name), Seams::platform().join(folder, name), wholeDaysBetween(date->startOfDay(), now)});
+                {dir.filePath(name), platform.join(folder, name), wholeDaysBetween(date->startOfDay(), now)});
         }
     }
     return dated;
@@ -134,18 +106,6 @@ void removeFile(const QString& path) {
         throw std::runtime_error(
             QStringLiteral("cannot delete log file %1: %2").arg(path, file.errorString()).toStdString());
     }
-}
-
-void deleteOutDateLogs(QString text) {
-    text += QStringLiteral("\nBegin delete out date log files...\n");
-    const QDateTime now = Seams::clock().now();
-    for (const DatedLogFile& file : listDatedLogFiles(localLogsFolderPath(), now)) {
-        if (file.daysFromNow != 0) {
-            text += QStringLiteral("deleting... ") + file.listedPath + '\n';
-            removeFile(file.path);
-        }
-    }
-    writeLogEntry(text, category::toolLocalLogInfo);
 }
 
 const DriveSpace* driveOf(const std::vector<DriveSpace>& drives, const QString& folder) {
@@ -162,13 +122,28 @@ const DriveSpace* driveOf(const std::vector<DriveSpace>& drives, const QString& 
 
 }  // namespace
 
-void writeLogEntry(QString text, QString category) {
+LogFiles::LogFiles(const Seams& seams) : seams_(seams) {}
+
+LogFiles::~LogFiles() = default;
+
+void LogFiles::setFolder(std::optional<QString> path) { folder_ = std::move(path); }
+
+QString LogFiles::folder() const {
+    if (!folder_) {
+        throw std::logic_error("the local log folder is read before the start-up sequence set it");
+    }
+    return *folder_;
+}
+
+void LogFiles::setErrorAppendix(ErrorAppendix appendix) { errorAppendix_ = std::move(appendix); }
+
+void LogFiles::write(QString text, QString category) {
     try {
-        const QDateTime now = Seams::clock().now();
-        const QString path = logFilePath(category, now);
+        const QDateTime now = seams_.clock().now();
+        const QString path = logFilePath(folder(), category, now);
         const QString entry = entryHead(category, now) + text;
         if (category == category::apiError) {
-            writer().pendingWrites.adopt(writeApiErrorEntry(path, entry));
+            pendingWrites_.adopt(writeApiErrorEntry(errorAppendix_, path, entry));
             return;
         }
         appendEntry(path, entry + '\n');
@@ -177,16 +152,16 @@ void writeLogEntry(QString text, QString category) {
     }
 }
 
-void finishLogEntries(std::chrono::milliseconds limit) {
-    if (!writer().pendingWrites.waitEnded(limit)) {
+void LogFiles::finish(std::chrono::milliseconds limit) {
+    if (!pendingWrites_.waitEnded(limit)) {
         qCWarning(lcLostEntry, "log entries still waiting for the network diagnostics were not written");
     }
 }
 
-void prepareLogFolder() {
-    const QString folder = localLogsFolderPath();
-    const QDateTime now = Seams::clock().now();
-    const std::vector<DatedLogFile> dated = listDatedLogFiles(folder, now);
+void LogFiles::prepareFolder() {
+    const QString folder = this->folder();
+    const QDateTime now = seams_.clock().now();
+    const std::vector<DatedLogFile> dated = listDatedLogFiles(seams_.platform(), folder, now);
 
     const QString today = QDir(folder).filePath(logFileDate(now) + QStringLiteral(".log"));
     QFile todayFile(today);
@@ -201,26 +176,39 @@ void prepareLogFolder() {
     }
 }
 
-void checkDiskSpace() {
-    if (!Seams::platform().isWindows()) {
+void LogFiles::deleteOutDateLogs(QString text) {
+    text += QStringLiteral("\nBegin delete out date log files...\n");
+    const QDateTime now = seams_.clock().now();
+    for (const DatedLogFile& file : listDatedLogFiles(seams_.platform(), folder(), now)) {
+        if (file.daysFromNow != 0) {
+            text += QStringLiteral("deleting... ") + file.listedPath + '\n';
+            removeFile(file.path);
+        }
+    }
+    write(text, category::toolLocalLogInfo);
+}
+
+void LogFiles::checkDiskSpace() {
+    const Platform& platform = seams_.platform();
+    if (!platform.isWindows()) {
         return;
     }
     QString text = QStringLiteral("Local Log disk space scanning begin\n");
     std::vector<DriveSpace> drives;
     try {
-        drives = Seams::platform().drives();
+        drives = platform.drives();
     } catch (const std::exception& error) {
         qCWarning(lcLogFiles, "disk space query failed: %s", error.what());
         return;
     }
-    const DriveSpace* drive = driveOf(drives, localLogsFolderPath());
+    const DriveSpace* drive = driveOf(drives, folder());
     if (!drive) {
         return;
     }
     const double availableMb = double(drive->bytesAvailable) / 1024.0 / 1024.0;
     text += QStringLiteral("available MB -> ") + shortestDecimal(availableMb) + QStringLiteral(" MB");
     if (availableMb >= 3.0) {
-        writeLogEntry(text, category::toolLocalLogInfo);
+        write(text, category::toolLocalLogInfo);
         return;
     }
     try {

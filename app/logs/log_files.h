@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/platform/seams.h"
+#include "app/tasks/task_group.h"
+
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -29,36 +32,58 @@ inline const QString comExecError = QStringLiteral("COM_EXEC_ERROR");
 inline const QString applicationError = QStringLiteral("APPLICATION_ERROR");
 }  // namespace category
 
-// The folder that receives the log files. Nothing: no folder receives them
-// (yet); hasLocalLogsFolderPath says so, localLogsFolderPath throws.
-void setLocalLogsFolderPath(std::optional<QString> path);
-QString localLogsFolderPath();
-bool hasLocalLogsFolderPath();
-
 // What an "API_ERROR" entry has appended (the network diagnostics block),
 // or nothing. The start-up names it; until then entries go as they are.
 using ErrorAppendix = std::function<QCoro::Task<std::optional<QString>>()>;
-void setErrorAppendix(ErrorAppendix appendix);
 
-// Appends one entry to the day's log file chosen by the category. The write
-// happens within the call, except for "API_ERROR", whose entry waits for the
-// appendix first. A failed write loses only that entry.
-void writeLogEntry(QString text, QString category);
+// The run's daily log files: which folder receives them, and the entries
+// still being written. Lives on the event-loop thread.
+class LogFiles {
+public:
+    // Dates entries and lists files by the run's seams, which must outlive it.
+    explicit LogFiles(const Seams& seams);
+    // Waits for nothing: call finish first for entries still pending.
+    ~LogFiles();
+    LogFiles(const LogFiles&) = delete;
+    LogFiles& operator=(const LogFiles&) = delete;
 
-// Runs the event loop until every entry made so far is in its file, for at
-// most `limit`; what is still waiting then is reported on standard error and
-// lost. For the end of the program.
-void finishLogEntries(std::chrono::milliseconds limit);
+    // The folder that receives the log files. Nothing: no folder receives
+    // them (yet); hasFolder says so, folder throws.
+    void setFolder(std::optional<QString> path);
+    QString folder() const;
+    bool hasFolder() const { return folder_.has_value(); }
 
-// Creates the day's general log file if missing and deletes log files whose
-// date lies more than 30 whole days from now, either way. Throws when the
-// folder cannot be listed, the day file cannot be created or a file cannot be
-// deleted.
-void prepareLogFolder();
+    void setErrorAppendix(ErrorAppendix appendix);
 
-// On Windows: logs the free space of the log folder's drive and, below 3 MB,
-// deletes every dated log file except today's and later ones.
-void checkDiskSpace();
+    // Appends one entry to the day's log file chosen by the category. The
+    // write happens within the call, except for "API_ERROR", whose entry
+    // waits for the appendix first. A failed write loses only that entry.
+    void write(QString text, QString category);
+
+    // Runs the event loop until every entry made so far is in its file, for
+    // at most `limit`; what is still waiting then is reported on standard
+    // error and lost. For the end of the run.
+    void finish(std::chrono::milliseconds limit);
+
+    // Creates the day's general log file if missing and deletes log files
+    // whose date lies more than 30 whole days from now, either way. Throws
+    // when the folder cannot be listed, the day file cannot be created or a
+    // file cannot be deleted.
+    void prepareFolder();
+
+    // On Windows: logs the free space of the log folder's drive and, below
+    // 3 MB, deletes every dated log file except today's and later ones.
+    void checkDiskSpace();
+
+private:
+    void deleteOutDateLogs(QString text);
+
+    const Seams& seams_;
+    std::optional<QString> folder_;
+    ErrorAppendix errorAppendix_;
+    // The "API_ERROR" entries still waiting for their appendix.
+    TaskGroup pendingWrites_;
+};
 
 // "2.5", "3.0", "1234.5678": the shortest decimal that reads back as the same
 // number, with at least one digit after the point.

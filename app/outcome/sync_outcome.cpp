@@ -1,9 +1,7 @@
 #include "app/outcome/sync_outcome.h"
 
-#include "app/platform/seams.h"
-
 namespace nocturna {
 
-SyncOutcome outcomeNow(std::optional<SyncFailure> failure) { return {Seams::clock().now(), failure}; }
+SyncOutcome outcomeNow(const Clock& clock, std::optional<SyncFailure> failure) { return {clock.now(), failure}; }
 
 }  // namespace nocturna

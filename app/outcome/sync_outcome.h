@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/outcome/sync_failure.h"
+#include "app/platform/clock.h"
 
 #include <QDateTime>
 
@@ -25,7 +26,7 @@ struct SyncOutcome {
     bool operator==(const SyncOutcome&) const = default;
 };
 
-// An outcome that ends now, by the program's clock.
-SyncOutcome outcomeNow(std::optional<SyncFailure> failure);
+// An outcome that ends now, by this clock.
+SyncOutcome outcomeNow(const Clock& clock, std::optional<SyncFailure> failure);
 
 }  // namespace nocturna

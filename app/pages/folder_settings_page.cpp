@@ -9,10 +9,8 @@
 #include <QVBoxLayout>
 
 #include "app/config/preferences.h"
-#include "app/context/app_context.h"
 #include "app/logs/log_categories.h"
-#include "app/logs/log_files.h"
-#include "app/platform/seams.h"
+#include "app/startup/runtime.h"
 #include "app/startup/stored_folders.h"
 #include "app/widgets/app_texts.h"
 #include "app/widgets/path_field.h"
@@ -30,12 +28,12 @@ QString startFolderOf(const std::optional<QString>& current) { return current.va
 // "/" on every system, while a path given on the command line or stored
 // earlier may use the platform's own separator. The sync configuration file
 // and the page then hold one spelling.
-QString inputFolderText(const QString& path) { return Seams::platform().nativeSeparators(path); }
+QString inputFolderText(const Platform& platform, const QString& path) { return platform.nativeSeparators(path); }
 
 // What the picker returned, or nothing when there is no picker or the user
 // cancelled.
-QCoro::Task<std::optional<QString>> pickFolder(QString startFolder) {
-    FolderPicker* picker = Seams::folderPicker();
+QCoro::Task<std::optional<QString>> pickFolder(const Seams& seams, QString startFolder) {
+    FolderPicker* picker = seams.folderPicker();
     if (!picker) {
         co_return std::nullopt;
     }
@@ -55,22 +53,22 @@ void reportFailure(const char* what, const std::exception& error) {
 
 // Every folder the user chose goes into the day's log with the one it
 // replaced, so a scan that suddenly finds nothing can be traced to the change.
-void logChange(const QString& key, const std::optional<QString>& previous, const QString& chosen) {
-    writeLogEntry(QStringLiteral("%1 changed: %2 -> %3").arg(key, previous.value_or(QStringLiteral("(none)")), chosen),
-                  category::configurationInfo);
+void logChange(LogFiles& logs, const QString& key, const std::optional<QString>& previous, const QString& chosen) {
+    logs.write(QStringLiteral("%1 changed: %2 -> %3").arg(key, previous.value_or(QStringLiteral("(none)")), chosen),
+               category::configurationInfo);
 }
 
 // The user hears that the choice did not take; the reason is for the log.
-void reportRefusal(const QString& notice, const std::exception& error) {
+void reportRefusal(const Seams& seams, const QString& notice, const std::exception& error) {
     reportFailure("changing the folder", error);
-    Seams::toast().showText(notice);
+    seams.toast().showText(notice);
 }
 
 }  // namespace
 
-FolderSettingsPage::FolderSettingsPage(const AppContext& context, QWidget* parent)
+FolderSettingsPage::FolderSettingsPage(Runtime& runtime, QWidget* parent)
     : QWidget(parent),
-      context_(context),
+      runtime_(runtime),
       stateController_(makeField(this)),
       alarmController_(makeField(this)),
       logController_(makeField(this)),
@@ -123,7 +121,7 @@ void FolderSettingsPage::initState() {
     // A store that cannot be read shows the rows as unset rather than
     // leaving the page half built.
     try {
-        const Preferences& prefs = context_.prefs();
+        const Preferences& prefs = runtime_.context.prefs();
         statePath_ = prefs.getString(stateFolderKey);
         alarmPath_ = prefs.getString(alarmFolderKey);
         logPath_ = prefs.getString(logFolderKey);
@@ -134,11 +132,12 @@ void FolderSettingsPage::initState() {
 }
 
 void FolderSettingsPage::redraw() {
-    stateController_->setText(statePath_ ? inputFolderText(*statePath_) : texts::noFolder);
-    alarmController_->setText(alarmPath_ ? inputFolderText(*alarmPath_) : texts::noFolder);
-    logController_->setText(logPath_ ? inputFolderText(*logPath_) : texts::noFolder);
+    const Platform& platform = runtime_.seams.platform();
+    stateController_->setText(statePath_ ? inputFolderText(platform, *statePath_) : texts::noFolder);
+    alarmController_->setText(alarmPath_ ? inputFolderText(platform, *alarmPath_) : texts::noFolder);
+    logController_->setText(logPath_ ? inputFolderText(platform, *logPath_) : texts::noFolder);
     try {
-        localLogController_->setText(localLogsFolderPath());
+        localLogController_->setText(runtime_.logs.folder());
     } catch (const std::exception& error) {
         reportFailure("reading the local log folder", error);
     }
@@ -160,20 +159,21 @@ QCoro::Task<> FolderSettingsPage::directoryLogChoose_() {
 
 QCoro::Task<> FolderSettingsPage::chooseInputFolder(std::optional<QString> FolderSettingsPage::*path, QString key) {
     QPointer<FolderSettingsPage> self(this);
+    Runtime& runtime = runtime_;
     const std::optional<QString> previous = this->*path;
-    const std::optional<QString> picked = co_await pickFolder(startFolderOf(previous));
+    const std::optional<QString> picked = co_await pickFolder(runtime.seams, startFolderOf(previous));
     if (!picked) {
         co_return;
     }
-    const std::optional<QString> chosen = inputFolderText(*picked);
+    const std::optional<QString> chosen = inputFolderText(runtime.seams.platform(), *picked);
     try {
-        storeInputFolder(context_, key, *chosen);
+        storeInputFolder(runtime, key, *chosen);
     } catch (const std::exception& error) {
-        reportRefusal(texts::folderRefused, error);
+        reportRefusal(runtime.seams, texts::folderRefused, error);
         co_return;
     }
-    logChange(key, previous, *chosen);
-    Seams::toast().showText(texts::folderChanged);
+    logChange(runtime.logs, key, previous, *chosen);
+    runtime.seams.toast().showText(texts::folderChanged);
     if (self) {
         self->*path = *chosen;
         self->redraw();
@@ -182,18 +182,19 @@ QCoro::Task<> FolderSettingsPage::chooseInputFolder(std::optional<QString> Folde
 
 QCoro::Task<> FolderSettingsPage::directoryLocalLogChoose_() {
     QPointer<FolderSettingsPage> self(this);
-    const std::optional<QString> previous =
-        hasLocalLogsFolderPath() ? std::optional(localLogsFolderPath()) : std::nullopt;
-    const std::optional<QString> chosen = co_await pickFolder(startFolderOf(previous));
+    Runtime& runtime = runtime_;
+    const LogFiles& logs = runtime.logs;
+    const std::optional<QString> previous = logs.hasFolder() ? std::optional(logs.folder()) : std::nullopt;
+    const std::optional<QString> chosen = co_await pickFolder(runtime.seams, startFolderOf(previous));
     if (!chosen) {
         co_return;
     }
     try {
-        changeLocalLogFolder(context_, *chosen);
-        logChange(localLogFolderKey, previous, *chosen);
-        Seams::toast().showText(texts::folderChanged);
+        changeLocalLogFolder(runtime, *chosen);
+        logChange(runtime.logs, localLogFolderKey, previous, *chosen);
+        runtime.seams.toast().showText(texts::folderChanged);
     } catch (const std::exception& error) {
-        reportRefusal(texts::logFolderRefused, error);
+        reportRefusal(runtime.seams, texts::logFolderRefused, error);
     }
     if (self) {
         self->redraw();

@@ -12,7 +12,7 @@ class QPushButton;
 
 namespace nocturna {
 
-class AppContext;
+struct Runtime;
 
 // The folder settings page: the three input folders of the sensor system and
 // the folder of our own log files. Each confirmed choice is stored at once.
@@ -20,7 +20,7 @@ class FolderSettingsPage : public QWidget {
     Q_OBJECT
 
 public:
-    explicit FolderSettingsPage(const AppContext& context, QWidget* parent = nullptr);
+    explicit FolderSettingsPage(Runtime& runtime, QWidget* parent = nullptr);
 
     // The "変更" buttons in row order, and "戻る".
     QPushButton* changeButton(int row) const;
@@ -43,7 +43,9 @@ private:
     // The three input folders share one routine; only the field and key differ.
     QCoro::Task<> chooseInputFolder(std::optional<QString> FolderSettingsPage::*path, QString key);
 
-    const AppContext& context_;
+    // Outlives the page: a choice that ends after the page closed still
+    // stores into it.
+    Runtime& runtime_;
     std::optional<QString> statePath_;
     std::optional<QString> alarmPath_;
     std::optional<QString> logPath_;

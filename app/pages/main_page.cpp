@@ -75,7 +75,7 @@ void MainPage::initState() {
 }
 
 void MainPage::clockTick() {
-    if (isDiagnosticsTime(Seams::clock().now().time())) {
+    if (isDiagnosticsTime(runtime_.seams.clock().now().time())) {
         tasks_.adopt(actions_.diagnostics());
     }
 }
@@ -85,9 +85,9 @@ QCoro::Task<> MainPage::login_(bool askedByUser) {
     const auto getToken = actions_.getToken;
     bool loggedIn = false;
     try {
-        const LoginCredentials credentials = loginCredentials(runtime_.context);
+        const LoginCredentials credentials = loginCredentials(runtime_.context, runtime_.logs);
         // The page waits for the login: so does the user.
-        const LoadingGuard loading(Seams::toast());
+        const LoadingGuard loading(runtime_.seams.toast());
         loggedIn = (co_await getToken(credentials.id, credentials.pw)).has_value();
     } catch (const std::exception& error) {
         // Without credentials no request is made; the page then holds no
@@ -119,8 +119,8 @@ void MainPage::showNoTokenView_() {
     dialog->setObjectName(QStringLiteral("noTokenDialog"));
     dialog->setDismissable(false);
     connect(dialog->addButton(texts::noTokenExit), &QPushButton::clicked, this, [this] {
-        writeLogEntry(QStringLiteral("Application exit: ツール終了 chosen in the login dialog"),
-                      category::manualProcessInfo);
+        runtime_.logs.write(QStringLiteral("Application exit: ツール終了 chosen in the login dialog"),
+                            category::manualProcessInfo);
         actions_.exitProgram(0);
     });
     connect(dialog->addButton(texts::noTokenRetry), &QPushButton::clicked, this, [this, dialog] {
@@ -146,7 +146,7 @@ void MainPage::onMenuChosen(const QString& value) {
     if (value == texts::menuFolderSettings) {
         Q_EMIT folderSettingsRequested();
     } else if (value == texts::menuExit) {
-        writeLogEntry(QStringLiteral("Application exit: 終了 chosen from the menu"), category::manualProcessInfo);
+        runtime_.logs.write(QStringLiteral("Application exit: 終了 chosen from the menu"), category::manualProcessInfo);
         actions_.exitProgram(0);
     } else if (value == texts::menuVersion) {
         showVersionDialog();

@@ -5,8 +5,6 @@
 
 #include "app/cloud/cloud_client.h"
 #include "app/logs/log_categories.h"
-#include "app/logs/log_files.h"
-#include "app/platform/seams.h"
 #include "app/scan/state_pass.h"
 #include "app/widgets/app_texts.h"
 
@@ -14,7 +12,7 @@ namespace nocturna {
 
 SyncButtonPanel::SyncButtonPanel(ScanServices& services, QWidget* parent, StateInfoPass pass)
     : QWidget(parent),
-      cloud_(services.cloud),
+      services_(services),
       button_(new QPushButton(texts::syncButton, this)),
       pass_(pass ? std::move(pass) : StateInfoPass([&services] { return runStatePass(services); })) {
     button_->setObjectName(QStringLiteral("syncButton"));
@@ -33,17 +31,18 @@ void SyncButtonPanel::onSyncPressed() { tasks_.adopt(runManualPass()); }
 
 QCoro::Task<> SyncButtonPanel::runManualPass() {
     // The pass owns its failures; whichever way it ends, the overlay goes.
-    const LoadingGuard loading(Seams::toast());
+    ScanServices& services = services_;
+    const LoadingGuard loading(services.seams.toast());
     QString text = QStringLiteral("manually StateFolder scanning begin");
-    if (!cloud_.tokenModel) {
-        writeLogEntry(text + QStringLiteral("\nNo Token!!! Jumped"), category::manualProcessInfo);
+    if (!services.cloud.tokenModel) {
+        services.logs.write(text + QStringLiteral("\nNo Token!!! Jumped"), category::manualProcessInfo);
         co_return;
     }
-    writeLogEntry(text, category::manualProcessInfo);
+    services.logs.write(text, category::manualProcessInfo);
     const StateInfoPass pass = pass_;
     try {
         if (!co_await pass()) {
-            Seams::toast().showText(texts::noStateFolder);
+            services.seams.toast().showText(texts::noStateFolder);
         }
     } catch (const std::exception& error) {
         qCWarning(lcSync, "manual state-info pass failed: %s", error.what());

@@ -32,7 +32,7 @@ public:
 private:
     QCoro::Task<> runManualPass();
 
-    const CloudClient& cloud_;
+    ScanServices& services_;
     QPushButton* button_;
     StateInfoPass pass_;
     // The passes the button started.

@@ -10,24 +10,36 @@
 
 namespace nocturna {
 
-// The process-wide seams. The program installs the real ones at start; tests
-// install fakes. Every accessor returns a usable default.
+// What a run reaches of the machine it runs on and of its user interface,
+// made with the real ones; tests install fakes. The parts of a run hold the
+// run's seams and ask them at each use, so a seam installed later (the
+// window's toast, its folder picker) reaches everyone. Every accessor returns
+// a usable seam.
 class Seams {
 public:
-    static Platform& platform();
-    static Clock& clock();
-    static Toast& toast();
-    static MethodChannel& channel();
-    static FolderPicker* folderPicker();
+    // The real platform and clock, the console toast, no plugin and no
+    // folder picker.
+    Seams();
 
-    static void setPlatform(std::shared_ptr<Platform> platform);
-    static void setClock(std::shared_ptr<Clock> clock);
-    static void setToast(std::shared_ptr<Toast> toast);
-    static void setChannel(std::shared_ptr<MethodChannel> channel);
-    static void setFolderPicker(std::shared_ptr<FolderPicker> picker);
+    Platform& platform() const { return *platform_; }
+    Clock& clock() const { return *clock_; }
+    Toast& toast() const { return *toast_; }
+    MethodChannel& channel() const { return *channel_; }
+    // Nothing when no window can open a dialog.
+    FolderPicker* folderPicker() const { return folderPicker_.get(); }
 
-    // Back to the real platform and clock, the console toast and no plugin.
-    static void reset();
+    void setPlatform(std::shared_ptr<Platform> platform);
+    void setClock(std::shared_ptr<Clock> clock);
+    void setToast(std::shared_ptr<Toast> toast);
+    void setChannel(std::shared_ptr<MethodChannel> channel);
+    void setFolderPicker(std::shared_ptr<FolderPicker> picker);
+
+private:
+    std::shared_ptr<Platform> platform_;
+    std::shared_ptr<Clock> clock_;
+    std::shared_ptr<Toast> toast_;
+    std::shared_ptr<MethodChannel> channel_;
+    std::shared_ptr<FolderPicker> folderPicker_;
 };
 
 }  // namespace nocturna

@@ -1,7 +1,6 @@
 #include "app/record/accepted_keys.h"
 
 #include "app/context/app_context.h"
-#include "app/logs/log_files.h"
 #include "app/record/kept_keys_file.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -30,12 +29,12 @@ TableWords wordsOf(KeyTable table) {
 
 QString keyCount(const QStringList& keys) { return QStringLiteral("%1 key(s)").arg(keys.size()); }
 
-void logForEachTable(const KeptKeys& kept, const QString& text) {
+void logForEachTable(LogFiles& logs, const KeptKeys& kept, const QString& text) {
     for (KeyTable table : {KeyTable::alarmDates, KeyTable::fileNames}) {
         const QStringList& keys = kept.of(table);
         if (!keys.isEmpty()) {
             const TableWords words = wordsOf(table);
-            writeLogEntry(words.items + ' ' + keyCount(keys) + text, words.category);
+            logs.write(words.items + ' ' + keyCount(keys) + text, words.category);
         }
     }
 }
@@ -62,7 +61,7 @@ QSet<QString> sentKeysAmong(SQLite::Database& database, KeyTable table, QStringL
     return sent;
 }
 
-KeysKept recordAcceptedKeys(SQLite::Database& database, KeyTable table, QStringList keys) {
+KeysKept recordAcceptedKeys(SQLite::Database& database, KeyTable table, QStringList keys, LogFiles& logs) {
     const TableWords words = wordsOf(table);
     QString refusal;
     try {
@@ -83,17 +82,17 @@ KeysKept recordAcceptedKeys(SQLite::Database& database, KeyTable table, QStringL
                                  "%1 sent, but its %2 are neither recorded (%3) nor kept aside (%4); "
                                  "they may be sent again.")
                                  .arg(words.items, keyCount(keys), refusal, QString::fromUtf8(error.what()));
-        writeLogEntry(text, words.category);
+        logs.write(text, words.category);
         throw std::runtime_error(text.toStdString());
     }
-    writeLogEntry(QStringLiteral("%1 sent, but the record could not take its %2 (%3); they are kept in %4 "
-                                 "and count as sent until a later pass moves them into the record.")
-                      .arg(words.items, keyCount(keys), refusal, path),
-                  words.category);
+    logs.write(QStringLiteral("%1 sent, but the record could not take its %2 (%3); they are kept in %4 "
+                              "and count as sent until a later pass moves them into the record.")
+                   .arg(words.items, keyCount(keys), refusal, path),
+               words.category);
     return KeysKept::aside;
 }
 
-void moveKeptKeysIntoRecord(const AppContext& context) {
+void moveKeptKeysIntoRecord(const AppContext& context, LogFiles& logs) {
     // Without a connection there is no record to move them into; the sent
     // checks fail on their own and say why.
     if (!context.hasDatabase()) {
@@ -111,7 +110,7 @@ void moveKeptKeysIntoRecord(const AppContext& context) {
         insertKeysIgnoringRepeats(database, KeyTable::alarmDates, kept.alarmDates);
         transaction.commit();
     } catch (const std::exception& error) {
-        logForEachTable(kept,
+        logForEachTable(logs, kept,
                         QStringLiteral(" kept in %1 not yet moved into the record (%2); they still count as sent.")
                             .arg(path, QString::fromUtf8(error.what())));
         return;
@@ -121,11 +120,11 @@ void moveKeptKeysIntoRecord(const AppContext& context) {
     } catch (const std::exception& error) {
         // The keys are in the record now; moving them again changes nothing.
         logForEachTable(
-            kept,
+            logs, kept,
             QStringLiteral(" kept in %1 moved into the record, but %2").arg(path, QString::fromUtf8(error.what())));
         return;
     }
-    logForEachTable(kept, QStringLiteral(" kept in %1 moved into the record.").arg(path));
+    logForEachTable(logs, kept, QStringLiteral(" kept in %1 moved into the record.").arg(path));
 }
 
 }  // namespace nocturna

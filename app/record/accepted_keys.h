@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/logs/log_files.h"
+
 #include "app/record/sent_keys.h"
 
 #include <QSet>
@@ -25,12 +27,12 @@ enum class KeysKept { inRecord, aside };
 // Records the keys of an accepted upload in one transaction; when the
 // record refuses them, keeps them aside and logs it. Throws, after logging,
 // only when neither works: those items may then go again.
-KeysKept recordAcceptedKeys(SQLite::Database& database, KeyTable table, QStringList keys);
+KeysKept recordAcceptedKeys(SQLite::Database& database, KeyTable table, QStringList keys, LogFiles& logs);
 
 // Moves the keys kept aside into the record (one already there stays as it
 // is) and then removes their file, logging what was moved. When the record
 // still refuses them they stay aside, still counting as sent. Nothing
 // happens while no record is open. Throws when the kept keys cannot be read.
-void moveKeptKeysIntoRecord(const AppContext& context);
+void moveKeptKeysIntoRecord(const AppContext& context, LogFiles& logs);
 
 }  // namespace nocturna

@@ -1,7 +1,5 @@
 #include "app/record/record_file.h"
 
-#include "app/platform/seams.h"
-
 #include <QDir>
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -32,8 +30,7 @@ bool hasTable(SQLite::Database& database, const char* name) {
 
 RecordFolderUnknown::RecordFolderUnknown() : std::runtime_error("the environment variable USERPROFILE is not set") {}
 
-QString recordBaseFolder() {
-    Platform& platform = Seams::platform();
+QString recordBaseFolder(const Platform& platform) {
     if (platform.isWindows()) {
         const std::optional<QString> profile = platform.environment(QStringLiteral("USERPROFILE"));
         if (!profile) {
@@ -44,7 +41,9 @@ QString recordBaseFolder() {
     return platform.supportFolder();
 }
 
-QString recordFilePath() { return QDir(recordBaseFolder()).filePath(QStringLiteral("nocturna.db")); }
+QString recordFilePath(const Platform& platform) {
+    return QDir(recordBaseFolder(platform)).filePath(QStringLiteral("nocturna.db"));
+}
 
 std::unique_ptr<SQLite::Database> openRecordConnection(const QString& path) {
     auto database =

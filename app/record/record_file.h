@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/config/preferences.h"
+#include "app/platform/platform.h"
 
 #include <QString>
 
@@ -25,8 +26,8 @@ public:
 // Windows, the support folder elsewhere. Throws RecordFolderUnknown when
 // USERPROFILE is not set on Windows, and the platform's error when it cannot name a
 // support folder.
-QString recordBaseFolder();
-QString recordFilePath();
+QString recordBaseFolder(const Platform& platform);
+QString recordFilePath(const Platform& platform);
 
 // A connection to the record at this path, created when missing. It stays
 // in SQLite's default rollback-journal mode, so the record is one file that

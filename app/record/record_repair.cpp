@@ -1,7 +1,6 @@
 #include "app/record/record_repair.h"
 
 #include "app/context/app_context.h"
-#include "app/platform/seams.h"
 #include "app/record/record_file.h"
 #include "app/record/sent_keys.h"
 
@@ -21,9 +20,8 @@ namespace {
 // old file's companions move with it.
 const char* const companionSuffixes[] = {"-journal", "-wal", "-shm"};
 
-QString asideName(const QString& path) {
-    const QString stem =
-        path + QStringLiteral(".damaged-") + Seams::clock().now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+QString asideName(const Clock& clock, const QString& path) {
+    const QString stem = path + QStringLiteral(".damaged-") + clock.now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString name = stem;
     for (int n = 2; QFile::exists(name); ++n) {
         name = stem + '-' + QString::number(n);
@@ -103,12 +101,12 @@ void printLine(std::FILE* stream, const QString& text) { std::fprintf(stream, "%
 
 }  // namespace
 
-RecordRepair repairRecord(AppContext& context, QString path) {
+RecordRepair repairRecord(AppContext& context, const Clock& clock, QString path) {
     RecordRepair repair;
     TableRescue files;
     TableRescue alarms;
     if (QFile::exists(path)) {
-        repair.movedTo = asideName(path);
+        repair.movedTo = asideName(clock, path);
         moveAside(path, repair.movedTo);
         try {
             SQLite::Database old(repair.movedTo.toStdString(), SQLite::OPEN_READONLY);
@@ -146,12 +144,12 @@ RecordRepair repairRecord(AppContext& context, QString path) {
     return repair;
 }
 
-int runRecordRepair(AppContext& context) {
+int runRecordRepair(AppContext& context, const Seams& seams) {
     QString path;
     RecordRepair repair;
     try {
-        path = recordFilePath();
-        repair = repairRecord(context, path);
+        path = recordFilePath(seams.platform());
+        repair = repairRecord(context, seams.clock(), path);
     } catch (const std::exception& error) {
         printLine(stderr, QStringLiteral("repairing the record failed: ") + QString::fromUtf8(error.what()));
         return 1;

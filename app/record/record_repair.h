@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/platform/seams.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -26,11 +28,12 @@ struct RecordRepair {
 // key that can still be read from the old file, row by row, and marks the
 // fresh record as holding its tables. Throws when the old file cannot be
 // moved or the fresh one cannot be made.
-RecordRepair repairRecord(AppContext& context, QString path);
+RecordRepair repairRecord(AppContext& context, const Clock& clock, QString path);
 
-// The --repair-database command: repairs the record of this machine and
+// The --repair-database command: repairs the record of this machine (found
+// and dated by the seams) and
 // prints what it saved. Yields 0, or 1 when nothing could be read from the
 // old file or the repair failed.
-int runRecordRepair(AppContext& context);
+int runRecordRepair(AppContext& context, const Seams& seams);
 
 }  // namespace nocturna

@@ -115,7 +115,7 @@ QCoro::Task<std::optional<DeliveryCount>> uploadNewAlarmsOf(ScanServices& servic
         if (!read.skipReason.isEmpty()) {
             // A malformed alarm cannot be recorded, so it is left out rather
             // than ending the file and holding back every alarm after it.
-            writeLogEntry(
+            services.logs.write(
                 QStringLiteral("AlarmInfo skipped alarm %1 of %2: %3").arg(position).arg(path, read.skipReason),
                 category::alarmInfo);
             ++count.skipped;
@@ -138,10 +138,10 @@ QCoro::Task<std::optional<DeliveryCount>> uploadNewAlarmsOf(ScanServices& servic
     }
 
     if (const QString passedOver = passedOverLine(*reads); !passedOver.isEmpty()) {
-        writeLogEntry(passedOver, category::alarmInfo);
+        services.logs.write(passedOver, category::alarmInfo);
     }
     if (forms.empty()) {
-        writeLogEntry(QStringLiteral("New AlarmInfo not found."), category::alarmInfo);
+        services.logs.write(QStringLiteral("New AlarmInfo not found."), category::alarmInfo);
         co_return count;
     }
     SQLite::Database& record = services.context.database();
@@ -159,7 +159,7 @@ QCoro::Task<std::optional<DeliveryCount>> uploadNewAlarmsOf(ScanServices& servic
         return submitAlarmData(services.cloud, officeCode, {first, first + piece.size()}, watch);
     };
     const RecordPiece recordPiece = [&](UploadPiece piece) {
-        recordAcceptedKeys(record, KeyTable::alarmDates, keys.mid(piece.begin, piece.size()));
+        recordAcceptedKeys(record, KeyTable::alarmDates, keys.mid(piece.begin, piece.size()), services.logs);
     };
     count += co_await uploadInPieces(
         services.cloud, std::move(pieces), send, recordPiece, passWatch,

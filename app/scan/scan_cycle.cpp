@@ -54,21 +54,21 @@ QCoro::Task<NewSleepLogs> checkHasNewLog(ScanServices& services) {
     QString text = QStringLiteral("LogFolder check new log begin\n");
     const std::optional<QString> folder = services.context.prefs().getString(logFolderKey);
     if (!folder) {
-        writeLogEntry(text + QStringLiteral("LogFolder is null, scanning end."), category::logsInfo);
+        services.logs.write(text + QStringLiteral("LogFolder is null, scanning end."), category::logsInfo);
         co_return NewSleepLogs::folderNotSet;
     }
     SQLite::Database& record = services.context.database();
-    const QList<SleepLogFile> files = listSleepLogFiles(*folder);
+    const QList<SleepLogFile> files = listSleepLogFiles(services.seams.platform(), *folder);
     const QSet<QString> sent = sentKeysAmong(record, KeyTable::fileNames, sleepLogKeys(files));
     text += changesAfterSending(record, files, sent);
     const QList<SleepLogFile> unsent =
         sleepLogsWorthAnalysing(record, unsentAmong(files, sent), services.memory.sensorParameters);
     if (!unsent.isEmpty()) {
-        writeLogEntry(text + QStringLiteral("New LogsInfo found. ") + loggedName(unsent.first().key),
-                      category::logsInfo);
+        services.logs.write(text + QStringLiteral("New LogsInfo found. ") + loggedName(unsent.first().key),
+                            category::logsInfo);
         co_return NewSleepLogs::found;
     }
-    writeLogEntry(text + QStringLiteral("New LogsInfo not found."), category::logsInfo);
+    services.logs.write(text + QStringLiteral("New LogsInfo not found."), category::logsInfo);
     co_return NewSleepLogs::none;
 }
 
@@ -89,11 +89,11 @@ QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder(ScanServices& services
     QString text = QStringLiteral("LogFolder scanning begin");
     const std::optional<QString> folder = services.context.prefs().getString(logFolderKey);
     if (!folder) {
-        writeLogEntry(text + QStringLiteral("LogFolder is null, scanning end."), category::logsInfo);
+        services.logs.write(text + QStringLiteral("LogFolder is null, scanning end."), category::logsInfo);
         co_return std::nullopt;
     }
     SQLite::Database& record = services.context.database();
-    const QList<SleepLogFile> found = listSleepLogFiles(*folder);
+    const QList<SleepLogFile> found = listSleepLogFiles(services.seams.platform(), *folder);
     const QSet<QString> sent = sentKeysAmong(record, KeyTable::fileNames, sleepLogKeys(found));
     QList<SleepLogFile> unsent =
         sleepLogsWorthAnalysing(record, unsentAmong(found, sent), services.memory.sensorParameters);
@@ -104,21 +104,22 @@ QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder(ScanServices& services
     SleepLogPassInputs inputs{.parameterModels = services.memory.sensorParameters,
                               .toSleepThreshold = services.context.configuration().toSleepThreshold,
                               .readiness = readinessOfPass(stateStepFailed),
-                              .looksAheadOfClock = looksAheadOfClock};
+                              .looksAheadOfClock = looksAheadOfClock,
+                              .clock = services.seams.clock()};
     AnalysedSleepLogs analysed = co_await analyseSleepLogs(services.workers, std::move(unsent), std::move(inputs));
     text += analysed.logLines;
     text += keepLooksOfPass(record, looksAheadOfClock, analysed.looksAheadOfClock);
     text += keepLooksWithoutRecordOfPass(record, analysed.withoutRecord);
-    writeLogEntry(text, category::logsInfo);
+    services.logs.write(text, category::logsInfo);
     co_return co_await uploadSleepLogRecords(services, std::move(analysed), cycleWatch);
 }
 
 // A record that cannot keep what is sent ends the cycle before any upload;
 // the user is told, since nothing will go until it is fixed.
-ScanCycleReport stoppedByRecord(const NoticeBoard& notices, ScanCycleReport report, const QString& logText,
+ScanCycleReport stoppedByRecord(const ScanServices& services, ScanCycleReport report, const QString& logText,
                                 const Notice& notice, const QString& reason) {
-    writeLogEntry(logText, category::logsInfo);
-    notices.tell(notice);
+    services.logs.write(logText, category::logsInfo);
+    services.notices.tell(notice);
     report.completed = false;
     report.failure = SyncFailure{SyncFailure::Kind::recordUnusable};
     report.recordProblem = reason;
@@ -127,22 +128,22 @@ ScanCycleReport stoppedByRecord(const NoticeBoard& notices, ScanCycleReport repo
 
 // A step that stopped the cycle, named for the error log too: an integrator
 // looks there first, whether a timer or the button started the cycle.
-void logStop(const QString& text, const std::exception& error) {
-    writeLogEntry(text + QString::fromUtf8(error.what()), category::logsInfo);
+void logStop(LogFiles& logs, const QString& text, const std::exception& error) {
+    logs.write(text + QString::fromUtf8(error.what()), category::logsInfo);
     qCWarning(lcSync, "%s%s", qUtf8Printable(text), error.what());
 }
 
 QCoro::Task<ScanCycleReport> runCycleSteps(ScanServices& services, HttpFailureWatch& watch) {
     ScanCycleReport report;
     if (const std::optional<QString> damage = services.context.databaseDamage()) {
-        co_return stoppedByRecord(services.notices, report,
-                                  QStringLiteral("Alarm And Logs scanning refused: ") + *damage,
-                                  Notice{Notice::Kind::recordDamaged, recordFilePath()}, *damage);
+        co_return stoppedByRecord(services, report, QStringLiteral("Alarm And Logs scanning refused: ") + *damage,
+                                  Notice{Notice::Kind::recordDamaged, recordFilePath(services.seams.platform())},
+                                  *damage);
     }
     // The input folder the running step reads, to name it when it is gone.
     SyncFailure::Folder folderOfStep = SyncFailure::Folder::alarm;
     try {
-        moveKeptKeysIntoRecord(services.context);
+        moveKeptKeysIntoRecord(services.context, services.logs);
         AlarmFolderPass alarms = co_await runAlarmPass(services, &watch);
         report.alarms = alarms.count;
         report.folderProblem = alarms.folderProblem;
@@ -158,16 +159,16 @@ QCoro::Task<ScanCycleReport> runCycleSteps(ScanServices& services, HttpFailureWa
         }
         report.foundNewSleepLogs = true;
         folderOfStep = SyncFailure::Folder::unnamed;
-        writeLogEntry(QStringLiteral("Get StateInfo and Upload LogsInfo"), category::logsInfo);
+        services.logs.write(QStringLiteral("Get StateInfo and Upload LogsInfo"), category::logsInfo);
         co_await refreshAccessToken({services.cloud, &watch});
     } catch (const RecordNotWritable& error) {
         const QString reason = QString::fromUtf8(error.what());
-        co_return stoppedByRecord(services.notices, report,
+        co_return stoppedByRecord(services, report,
                                   QStringLiteral("Alarm And Logs scanning stopped before the upload: ") + reason,
                                   Notice{Notice::Kind::recordUnwritable, error.path()}, reason);
     } catch (const std::exception& error) {
         report.failure = syncFailureOf(error, folderOfStep);
-        logStop(QStringLiteral("Alarm And Logs scanning stopped: "), error);
+        logStop(services.logs, QStringLiteral("Alarm And Logs scanning stopped: "), error);
         co_return report;
     }
     // The pass goes on with the parameters known so far when the state step fails.
@@ -185,7 +186,7 @@ QCoro::Task<ScanCycleReport> runCycleSteps(ScanServices& services, HttpFailureWa
         }
     } catch (const RecordNotWritable& error) {
         const QString reason = QString::fromUtf8(error.what());
-        co_return stoppedByRecord(services.notices, report,
+        co_return stoppedByRecord(services, report,
                                   QStringLiteral("LogFolder scanning stopped before the upload: ") + reason,
                                   Notice{Notice::Kind::recordUnwritable, error.path()}, reason);
     } catch (const std::exception& error) {
@@ -193,7 +194,7 @@ QCoro::Task<ScanCycleReport> runCycleSteps(ScanServices& services, HttpFailureWa
         if (!report.failure) {
             report.failure = syncFailureOf(error, SyncFailure::Folder::sleepLog);
         }
-        logStop(QStringLiteral("LogFolder scanning stopped: "), error);
+        logStop(services.logs, QStringLiteral("LogFolder scanning stopped: "), error);
     }
     co_return report;
 }
@@ -203,7 +204,7 @@ QCoro::Task<ScanCycleReport> runCycleSteps(ScanServices& services, HttpFailureWa
 QCoro::Task<ScanCycleReport> runCycle(ScanServices& services) {
     HttpFailureWatch watch;
     ScanCycleReport report = co_await runCycleSteps(services, watch);
-    const SyncOutcome outcome = cycleOutcome(report, watch.firstFailure(), watch.sawRetries());
+    const SyncOutcome outcome = cycleOutcome(services.seams.clock(), report, watch.firstFailure(), watch.sawRetries());
     services.outcomes.record(SyncPass::alarmsAndLogs, outcome);
     if (announcesRegistration(report, outcome)) {
         services.notices.tell(Notice{Notice::Kind::sleepLogsRegistered});
@@ -213,8 +214,8 @@ QCoro::Task<ScanCycleReport> runCycle(ScanServices& services) {
 
 }  // namespace
 
-SyncOutcome cycleOutcome(const ScanCycleReport& report, const std::optional<SyncFailure>& firstRequestFailure,
-                         bool sawRetries) {
+SyncOutcome cycleOutcome(const Clock& clock, const ScanCycleReport& report,
+                         const std::optional<SyncFailure>& firstRequestFailure, bool sawRetries) {
     const bool delivered = report.completed && report.alarms.failed == 0 && report.sleepLogs.failed == 0;
     std::optional<SyncFailure> failure;
     if (!delivered) {
@@ -225,7 +226,7 @@ SyncOutcome cycleOutcome(const ScanCycleReport& report, const std::optional<Sync
     } else {
         failure = report.folderProblem;
     }
-    SyncOutcome outcome = outcomeNow(failure);
+    SyncOutcome outcome = outcomeNow(clock, failure);
     outcome.alarmsSent = report.alarms.sent;
     outcome.nightsSent = report.sleepLogs.sent;
     outcome.afterRetries = !failure && sawRetries;
@@ -238,8 +239,8 @@ bool announcesRegistration(const ScanCycleReport& report, const SyncOutcome& out
 
 QCoro::Task<ScanCycleReport> runScanCycle(ScanServices& services) {
     if (services.memory.cycleRunning) {
-        writeLogEntry(QStringLiteral("Alarm And Logs scanning skipped: the previous cycle is still running"),
-                      category::logsInfo);
+        services.logs.write(QStringLiteral("Alarm And Logs scanning skipped: the previous cycle is still running"),
+                            category::logsInfo);
         co_return ScanCycleReport{};
     }
     CycleGuard guard(services.memory.cycleRunning);

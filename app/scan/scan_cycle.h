@@ -36,8 +36,8 @@ struct ScanCycleReport {
 // A cycle that delivered what it found still failed when an input folder is
 // not set or lacks its file: what that folder should hold never arrives.
 // `sawRetries`: a request of the cycle had to be tried again.
-SyncOutcome cycleOutcome(const ScanCycleReport& report, const std::optional<SyncFailure>& firstRequestFailure,
-                         bool sawRetries = false);
+SyncOutcome cycleOutcome(const Clock& clock, const ScanCycleReport& report,
+                         const std::optional<SyncFailure>& firstRequestFailure, bool sawRetries = false);
 
 // Whether the cycle ends with the toast "登録しました。": it found new sleep
 // logs and its outcome is a success. A cycle that found none ends quietly.

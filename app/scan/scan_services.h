@@ -2,9 +2,11 @@
 
 #include "app/cloud/cloud_client.h"
 #include "app/context/app_context.h"
+#include "app/logs/log_files.h"
 #include "app/outcome/notice_board.h"
 #include "app/outcome/sync_outcomes.h"
 #include "app/payloads/sensor_parameters.h"
+#include "app/platform/seams.h"
 #include "app/scan/file_workers.h"
 #include "app/uploads/upload_pieces.h"
 
@@ -32,6 +34,8 @@ struct ScanServices {
     const NoticeBoard& notices;
     ScanMemory& memory;
     FileWorkers& workers;
+    LogFiles& logs;
+    const Seams& seams;
     // How large one upload of sleep logs or alarms may grow.
     UploadBound uploadBound = defaultUploadBound;
 };

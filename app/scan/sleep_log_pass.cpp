@@ -1,7 +1,6 @@
 #include "app/scan/sleep_log_pass.h"
 
 #include "app/documents/logged_name.h"
-#include "app/platform/seams.h"
 #include "app/scan/file_workers.h"
 #include "app/scan/sleep_log_output.h"
 #include "app/scan/worker_result.h"
@@ -26,7 +25,7 @@ FileInWork startWork(FileWorkers& workers, const SleepLogFile& file, const Sleep
         readiness.lookAtPreviousPass = *look;
     }
     return {file, QtConcurrent::run(&workers.pool(), analyseSleepLogFile, file.path, inputs.parameterModels,
-                                    inputs.toSleepThreshold, Seams::clock().now(), decodeShiftJisReplacingInvalid,
+                                    inputs.toSleepThreshold, inputs.clock.now(), decodeShiftJisReplacingInvalid,
                                     std::optional(std::move(readiness)))};
 }
 

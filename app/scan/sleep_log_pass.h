@@ -3,6 +3,7 @@
 #include "app/documents/sleep_log_files.h"
 #include "app/payloads/night_analysis.h"
 #include "app/payloads/sensor_parameters.h"
+#include "app/platform/clock.h"
 #include "app/record/sleep_logs_without_record.h"
 #include "app/scan/file_workers.h"
 #include "app/sleep_log/sleep_log_analysis.h"
@@ -29,6 +30,8 @@ struct SleepLogPassInputs {
     // How the files dated ahead of the clock at the previous pass looked
     // then, by key: such a file is settled once it looks the same again.
     QHash<QString, SleepLogFileStamp> looksAheadOfClock;
+    // Read for each file as its work starts, on the loop thread.
+    const Clock& clock;
 };
 
 // What the analyses of a pass gave, in file order.

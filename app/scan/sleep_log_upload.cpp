@@ -29,12 +29,12 @@ QList<std::pair<QString, SleepLogFileStamp>> stampsOf(const AnalysedSleepLogs& a
 }
 
 // Records the files of an accepted piece, then how they looked when read.
-void recordSentFiles(SQLite::Database& record, const AnalysedSleepLogs& analysed, UploadPiece piece) {
+void recordSentFiles(SQLite::Database& record, LogFiles& logs, const AnalysedSleepLogs& analysed, UploadPiece piece) {
     const QStringList keys = analysed.keys.mid(piece.begin, piece.size());
     // When the record just refused the keys, writing the looks now would only
     // wait for the same lock again. A later pass keeps the look of each sent
     // file it finds without one.
-    if (recordAcceptedKeys(record, KeyTable::fileNames, keys) == KeysKept::aside) {
+    if (recordAcceptedKeys(record, KeyTable::fileNames, keys, logs) == KeysKept::aside) {
         return;
     }
     try {
@@ -42,7 +42,7 @@ void recordSentFiles(SQLite::Database& record, const AnalysedSleepLogs& analysed
     } catch (const std::exception& error) {
         // The files are recorded as sent; only a later change of them
         // would go unnoticed.
-        writeLogEntry(
+        logs.write(
             QStringLiteral("LogsInfo sent, but how the files looked is not kept: ") + QString::fromUtf8(error.what()),
             category::logsInfo);
     }
@@ -66,7 +66,7 @@ QCoro::Task<DeliveryCount> uploadSleepLogRecords(ScanServices& services, Analyse
         const auto first = analysed.records.begin() + piece.begin;
         return submitAnalysisData(services.cloud, officeCode, {first, first + piece.size()}, watch);
     };
-    const RecordPiece recordPiece = [&](UploadPiece piece) { recordSentFiles(record, analysed, piece); };
+    const RecordPiece recordPiece = [&](UploadPiece piece) { recordSentFiles(record, services.logs, analysed, piece); };
     count += co_await uploadInPieces(
         services.cloud, std::move(pieces), send, recordPiece, &cycleWatch,
         {QStringLiteral("LogsInfo"), QStringLiteral("file(s)"), QStringLiteral("cycle"), category::logsInfo});

@@ -21,24 +21,25 @@ QCoro::Task<StateFolderScan> toScanStateFolder(ScanServices& services, HttpFailu
     QString text = QStringLiteral("StateFolder scanning begin\n");
     const std::optional<QString> folder = services.context.prefs().getString(stateFolderKey);
     if (!folder) {
-        writeLogEntry(text + QStringLiteral("StateFolder is null, scanning end."), category::stateInfo);
+        services.logs.write(text + QStringLiteral("StateFolder is null, scanning end."), category::stateInfo);
         co_return StateFolderScan::folderNotSet;
     }
     co_await refreshAccessToken({services.cloud, &watch});
     text += QStringLiteral("-> ") + *folder;
-    const QList<FoundFile> files = filesEndingWith(*folder, QStringLiteral("NemuriScanStateInfo.xml"));
+    const QList<FoundFile> files =
+        filesEndingWith(services.seams.platform(), *folder, QStringLiteral("NemuriScanStateInfo.xml"));
     for (const FoundFile& file : files) {
         text += QStringLiteral("\nto process ") + file.listedPath;
     }
     if (files.isEmpty()) {
         text += QStringLiteral("\nNo file named NemuriScanStateInfo.xml in the folder: no sensor is registered.");
     }
-    writeLogEntry(text, category::stateInfo);
+    services.logs.write(text, category::stateInfo);
     for (const FoundFile& file : files) {
         if (!co_await registerSensorsOf(services, file.path, watch)) {
-            writeLogEntry(QStringLiteral("StateInfo skipped ") + file.listedPath +
-                              QStringLiteral(": not a readable state-info document"),
-                          category::stateInfo);
+            services.logs.write(QStringLiteral("StateInfo skipped ") + file.listedPath +
+                                    QStringLiteral(": not a readable state-info document"),
+                                category::stateInfo);
         }
     }
     co_return files.isEmpty() ? StateFolderScan::noStateFile : StateFolderScan::scanned;
@@ -50,8 +51,8 @@ void keepParametersOfThisPass(ScanServices& services) {
     try {
         keepSensorParameters(services.context.database(), services.memory.sensorParameters);
     } catch (const std::exception& error) {
-        writeLogEntry(QStringLiteral("StateFolder parameters not kept: ") + QString::fromUtf8(error.what()),
-                      category::stateInfo);
+        services.logs.write(QStringLiteral("StateFolder parameters not kept: ") + QString::fromUtf8(error.what()),
+                            category::stateInfo);
     }
 }
 
@@ -72,9 +73,9 @@ QCoro::Task<bool> runStatePass(ScanServices& services, HttpFailureWatch* enclosi
     try {
         scan = co_await toScanStateFolder(services, watch);
     } catch (const std::exception& error) {
-        writeLogEntry(QStringLiteral("StateFolder scanning failed: ") + QString::fromUtf8(error.what()),
-                      category::stateInfo);
-        services.outcomes.record(SyncPass::stateInfo, outcomeNow(failureOfPass(error, watch)));
+        services.logs.write(QStringLiteral("StateFolder scanning failed: ") + QString::fromUtf8(error.what()),
+                            category::stateInfo);
+        services.outcomes.record(SyncPass::stateInfo, outcomeNow(services.seams.clock(), failureOfPass(error, watch)));
         throw;
     }
     std::optional<SyncFailure> folderProblem;
@@ -83,7 +84,7 @@ QCoro::Task<bool> runStatePass(ScanServices& services, HttpFailureWatch* enclosi
     } else if (scan == StateFolderScan::noStateFile) {
         folderProblem = SyncFailure{.kind = SyncFailure::Kind::fileMissing, .folder = stateFolder};
     }
-    SyncOutcome outcome = outcomeNow(folderProblem);
+    SyncOutcome outcome = outcomeNow(services.seams.clock(), folderProblem);
     outcome.afterRetries = !folderProblem && watch.sawRetries();
     services.outcomes.record(SyncPass::stateInfo, outcome);
     const bool ran = scan != StateFolderScan::folderNotSet;

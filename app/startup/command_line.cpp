@@ -1,7 +1,7 @@
 #include "app/startup/command_line.h"
 
 #include "app/config/preferences.h"
-#include "app/platform/seams.h"
+#include "app/platform/platform.h"
 #include "app/startup/stored_folders.h"
 
 #include <QDir>
@@ -102,14 +102,14 @@ QString commandLineHelp() {
         "  --help                    print this help\n");
 }
 
-QString resolveBaseUrl(const std::optional<QString>& option) {
+QString resolveBaseUrl(const std::optional<QString>& option, const Platform& platform) {
     QString url;
     QString source;
     if (option) {
         url = *option;
         source = QStringLiteral("--base-url");
     } else if (const std::optional<QString> fromEnvironment =
-                   Seams::platform().environment(QStringLiteral("NOCTURNA_BASE_URL"))) {
+                   platform.environment(QStringLiteral("NOCTURNA_BASE_URL"))) {
         url = *fromEnvironment;
         source = QStringLiteral("NOCTURNA_BASE_URL");
     } else {
@@ -123,7 +123,7 @@ QString resolveBaseUrl(const std::optional<QString>& option) {
     return url;
 }
 
-void storeFolderOptions(const AppContext& context, const CommandLine& commandLine) {
+void storeFolderOptions(Runtime& runtime, const CommandLine& commandLine) {
     const std::pair<const std::optional<QString>&, const QString&> inputFolders[] = {
         {commandLine.stateFolder, stateFolderKey},
         {commandLine.alarmFolder, alarmFolderKey},
@@ -131,11 +131,11 @@ void storeFolderOptions(const AppContext& context, const CommandLine& commandLin
     };
     for (const auto& [value, key] : inputFolders) {
         if (value) {
-            storeInputFolder(context, key, *value);
+            storeInputFolder(runtime, key, *value);
         }
     }
     if (commandLine.localLogFolder) {
-        changeLocalLogFolder(context, *commandLine.localLogFolder);
+        changeLocalLogFolder(runtime, *commandLine.localLogFolder);
     }
 }
 

@@ -7,7 +7,8 @@
 
 namespace nocturna {
 
-class AppContext;
+class Platform;
+struct Runtime;
 
 // What the command line asks for.
 struct CommandLine {
@@ -38,11 +39,11 @@ QString commandLineHelp();
 
 // The cloud service's base URL: the option, else NOCTURNA_BASE_URL, else the
 // build default. Throws std::invalid_argument when it does not end with "/".
-QString resolveBaseUrl(const std::optional<QString>& option);
+QString resolveBaseUrl(const std::optional<QString>& option, const Platform& platform);
 
 // Stores the folders given on the command line through the settings page's
 // own calls, in the preferences of `context`. Throws FolderRefused for a
 // folder that was not taken.
-void storeFolderOptions(const AppContext& context, const CommandLine& commandLine);
+void storeFolderOptions(Runtime& runtime, const CommandLine& commandLine);
 
 }  // namespace nocturna

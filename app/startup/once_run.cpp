@@ -82,9 +82,9 @@ QCoro::Task<int> runOnce(Runtime& runtime) {
     }
     // Only once the log folder is known: a start-up that failed before has
     // nowhere to write.
-    if (hasLocalLogsFolderPath()) {
-        writeLogEntry(QStringLiteral("Application exit: the single run ended with exit code %1").arg(exitCode),
-                      category::configurationInfo);
+    if (runtime.logs.hasFolder()) {
+        runtime.logs.write(QStringLiteral("Application exit: the single run ended with exit code %1").arg(exitCode),
+                           category::configurationInfo);
     }
     co_return exitCode;
 }

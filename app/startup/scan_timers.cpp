@@ -38,12 +38,13 @@ std::unique_ptr<QTimer> ScanTimers::periodicTimer(std::chrono::minutes period, v
 template <typename StartScan>
 void ScanTimers::scanTick(const QString& text, SyncPass pass, StartScan startScan) {
     if (!services_.cloud.tokenModel) {
-        writeLogEntry(text + QStringLiteral("\nNo Token!!! Jumped"), category::autoProcessInfo);
-        services_.outcomes.record(pass, outcomeNow(SyncFailure{SyncFailure::Kind::loginFailed}));
+        services_.logs.write(text + QStringLiteral("\nNo Token!!! Jumped"), category::autoProcessInfo);
+        services_.outcomes.record(pass,
+                                  outcomeNow(services_.seams.clock(), SyncFailure{SyncFailure::Kind::loginFailed}));
         return;
     }
     passes_.adopt(startScan());
-    writeLogEntry(text, category::autoProcessInfo);
+    services_.logs.write(text, category::autoProcessInfo);
 }
 
 void ScanTimers::arm(Scheduling scheduling) {
@@ -84,6 +85,6 @@ void ScanTimers::stateInfoTick() {
              [this] { return runUnattendedStatePass(services_); });
 }
 
-void ScanTimers::diskSpaceTick() { checkDiskSpace(); }
+void ScanTimers::diskSpaceTick() { services_.logs.checkDiskSpace(); }
 
 }  // namespace nocturna

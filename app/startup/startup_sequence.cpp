@@ -56,7 +56,7 @@ OpenedRecord openRecord(const Preferences& prefs, const QString& path) {
 
 }  // namespace
 
-LoginCredentials loginCredentials(const AppContext& context) {
+LoginCredentials loginCredentials(const AppContext& context, LogFiles& logs) {
     const QString path = context.configPath();
     QFile file(path);
     try {
@@ -67,41 +67,42 @@ LoginCredentials loginCredentials(const AppContext& context) {
         return {require(config.id, "id"), require(config.pw, "pw")};
     } catch (const std::exception& error) {
         // The reason never quotes the file, which holds the password.
-        writeLogEntry(QStringLiteral("The login uses the configuration read at start: ") + path +
-                          QStringLiteral(" cannot be used now: ") + QString::fromUtf8(error.what()),
-                      category::configurationInfo);
+        logs.write(QStringLiteral("The login uses the configuration read at start: ") + path +
+                       QStringLiteral(" cannot be used now: ") + QString::fromUtf8(error.what()),
+                   category::configurationInfo);
     }
     const Configuration& config = context.configuration();
     return {require(config.id, "id"), require(config.pw, "pw")};
 }
 
-void chooseLocalLogsFolder(const AppContext& context) {
+void chooseLocalLogsFolder(Runtime& runtime) {
     QString text = QStringLiteral("Inti local logs folder...\n");
     QString folder;
-    if (const std::optional<QString> stored = context.prefs().getString(localLogFolderKey)) {
+    if (const std::optional<QString> stored = runtime.context.prefs().getString(localLogFolderKey)) {
         folder = *stored;
     } else {
         try {
-            folder = Seams::platform().join(Seams::platform().supportFolder(), QStringLiteral("localLogs"));
+            const Platform& platform = runtime.seams.platform();
+            folder = platform.join(platform.supportFolder(), QStringLiteral("localLogs"));
         } catch (const std::exception& error) {
             throw StartupError::logFolderUnknown(error);
         }
     }
-    setLocalLogsFolderPath(folder);
+    runtime.logs.setFolder(folder);
     text += QStringLiteral("localLogsFolderPath -> ") + folder;
-    prepareLocalLogsFolder();
-    writeLogEntry(text, category::configurationInfo);
+    prepareLocalLogsFolder(runtime.logs);
+    runtime.logs.write(text, category::configurationInfo);
 }
 
-void prepareLocalLogsFolder() {
-    const QString folder = localLogsFolderPath();
+void prepareLocalLogsFolder(LogFiles& logs) {
+    const QString folder = logs.folder();
     // Only the last level is created: a stored folder whose parent is gone is
     // a configuration fault the user must see, not something to paper over.
     if (!QDir(folder).exists() && !QDir().mkdir(folder)) {
         throw StartupError::logFolderNotCreated(folder);
     }
     try {
-        prepareLogFolder();
+        logs.prepareFolder();
     } catch (const std::exception& error) {
         throw StartupError::logFilesNotReady(folder, error);
     }
@@ -109,27 +110,27 @@ void prepareLocalLogsFolder() {
 
 namespace {
 
-Configuration loadConfiguration(const AppContext& context) {
+Configuration loadConfiguration(const AppContext& context, LogFiles& logs) {
     const QString path = context.configPath();
     const QString text = QStringLiteral("Application lunched\n") + QStringLiteral("to loading configuration...\n");
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         const QString why = file.exists() ? file.errorString() : QStringLiteral("there is no such file");
-        writeLogEntry(text + QStringLiteral("configuration file cannot be read: %1: %2").arg(path, why),
-                      category::configurationInfo);
+        logs.write(text + QStringLiteral("configuration file cannot be read: %1: %2").arg(path, why),
+                   category::configurationInfo);
         throw StartupError::configUnreadable(path, file.errorString(), file.exists());
     }
     const QByteArray bytes = file.readAll();
     // The raw text is never logged: a password can hide in it behind escapes
     // or broken syntax that no pattern finds.
     const auto logRefused = [&](const QString& reason) {
-        writeLogEntry(text + QStringLiteral("configuration:\n(%1 bytes, not used: %2)").arg(bytes.size()).arg(reason),
-                      category::configurationInfo);
+        logs.write(text + QStringLiteral("configuration:\n(%1 bytes, not used: %2)").arg(bytes.size()).arg(reason),
+                   category::configurationInfo);
     };
     try {
         Configuration config = readConfiguration(bytes);
-        writeLogEntry(text + QStringLiteral("configuration:\n") + configurationLogText(config),
-                      category::configurationInfo);
+        logs.write(text + QStringLiteral("configuration:\n") + configurationLogText(config),
+                   category::configurationInfo);
         return config;
     } catch (const ConfigNotJson& error) {
         logRefused(QString::fromUtf8(error.what()));
@@ -143,17 +144,19 @@ Configuration loadConfiguration(const AppContext& context) {
     }
 }
 
-void openRecordAtStart(AppContext& context, const NoticeBoard& notices) {
-    Platform& platform = Seams::platform();
+void openRecordAtStart(Runtime& runtime) {
+    AppContext& context = runtime.context;
+    const Platform& platform = runtime.seams.platform();
+    LogFiles& logs = runtime.logs;
     QString text = QStringLiteral("Inti database...\n");
     bool succeeded = true;
     QString baseFolder;
     try {
-        baseFolder = recordBaseFolder();
+        baseFolder = recordBaseFolder(platform);
     } catch (const RecordFolderUnknown&) {
         throw StartupError::profileFolderUnset();
     } catch (const std::exception& error) {
-        notices.tell(Notice{Notice::Kind::recordFolderUnusable, QString::fromUtf8(error.what())});
+        runtime.notices.tell(Notice{Notice::Kind::recordFolderUnusable, QString::fromUtf8(error.what())});
         return;
     }
     const QString path = QDir(baseFolder).filePath(QStringLiteral("nocturna.db"));
@@ -161,9 +164,8 @@ void openRecordAtStart(AppContext& context, const NoticeBoard& notices) {
         OpenedRecord record = openRecord(context.prefs(), path);
         if (record.damage) {
             context.setDatabaseDamage(*record.damage);
-            writeLogEntry(
-                text + QStringLiteral("database damaged:\n") + *record.damage + QStringLiteral("\nInit Failed!"),
-                category::configurationError);
+            logs.write(text + QStringLiteral("database damaged:\n") + *record.damage + QStringLiteral("\nInit Failed!"),
+                       category::configurationError);
             return;
         }
         context.setDatabase(std::move(record.database));
@@ -172,14 +174,14 @@ void openRecordAtStart(AppContext& context, const NoticeBoard& notices) {
     } catch (const std::exception& error) {
         const QString reason = QString::fromUtf8(error.what());
         context.setDatabase(nullptr, reason);
-        notices.tell(Notice{Notice::Kind::recordNotOpened, reason});
+        runtime.notices.tell(Notice{Notice::Kind::recordNotOpened, reason});
         text += QStringLiteral("openDatabase error:\n") + reason + '\n';
         succeeded = false;
     }
     if (succeeded) {
-        writeLogEntry(text + QStringLiteral("Init Succeed!"), category::configurationInfo);
+        logs.write(text + QStringLiteral("Init Succeed!"), category::configurationInfo);
     } else {
-        writeLogEntry(text + QStringLiteral("Init Failed!"), category::configurationError);
+        logs.write(text + QStringLiteral("Init Failed!"), category::configurationError);
     }
     try {
         createRecordTables(context.database());
@@ -202,8 +204,8 @@ void loadKeptParameters(Runtime& runtime) {
     try {
         runtime.memory.sensorParameters = keptSensorParameters(runtime.context.database());
     } catch (const std::exception& error) {
-        writeLogEntry(QStringLiteral("Kept sensor parameters not read: ") + QString::fromUtf8(error.what()),
-                      category::configurationError);
+        runtime.logs.write(QStringLiteral("Kept sensor parameters not read: ") + QString::fromUtf8(error.what()),
+                           category::configurationError);
     }
 }
 
@@ -211,7 +213,7 @@ void loadKeptParameters(Runtime& runtime) {
 
 void runStartup(Runtime& runtime, Scheduling scheduling) {
     AppContext& context = runtime.context;
-    setErrorAppendix(rateLimitedDiagnostics(context, runtime.cloud));
+    runtime.logs.setErrorAppendix(rateLimitedDiagnostics(context, runtime.cloud));
     if (!context.hasPrefs()) {
         try {
             context.setPrefs(Preferences::openUserStore());
@@ -219,15 +221,16 @@ void runStartup(Runtime& runtime, Scheduling scheduling) {
             throw StartupError::preferenceStore(error);
         }
     }
-    chooseLocalLogsFolder(context);
-    context.setConfiguration(loadConfiguration(context));
-    runtime.cloud.loginRenewal.setCredentialSource([&context] { return loginCredentials(context); });
+    chooseLocalLogsFolder(runtime);
+    context.setConfiguration(loadConfiguration(context, runtime.logs));
+    runtime.cloud.loginRenewal.setCredentialSource(
+        [&context, &logs = runtime.logs] { return loginCredentials(context, logs); });
     try {
-        writeSyncConfigFile(context);
+        writeSyncConfigFile(context, runtime.seams.platform());
     } catch (const std::exception& error) {
         throw StartupError::syncFileNotWritten(error);
     }
-    openRecordAtStart(context, runtime.notices);
+    openRecordAtStart(runtime);
     loadKeptParameters(runtime);
     runtime.timers.arm(scheduling);
 }

@@ -13,16 +13,15 @@ void runStartup(Runtime& runtime, Scheduling scheduling = Scheduling::periodic);
 
 // Chooses, creates and tidies the local log folder, then logs it. Done at
 // once, so that a change of folder can be undone when it throws.
-void chooseLocalLogsFolder(const AppContext& context);
-// Creates the folder named by localLogsFolderPath when it is missing (its
-// last level only) and prepares its log files, without an entry. Throws
-// StartupError.
-void prepareLocalLogsFolder();
+void chooseLocalLogsFolder(Runtime& runtime);
+// Creates the folder of the log files when it is missing (its last level
+// only) and prepares its log files, without an entry. Throws StartupError.
+void prepareLocalLogsFolder(LogFiles& logs);
 
 // The id and password for a login, read afresh from the configuration file
 // so that a password the integrator corrected is used without a restart;
 // the values read at start when the file cannot be used now (said in the
 // log). Throws when neither holds them.
-LoginCredentials loginCredentials(const AppContext& context);
+LoginCredentials loginCredentials(const AppContext& context, LogFiles& logs);
 
 }  // namespace nocturna

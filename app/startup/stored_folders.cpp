@@ -4,6 +4,7 @@
 #include "app/context/app_context.h"
 #include "app/logs/log_categories.h"
 #include "app/logs/log_files.h"
+#include "app/startup/runtime.h"
 #include "app/startup/startup_sequence.h"
 #include "app/startup/sync_config_file.h"
 
@@ -12,12 +13,12 @@
 namespace nocturna {
 namespace {
 
-void rewriteSyncFile(const AppContext& context) {
-    if (!context.hasConfiguration()) {
+void rewriteSyncFile(const Runtime& runtime) {
+    if (!runtime.context.hasConfiguration()) {
         return;
     }
     try {
-        writeSyncConfigFile(context);
+        writeSyncConfigFile(runtime.context, runtime.seams.platform());
     } catch (const std::exception& error) {
         qCWarning(lcFolders, "folder settings: writing the sync configuration file failed: %s", error.what());
     }
@@ -25,9 +26,9 @@ void rewriteSyncFile(const AppContext& context) {
 
 // A folder that cannot hold the log files must not stay chosen: the next
 // start would fail on it.
-void restoreLocalLogFolder(Preferences& prefs, const std::optional<QString>& previousPath,
+void restoreLocalLogFolder(LogFiles& logs, Preferences& prefs, const std::optional<QString>& previousPath,
                            const std::optional<QString>& previousStored) {
-    setLocalLogsFolderPath(previousPath);
+    logs.setFolder(previousPath);
     try {
         if (previousStored) {
             prefs.setString(localLogFolderKey, *previousStored);
@@ -41,32 +42,32 @@ void restoreLocalLogFolder(Preferences& prefs, const std::optional<QString>& pre
 
 }  // namespace
 
-void storeInputFolder(const AppContext& context, const QString& key, const QString& folder) {
+void storeInputFolder(Runtime& runtime, const QString& key, const QString& folder) {
     try {
-        context.prefs().setString(key, folder);
+        runtime.context.prefs().setString(key, folder);
     } catch (const std::exception& error) {
         throw FolderRefused(QStringLiteral("the folder %1 was not stored: %2")
                                 .arg(folder, QString::fromUtf8(error.what()))
                                 .toStdString());
     }
-    rewriteSyncFile(context);
+    rewriteSyncFile(runtime);
 }
 
-void changeLocalLogFolder(const AppContext& context, const QString& folder) {
-    Preferences& prefs = context.prefs();
-    const std::optional<QString> previousPath =
-        hasLocalLogsFolderPath() ? std::optional(localLogsFolderPath()) : std::nullopt;
+void changeLocalLogFolder(Runtime& runtime, const QString& folder) {
+    LogFiles& logs = runtime.logs;
+    Preferences& prefs = runtime.context.prefs();
+    const std::optional<QString> previousPath = logs.hasFolder() ? std::optional(logs.folder()) : std::nullopt;
     const std::optional<QString> previousStored = prefs.getString(localLogFolderKey);
     try {
-        setLocalLogsFolderPath(folder);
+        logs.setFolder(folder);
         prefs.setString(localLogFolderKey, folder);
         if (previousPath) {
-            chooseLocalLogsFolder(context);
+            chooseLocalLogsFolder(runtime);
         } else {
-            prepareLocalLogsFolder();
+            prepareLocalLogsFolder(logs);
         }
     } catch (const std::exception& error) {
-        restoreLocalLogFolder(prefs, previousPath, previousStored);
+        restoreLocalLogFolder(logs, prefs, previousPath, previousStored);
         throw FolderRefused(QStringLiteral("the log folder %1 was not taken: %2")
                                 .arg(folder, QString::fromUtf8(error.what()))
                                 .toStdString());

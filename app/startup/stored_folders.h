@@ -6,7 +6,7 @@
 
 namespace nocturna {
 
-class AppContext;
+struct Runtime;
 
 // A folder that was not taken. Its message names the folder and the reason;
 // whatever the change had touched is back as it was.
@@ -26,7 +26,7 @@ public:
 // failure log, and the next change or start writes the file again. Before
 // start-up has loaded the configuration there is nothing to merge the folders
 // with; start-up writes the file itself.
-void storeInputFolder(const AppContext& context, const QString& key, const QString& folder);
+void storeInputFolder(Runtime& runtime, const QString& key, const QString& folder);
 
 // Makes `folder` the folder of the program's own log files, all or nothing.
 // The folder is named at once, so the next entry already goes there, stored
@@ -36,6 +36,6 @@ void storeInputFolder(const AppContext& context, const QString& key, const QStri
 // FolderRefused is thrown. Before start-up no folder is in use yet: the
 // folder is prepared and stored the same way but not logged, since start-up
 // logs the folder it takes.
-void changeLocalLogFolder(const AppContext& context, const QString& folder);
+void changeLocalLogFolder(Runtime& runtime, const QString& folder);
 
 }  // namespace nocturna

@@ -3,7 +3,7 @@
 #include "app/config/preferences.h"
 #include "app/context/app_context.h"
 #include "app/logs/log_categories.h"
-#include "app/platform/seams.h"
+#include "app/platform/platform.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,8 +21,7 @@ std::string storedFolder(const Preferences& prefs, const QString& key) {
 
 }  // namespace
 
-void writeSyncConfigFile(const AppContext& context) {
-    Platform& platform = Seams::platform();
+void writeSyncConfigFile(const AppContext& context, const Platform& platform) {
     if (!platform.isWindows()) {
         return;
     }

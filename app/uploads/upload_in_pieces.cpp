@@ -1,21 +1,19 @@
 #include "app/uploads/upload_in_pieces.h"
 
-#include "app/logs/log_files.h"
-
 #include <deque>
 #include <numeric>
 
 namespace nocturna {
 namespace {
 
-void logItemsLeftNew(const UploadWords& words, const std::optional<int>& status, qsizetype items) {
+void logItemsLeftNew(LogFiles& logs, const UploadWords& words, const std::optional<int>& status, qsizetype items) {
     const QString outcome =
         status ? QStringLiteral("failed with status %1").arg(*status) : QStringLiteral("got no reply");
-    writeLogEntry(QStringLiteral("%1 upload %2; %3 %4 stay new for the next %5.")
-                      .arg(words.upload, outcome)
-                      .arg(items)
-                      .arg(words.items, words.nextTime),
-                  words.category);
+    logs.write(QStringLiteral("%1 upload %2; %3 %4 stay new for the next %5.")
+                   .arg(words.upload, outcome)
+                   .arg(items)
+                   .arg(words.items, words.nextTime),
+               words.category);
 }
 
 qsizetype itemsIn(const std::deque<UploadPiece>& pieces) {
@@ -41,20 +39,20 @@ QCoro::Task<DeliveryCount> uploadInPieces(CloudClient& cloud, std::vector<Upload
             const qsizetype middle = piece.begin + piece.size() / 2;
             waiting.push_front({middle, piece.end});
             waiting.push_front({piece.begin, middle});
-            writeLogEntry(QStringLiteral("%1 upload of %2 %3 refused as too large (status 413); sent again in two "
-                                         "halves.")
-                              .arg(words.upload)
-                              .arg(piece.size())
-                              .arg(words.items),
-                          words.category);
+            cloud.logs().write(QStringLiteral("%1 upload of %2 %3 refused as too large (status 413); sent again in two "
+                                              "halves.")
+                                   .arg(words.upload)
+                                   .arg(piece.size())
+                                   .arg(words.items),
+                               words.category);
         } else if (outcome.refusal) {
             cloud.reportFailure(*outcome.refusal);
             count.failed += 1;
-            logItemsLeftNew(words, watch.firstFailureStatus(), 1);
+            logItemsLeftNew(cloud.logs(), words, watch.firstFailureStatus(), 1);
         } else {
             const qsizetype left = piece.size() + itemsIn(waiting);
             count.failed += int(left);
-            logItemsLeftNew(words, watch.firstFailureStatus(), left);
+            logItemsLeftNew(cloud.logs(), words, watch.firstFailureStatus(), left);
             break;
         }
     }

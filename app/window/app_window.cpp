@@ -21,7 +21,7 @@ constexpr QSize windowSize(500, 350);
 
 }  // namespace
 
-AppWindow::AppWindow(const AppContext& context) : context_(context), pages_(new QStackedWidget(this)) {
+AppWindow::AppWindow(Runtime& runtime) : runtime_(runtime), pages_(new QStackedWidget(this)) {
     setObjectName(QStringLiteral("appWindow"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
     setWindowIcon(applicationIcon());
@@ -51,7 +51,7 @@ void AppWindow::setHomePage(QWidget* page) {
 }
 
 void AppWindow::openFolderSettings() {
-    auto* settings = new FolderSettingsPage(context_, pages_);
+    auto* settings = new FolderSettingsPage(runtime_, pages_);
     pages_->addWidget(settings);
     toast_->loadingOverlay()->keepReachable(settings->findChild<TitleBar*>());
     toast_->loadingOverlay()->keepReachable(settings->backButton());

@@ -7,7 +7,7 @@ class QStackedWidget;
 
 namespace nocturna {
 
-class AppContext;
+struct Runtime;
 class ToastOverlay;
 
 // The one frameless window: a stack of pages with the toast layer above
@@ -17,8 +17,8 @@ class AppWindow : public QWidget {
     Q_OBJECT
 
 public:
-    // The settings page it opens stores its folders in `context`.
-    explicit AppWindow(const AppContext& context);
+    // The settings page it opens stores its folders in the run's preferences.
+    explicit AppWindow(Runtime& runtime);
     ~AppWindow() override;
 
     // Puts the permanent main page at the bottom of the stack.
@@ -29,7 +29,7 @@ public:
     const std::shared_ptr<ToastOverlay>& toast() const { return toast_; }
 
 private:
-    const AppContext& context_;
+    Runtime& runtime_;
     QStackedWidget* pages_;
     std::shared_ptr<ToastOverlay> toast_;
 };

@@ -9,7 +9,6 @@
 
 #include "app/notices/toast_notices.h"
 #include "app/pages/main_page.h"
-#include "app/platform/seams.h"
 #include "app/startup/runtime.h"
 #include "app/widgets/app_texts.h"
 #include "app/widgets/folder_dialog_picker.h"
@@ -29,17 +28,17 @@ constexpr std::chrono::milliseconds knockTimeout(3000);
 
 }  // namespace
 
-Application::Application() = default;
+Application::Application(LogFiles& logs) : logs_(logs) {}
 
 Application::~Application() = default;
 
 AppWindow* Application::start(Runtime& runtime, WindowStart windowStart) {
     useJapaneseUiFont();
     // The window lives until the process ends, like the main page in it.
-    auto* window = new AppWindow(runtime.context);
-    Seams::setToast(window->toast());
+    auto* window = new AppWindow(runtime);
+    runtime.seams.setToast(window->toast());
     runtime.notices.listen(std::make_shared<ToastNotices>(window->toast()));
-    Seams::setFolderPicker(std::make_shared<FolderDialogPicker>(window));
+    runtime.seams.setFolderPicker(std::make_shared<FolderDialogPicker>(window));
     setUpWindow(*window, windowStart);
     if (beacon_) {
         beacon_->setWindow(window);
@@ -56,7 +55,7 @@ InstanceClaim Application::claimSingleInstance() {
     }
     if (lock_->tryClaim()) {
         if (!beacon_) {
-            beacon_ = std::make_unique<InstanceBeacon>(InstanceBeacon::defaultName());
+            beacon_ = std::make_unique<InstanceBeacon>(InstanceBeacon::defaultName(), logs_);
             if (!beacon_->listen()) {
                 std::fprintf(stderr, "later starts cannot reach this instance: %s\n",
                              qUtf8Printable(beacon_->errorString()));

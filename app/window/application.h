@@ -5,6 +5,7 @@
 namespace nocturna {
 
 class AppWindow;
+class LogFiles;
 class InstanceBeacon;
 class InstanceLock;
 struct Runtime;
@@ -25,7 +26,8 @@ enum class InstanceClaim {
 // with a window; the claim it holds ends with it.
 class Application {
 public:
-    Application();
+    // Hand-overs from later starts are logged in `logs`, which outlives it.
+    explicit Application(LogFiles& logs);
     ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
@@ -41,6 +43,7 @@ public:
 
 private:
     // Held from a successful claim until the claim is given up.
+    LogFiles& logs_;
     std::unique_ptr<InstanceLock> lock_;
     std::unique_ptr<InstanceBeacon> beacon_;
 };

@@ -15,7 +15,8 @@ const QByteArray reply = QByteArrayLiteral("raised\n");
 
 }  // namespace
 
-InstanceBeacon::InstanceBeacon(QString name, QObject* parent) : QObject(parent), name_(std::move(name)) {
+InstanceBeacon::InstanceBeacon(QString name, LogFiles& logs, QObject* parent)
+    : QObject(parent), name_(std::move(name)), logs_(logs) {
     connect(&server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* caller = server_.nextPendingConnection()) {
             connect(caller, &QLocalSocket::readyRead, this, [this, caller] { answer(caller); });
@@ -41,10 +42,10 @@ void InstanceBeacon::answer(QLocalSocket* caller) {
         return;
     }
     if (caller->readLine() == request) {
-        if (hasLocalLogsFolderPath()) {
-            writeLogEntry(QStringLiteral("Another start of the program handed over to this one; its window is "
-                                         "brought forward"),
-                          category::configurationInfo);
+        if (logs_.hasFolder()) {
+            logs_.write(QStringLiteral("Another start of the program handed over to this one; its window is "
+                                       "brought forward"),
+                        category::configurationInfo);
         }
         bringForward();
         caller->write(reply);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/logs/log_files.h"
+
 #include <QLocalServer>
 #include <QPointer>
 #include <QString>
@@ -19,7 +21,8 @@ class InstanceBeacon : public QObject {
     Q_OBJECT
 
 public:
-    explicit InstanceBeacon(QString name, QObject* parent = nullptr);
+    // A hand-over is logged in `logs`, which outlives it, once they have a folder.
+    InstanceBeacon(QString name, LogFiles& logs, QObject* parent = nullptr);
 
     // Beside the instance lock, in the user's own runtime folder.
     static QString defaultName();
@@ -41,6 +44,7 @@ private:
     void bringForward();
 
     QString name_;
+    LogFiles& logs_;
     QLocalServer server_;
     QPointer<QWidget> window_;
 };

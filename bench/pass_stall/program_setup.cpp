@@ -40,9 +40,9 @@ QCoro::Task<> startProgramAsOnce(Runtime& runtime, QString home, QString baseUrl
         QStringLiteral("--local-log-folder"),
         QDir(home).filePath(QStringLiteral("own-logs")),
     });
-    runtime.cloud.setBaseUrl(resolveBaseUrl(commandLine.baseUrl));
+    runtime.cloud.setBaseUrl(resolveBaseUrl(commandLine.baseUrl, runtime.seams.platform()));
     runtime.context.setPrefs(Preferences::openUserStore());
-    storeFolderOptions(runtime.context, commandLine);
+    storeFolderOptions(runtime, commandLine);
 
     runStartup(runtime, Scheduling::once);
     const Configuration& config = runtime.context.configuration();

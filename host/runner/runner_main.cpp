@@ -1,5 +1,4 @@
 #include "app/main.h"
-#include "app/platform/seams.h"
 #include "host/engine/engine.h"
 #include "host/runner/engine_method_channel.h"
 #include "host/runner/plugin_loader.h"
@@ -44,10 +43,8 @@ int main(int argc, char** argv) {
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
     }
-    nocturna::Seams::setChannel(std::make_shared<nocturna::EngineMethodChannel>(engine));
-    const int code = nocturna::appMain(*app);
+    const int code = nocturna::appMain(*app, std::make_shared<nocturna::EngineMethodChannel>(engine));
     // The engine stops while the application object still exists.
-    nocturna::Seams::setChannel(std::make_shared<nocturna::MissingPluginChannel>());
     engine.reset();
     return code;
 }

@@ -2,7 +2,6 @@
 #include "app/context/app_context.h"
 #include "app/logs/log_files.h"
 #include "app/startup/stored_folders.h"
-#include "tests/support/process_state.h"
 #include "tests/support/temp_home.h"
 
 #include <QDir>
@@ -27,7 +26,7 @@ TEST_F(CommandLineOptions, ReadsEveryOptionAndStoresTheFolders) {
     EXPECT_TRUE(line.once);
     EXPECT_EQ(line.configFile, QStringLiteral("/etc/c.json"));
     EXPECT_EQ(line.baseUrl, QStringLiteral("http://h:1/"));
-    storeFolderOptions(context(), line);
+    storeFolderOptions(runtime(), line);
     // Stored as the system writes them: with backslashes on Windows.
     EXPECT_EQ(context().prefs().getString(stateFolderKey), QDir::toNativeSeparators(QStringLiteral("/s")));
     EXPECT_EQ(context().prefs().getString(logFolderKey), QDir::toNativeSeparators(QStringLiteral("/l")));
@@ -43,12 +42,12 @@ TEST_F(CommandLineOptions, TheLocalLogFolderIsPreparedNowAndLoggedOnlyByStartUp)
     platform->variables[QStringLiteral("USERPROFILE")] = makeFolder(QStringLiteral("profile"));
 
     const CommandLine refused = parseCommandLine({"--local-log-folder", path(QStringLiteral("gone/own"))});
-    EXPECT_THROW(storeFolderOptions(context(), refused), FolderRefused);
+    EXPECT_THROW(storeFolderOptions(runtime(), refused), FolderRefused);
     EXPECT_FALSE(context().prefs().getString(localLogFolderKey).has_value());
-    EXPECT_FALSE(hasLocalLogsFolderPath());
+    EXPECT_FALSE(logs().hasFolder());
 
     const QString ownLogs = path(QStringLiteral("own"));
-    storeFolderOptions(context(), parseCommandLine({"--state-folder", "/s", "--local-log-folder", ownLogs}));
+    storeFolderOptions(runtime(), parseCommandLine({"--state-folder", "/s", "--local-log-folder", ownLogs}));
     EXPECT_EQ(context().prefs().getString(localLogFolderKey), QDir::toNativeSeparators(ownLogs));
     const QString dayFile = ownLogs + '/' + clock->now().toString(QStringLiteral("yyyy-MM-dd")) + ".log";
     EXPECT_TRUE(QFile::exists(dayFile));
@@ -98,13 +97,13 @@ TEST_F(CommandLineOptions, BadOptionsAreNamed) {
 }
 
 TEST_F(CommandLineOptions, BaseUrlComesFromTheOptionThenTheEnvironmentThenTheBuild) {
-    EXPECT_EQ(resolveBaseUrl(QStringLiteral("http://a/")), "http://a/");
+    EXPECT_EQ(resolveBaseUrl(QStringLiteral("http://a/"), *platform), "http://a/");
     platform->variables[QStringLiteral("NOCTURNA_BASE_URL")] = QStringLiteral("http://env/");
-    EXPECT_EQ(resolveBaseUrl(std::nullopt), "http://env/");
+    EXPECT_EQ(resolveBaseUrl(std::nullopt, *platform), "http://env/");
     platform->variables[QStringLiteral("NOCTURNA_BASE_URL")] = QStringLiteral("http://env");
-    EXPECT_THROW(resolveBaseUrl(std::nullopt), std::invalid_argument);
+    EXPECT_THROW(resolveBaseUrl(std::nullopt, *platform), std::invalid_argument);
     platform->variables.clear();
-    EXPECT_EQ(resolveBaseUrl(std::nullopt), QStringLiteral(NOCTURNA_DEFAULT_BASE_URL));
+    EXPECT_EQ(resolveBaseUrl(std::nullopt, *platform), QStringLiteral(NOCTURNA_DEFAULT_BASE_URL));
 }
 
 }  // namespace

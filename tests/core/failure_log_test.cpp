@@ -66,7 +66,7 @@ TEST_F(FailureLog, AFailureSiteReachesTheConsoleAndTodaysErrorLog) {
     platform->windows = true;
     platform->drivesFail = true;
     clock->current = QDateTime(QDate(2024, 3, 5), QTime(7, 4, 9));
-    checkDiskSpace();
+    logs().checkDiskSpace();
     EXPECT_EQ(consoleText(), QStringLiteral("disk space query failed: drive query failed\n"));
     EXPECT_EQ(todayLog(QStringLiteral("-error")), rule + "\n2024-03-05 07:04:09    APPLICATION_ERROR\n" + rule +
                                                       "\ndisk space query failed: drive query failed\n");
@@ -74,9 +74,9 @@ TEST_F(FailureLog, AFailureSiteReachesTheConsoleAndTodaysErrorLog) {
 }
 
 TEST_F(FailureLog, OnlyOurFailuresOnTheLoopThreadWithAKnownFolderReachTheFile) {
-    setLocalLogsFolderPath(std::nullopt);
+    logs().setFolder(std::nullopt);
     qCWarning(lcFolders, "before the folder is known");
-    setLocalLogsFolderPath(logFolder());
+    logs().setFolder(logFolder());
     qWarning("a message of Qt's own");
     qCDebug(lcFolders, "not a failure");
     QThread* worker = QThread::create([] { qCWarning(lcSync, "from a worker"); });
@@ -88,18 +88,35 @@ TEST_F(FailureLog, OnlyOurFailuresOnTheLoopThreadWithAKnownFolderReachTheFile) {
     EXPECT_EQ(logNames(), QStringList());
 }
 
+// The handler is the process's, the log files the run's: a failure goes to
+// the run that is current, and one after every run ended reaches only the
+// console.
+TEST_F(FailureLog, FailuresGoToTheLogFilesOfTheRunThatIsCurrent) {
+    restart();
+    logs().setFolder(makeFolder(QStringLiteral("second-run")));
+    qCWarning(lcFolders, "in the second run");
+    runtime_.reset();
+    qCWarning(lcFolders, "after the runs");
+    EXPECT_EQ(consoleText(), QStringLiteral("in the second run\nafter the runs\n"));
+    EXPECT_EQ(logNames(), QStringList());
+    const QString secondRunErrors = readText(path(QStringLiteral("second-run/")) +
+                                             clock->now().toString(QStringLiteral("yyyy-MM-dd")) + "-error.log");
+    EXPECT_TRUE(secondRunErrors.contains(QStringLiteral("in the second run"))) << secondRunErrors.toStdString();
+    EXPECT_FALSE(secondRunErrors.contains(QStringLiteral("after the runs")));
+}
+
 TEST_F(FailureLog, LostEntriesStayOnStandardError) {
     // Today's general file cannot be opened, its error file can: the lost
     // entry must not be filed as an error of its own.
     ASSERT_TRUE(QDir().mkdir(dayFile(QStringLiteral(".log"))));
-    writeLogEntry(QStringLiteral("scan text"), category::logsInfo);
+    logs().write(QStringLiteral("scan text"), category::logsInfo);
     EXPECT_TRUE(consoleText().startsWith(QStringLiteral("log entry lost: cannot open log file ")))
         << consoleText().toStdString();
     EXPECT_EQ(consoleText().count('\n'), 1);
     EXPECT_FALSE(QFile::exists(dayFile(QStringLiteral("-error.log"))));
 
     // A failure whose own entry is lost ends with one line for each.
-    setLocalLogsFolderPath(path(QStringLiteral("missing")));
+    logs().setFolder(path(QStringLiteral("missing")));
     qCCritical(lcDatabase, "creating the database tables failed: disk I/O error");
     const QStringList lines = consoleText().split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3) << consoleText().toStdString();
@@ -115,7 +132,7 @@ TEST_F(FailureLog, AnEntryCutByAFullDiskIsReportedLost) {
     // Opening and the buffered write succeed on a full disk; only the flush
     // tells.
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), dayFile(QStringLiteral(".log"))));
-    writeLogEntry(QStringLiteral("scan text"), category::logsInfo);
+    logs().write(QStringLiteral("scan text"), category::logsInfo);
     EXPECT_TRUE(consoleText().contains(QStringLiteral("log entry lost: cannot write log file ")))
         << consoleText().toStdString();
 }

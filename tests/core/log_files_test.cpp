@@ -9,7 +9,7 @@ namespace {
 
 const QString rule = QString(46, QChar('-'));
 
-class LogFiles : public TempHome {
+class DailyLogFiles : public TempHome {
 protected:
     QStringList logNames() const {
         QStringList names = QDir(logFolder()).entryList(QDir::Files);
@@ -19,16 +19,16 @@ protected:
     void touch(const QString& name) const { writeFile(logFolder() + '/' + name, "x"); }
 };
 
-TEST_F(LogFiles, WritesTheEntryFormatByteForByte) {
+TEST_F(DailyLogFiles, WritesTheEntryFormatByteForByte) {
     clock->current = QDateTime(QDate(2024, 3, 5), QTime(7, 4, 9));
-    writeLogEntry(QStringLiteral("登録しました。\nsecond line"), category::logsInfo);
-    writeLogEntry(QString(), QStringLiteral("SOMETHING_ELSE"));
+    logs().write(QStringLiteral("登録しました。\nsecond line"), category::logsInfo);
+    logs().write(QString(), QStringLiteral("SOMETHING_ELSE"));
     EXPECT_EQ(readText(logFolder() + "/2024-03-05.log"),
               rule + "\n2024-03-05 07:04:09    LOGS_INFO\n" + rule + "\n登録しました。\nsecond line\n" + rule +
                   "\n2024-03-05 07:04:09    SOMETHING_ELSE\n" + rule + "\n\n");
 }
 
-TEST_F(LogFiles, RoutesCategoriesToTheirFiles) {
+TEST_F(DailyLogFiles, RoutesCategoriesToTheirFiles) {
     const struct {
         QString category;
         QString suffix;
@@ -37,7 +37,7 @@ TEST_F(LogFiles, RoutesCategoriesToTheirFiles) {
         {category::configurationInfo, ""},        {QStringLiteral("api_error"), ""},  {category::stateInfo, ""},
     };
     for (const auto& route : routes) {
-        writeLogEntry(QStringLiteral("text of ") + route.category, route.category);
+        logs().write(QStringLiteral("text of ") + route.category, route.category);
     }
     for (const auto& route : routes) {
         for (const QString& suffix : {QString(), QStringLiteral("-error"), QStringLiteral("-network")}) {
@@ -48,22 +48,22 @@ TEST_F(LogFiles, RoutesCategoriesToTheirFiles) {
     }
 }
 
-TEST_F(LogFiles, ApiErrorEntryGoesToTheDayItWasMadeOnWithoutDiagnosticsOffWindows) {
+TEST_F(DailyLogFiles, ApiErrorEntryGoesToTheDayItWasMadeOnWithoutDiagnosticsOffWindows) {
     clock->current = QDateTime(QDate(2024, 3, 5), QTime(23, 59, 59));
-    writeLogEntry(QStringLiteral("API Request: x"), category::apiError);
+    logs().write(QStringLiteral("API Request: x"), category::apiError);
     clock->current = QDateTime(QDate(2024, 3, 6), QTime(0, 0, 1));
-    finishLogEntries(std::chrono::seconds(5));
+    logs().finish(std::chrono::seconds(5));
     EXPECT_EQ(readText(logFolder() + "/2024-03-05-error.log"),
               rule + "\n2024-03-05 23:59:59    API_ERROR\n" + rule + "\nAPI Request: x\n");
 }
 
-TEST_F(LogFiles, LostEntryWhenTheFolderIsGoneDoesNotThrow) {
-    setLocalLogsFolderPath(path(QStringLiteral("missing")));
-    writeLogEntry(QStringLiteral("x"), category::logsInfo);
+TEST_F(DailyLogFiles, LostEntryWhenTheFolderIsGoneDoesNotThrow) {
+    logs().setFolder(path(QStringLiteral("missing")));
+    logs().write(QStringLiteral("x"), category::logsInfo);
     EXPECT_FALSE(QDir(path(QStringLiteral("missing"))).exists());
 }
 
-TEST_F(LogFiles, PreparingTheFolderKeepsThirtyDaysEitherWayAndForeignFiles) {
+TEST_F(DailyLogFiles, PreparingTheFolderKeepsThirtyDaysEitherWayAndForeignFiles) {
     clock->current = QDateTime(QDate(2024, 2, 1), QTime(10, 0));
     const QStringList kept = {"2024-01-02.log", "2024-01-02-network.log", "2024-03-02-error.log",
                               "2024-03-03.log", "2024-01-01-copy.log",    "notes.txt",
@@ -72,22 +72,22 @@ TEST_F(LogFiles, PreparingTheFolderKeepsThirtyDaysEitherWayAndForeignFiles) {
     for (const QString& name : kept + deleted) {
         touch(name);
     }
-    prepareLogFolder();
+    logs().prepareFolder();
     QStringList expected = kept;
     expected << "2024-02-01.log";
     expected.sort();
     EXPECT_EQ(logNames(), expected);
 }
 
-TEST_F(LogFiles, PreparingAFolderThatIsGoneFails) {
-    setLocalLogsFolderPath(path(QStringLiteral("missing")));
-    EXPECT_THROW(prepareLogFolder(), std::runtime_error);
+TEST_F(DailyLogFiles, PreparingAFolderThatIsGoneFails) {
+    logs().setFolder(path(QStringLiteral("missing")));
+    EXPECT_THROW(logs().prepareFolder(), std::runtime_error);
 }
 
-class DiskSpace : public LogFiles {
+class DiskSpace : public DailyLogFiles {
 protected:
     void SetUp() override {
-        LogFiles::SetUp();
+        DailyLogFiles::SetUp();
         platform->windows = true;
         clock->current = QDateTime(QDate(2024, 3, 5), QTime(10, 0));
     }
@@ -96,7 +96,7 @@ protected:
     void runCheck(qint64 bytesAvailable) {
         platform->driveList = {{QStringLiteral("D:\\"), QStringLiteral("other"), 1},
                                {QStringLiteral("C:\\"), logFolder(), bytesAvailable}};
-        checkDiskSpace();
+        logs().checkDiskSpace();
     }
 };
 
@@ -125,9 +125,9 @@ TEST_F(DiskSpace, AtThreeMegabytesOnlyLogsTheSpace) {
 
 TEST_F(DiskSpace, NoMatchingDriveOrAFailedQueryWritesNothing) {
     platform->driveList = {{QStringLiteral("Z:\\"), QStringLiteral("z"), 1}};
-    checkDiskSpace();
+    logs().checkDiskSpace();
     platform->drivesFail = true;
-    checkDiskSpace();
+    logs().checkDiskSpace();
     EXPECT_EQ(todayLog(), QString());
 }
 

@@ -26,7 +26,7 @@ protected:
         openDatabase();
         useSampleFolders(3, 11);
         writeConfig(configWithPassword("dev-password"));
-        cloud().loginRenewal.setCredentialSource([this] { return loginCredentials(context()); });
+        cloud().loginRenewal.setCredentialSource([this] { return loginCredentials(context(), logs()); });
         QObject::connect(&cloud().loginRenewal, &LoginRenewal::failed, &receiver,
                          [count = failedRenewals] { ++*count; });
         standin->forgetTokens();

@@ -22,7 +22,7 @@ protected:
     void SetUp() override {
         TempHome::SetUp();
         platform->windows = true;
-        Seams::setChannel(channel);
+        seams().setChannel(channel);
         channel->answer = [](const QString&, const QString& line) { return QStringLiteral("out of ") + line + '\n'; };
         cloud().setBaseUrl(QStringLiteral("https://api.example.com:8443/base/"));
         setInterval(std::nullopt);
@@ -108,7 +108,7 @@ TEST_F(NetworkDiagnostics, AFailingCommandIsLoggedAsAnErrorOnly) {
 }
 
 TEST_F(NetworkDiagnostics, WithoutThePluginEveryCommandIsAnError) {
-    Seams::setChannel(std::make_shared<MissingPluginChannel>());
+    seams().setChannel(std::make_shared<MissingPluginChannel>());
     awaitTask(runNetworkDiagnostics(cloud()));
     const auto errors = entries(QStringLiteral("-error"));
     ASSERT_EQ(errors.size(), 6u);
@@ -192,10 +192,10 @@ TEST_F(NetworkDiagnostics, ABlockRequestedWhileTheCommandsRunIsSkipped) {
 }
 
 TEST_F(NetworkDiagnostics, ApiErrorEntriesCarryTheBlockOrTheSkipNote) {
-    writeLogEntry(QStringLiteral("first failure"), category::apiError);
+    logs().write(QStringLiteral("first failure"), category::apiError);
     clock->advanceSeconds(30);
-    writeLogEntry(QStringLiteral("second failure"), category::apiError);
-    finishLogEntries(std::chrono::seconds(5));
+    logs().write(QStringLiteral("second failure"), category::apiError);
+    logs().finish(std::chrono::seconds(5));
     const auto errors = entries(QStringLiteral("-error"));
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_TRUE(errors[0].second.startsWith(QStringLiteral("first failure") + blockHeader +

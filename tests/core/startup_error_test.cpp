@@ -2,7 +2,6 @@
 #include "app/context/app_context.h"
 #include "app/notices/user_texts.h"
 #include "app/startup/startup_sequence.h"
-#include "tests/support/process_state.h"
 #include "tests/support/temp_home.h"
 
 namespace nocturna::testing {

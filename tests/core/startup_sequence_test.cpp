@@ -8,7 +8,6 @@
 #include "app/record/record_repair.h"
 #include "app/record/sent_keys.h"
 #include "app/startup/scan_timers.h"
-#include "tests/support/process_state.h"
 #include "tests/support/record_fixtures.h"
 #include "tests/support/temp_home.h"
 
@@ -53,7 +52,7 @@ TEST_F(StartUp, FirstStartWritesTheThreeEntriesInOrderWithThePasswordMasked) {
     writeConfig(fullConfigJson());
     ASSERT_EQ(startUp(), QString());
 
-    EXPECT_EQ(localLogsFolderPath(), defaultLogFolder());
+    EXPECT_EQ(logs().folder(), defaultLogFolder());
     const QString log = todayDefaultLog();
     const qsizetype folderEntry =
         log.indexOf("Inti local logs folder...\nlocalLogsFolderPath -> " + defaultLogFolder());
@@ -74,7 +73,7 @@ TEST_F(StartUp, StoredLocalLogFolderIsUsedAsStored) {
     context().prefs().setString(localLogFolderKey, stored);
     writeConfig(fullConfigJson());
     ASSERT_EQ(startUp(), QString());
-    EXPECT_EQ(localLogsFolderPath(), stored);
+    EXPECT_EQ(logs().folder(), stored);
     EXPECT_TRUE(QDir(stored).exists());
 }
 
@@ -270,7 +269,7 @@ TEST_F(StartUp, RepairSavesTheReadableKeysAndTheNextStartIsClean) {
         ASSERT_EQ(startUp(), QString()) << c.damage;
         EXPECT_TRUE(context().databaseDamage().has_value()) << c.damage;
 
-        const RecordRepair repair = repairRecord(context(), record());
+        const RecordRepair repair = repairRecord(context(), *clock, record());
         EXPECT_EQ(repair.movedTo, record() + ".damaged-" + clock->now().toString("yyyyMMdd-HHmmss") +
                                       (&c == cases ? "" : "-" + QString::number(&c - cases + 1)))
             << c.damage;

@@ -44,7 +44,7 @@ TEST_F(FolderSettings, AnInputFolderIsStoredThenWrittenToTheSyncFile) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.key.toStdString());
         const QString folder = QStringLiteral("C:\\sensor\\") + row.syncKey;
-        storeInputFolder(context(), row.key, folder);
+        storeInputFolder(runtime(), row.key, folder);
         EXPECT_EQ(context().prefs().getString(row.key), folder);
         const auto written = nlohmann::ordered_json::parse(readText(syncFile).toStdString());
         EXPECT_EQ(written[row.syncKey.toStdString()], folder.toStdString());
@@ -56,7 +56,7 @@ TEST_F(FolderSettings, AnInputFolderTheStoreCannotKeepIsRefusedAndNothingChanges
     const QString syncFile = useWindowsProfile();
     useUnwritableStore();
     try {
-        storeInputFolder(context(), stateFolderKey, QStringLiteral("C:\\state"));
+        storeInputFolder(runtime(), stateFolderKey, QStringLiteral("C:\\state"));
         ADD_FAILURE() << "the folder was taken";
     } catch (const FolderRefused& refusal) {
         EXPECT_TRUE(QString::fromUtf8(refusal.what()).contains(QStringLiteral("C:\\state"))) << refusal.what();
@@ -67,15 +67,15 @@ TEST_F(FolderSettings, AnInputFolderTheStoreCannotKeepIsRefusedAndNothingChanges
 
 TEST_F(FolderSettings, AFailingSyncFileKeepsTheStoredFolder) {
     platform->windows = true;  // without USERPROFILE the sync file cannot be written
-    EXPECT_NO_THROW(storeInputFolder(context(), logFolderKey, QStringLiteral("C:\\logs")));
+    EXPECT_NO_THROW(storeInputFolder(runtime(), logFolderKey, QStringLiteral("C:\\logs")));
     EXPECT_EQ(context().prefs().getString(logFolderKey), QStringLiteral("C:\\logs"));
 }
 
 TEST_F(FolderSettings, ANewLogFolderIsTakenAtOnceCreatedAndLoggedThereLeavingTheSyncFileAlone) {
     const QString syncFile = useWindowsProfile();
     const QString folder = path(QStringLiteral("newLogs"));
-    changeLocalLogFolder(context(), folder);
-    EXPECT_EQ(localLogsFolderPath(), folder);
+    changeLocalLogFolder(runtime(), folder);
+    EXPECT_EQ(logs().folder(), folder);
     EXPECT_EQ(context().prefs().getString(localLogFolderKey), folder);
     EXPECT_TRUE(readText(dayFile(folder))
                     .contains(QStringLiteral("Inti local logs folder...\nlocalLogsFolderPath -> ") + folder + '\n'));
@@ -107,8 +107,8 @@ TEST_F(FolderSettings, ALogFolderThatCannotBeTakenIsRefusedAndThePreviousOneCome
         if (c.unwritableStore) {
             useUnwritableStore();
         }
-        EXPECT_THROW(changeLocalLogFolder(context(), c.refused), FolderRefused);
-        EXPECT_EQ(localLogsFolderPath(), logFolder());
+        EXPECT_THROW(changeLocalLogFolder(runtime(), c.refused), FolderRefused);
+        EXPECT_EQ(logs().folder(), logFolder());
         EXPECT_EQ(context().prefs().getString(localLogFolderKey), c.stored);
     }
     EXPECT_FALSE(QDir(path(QStringLiteral("gone"))).exists());

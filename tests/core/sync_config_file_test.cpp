@@ -21,7 +21,7 @@ protected:
 };
 
 TEST_F(SyncFile, HoldsTheTwelveKeysInOrderWithEmptyFolders) {
-    writeSyncConfigFile(context());
+    writeSyncConfigFile(context(), *platform);
     EXPECT_EQ(readText(syncFile()),
               R"({"id":"u","pw":"p","officeCode":"O","toSleepThreshold":3,"logsIsAutoScanning":true,)"
               R"("logsAutoScanningMinute":5,"stateInfoIsAutoScanning":false,"stateInfoAutoScanningMinute":null,)"
@@ -33,25 +33,25 @@ TEST_F(SyncFile, OnlyItsOwnerMayReadIt) {
         GTEST_SKIP() << "Qt shows a Windows file's access list as its read-only flag alone: every file reads as "
                         "open to all";
     }
-    writeSyncConfigFile(context());
+    writeSyncConfigFile(context(), *platform);
     EXPECT_EQ(QFile::permissions(syncFile()),
               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
 }
 
 TEST_F(SyncFile, RewritesWithChosenFoldersEscapingBackslashes) {
-    writeSyncConfigFile(context());
+    writeSyncConfigFile(context(), *platform);
     context().prefs().setString(logFolderKey, QStringLiteral("C:\\Sensor\\Logs"));
-    writeSyncConfigFile(context());
+    writeSyncConfigFile(context(), *platform);
     EXPECT_TRUE(readText(syncFile()).endsWith(R"("stateFolder":"","alarmFolder":"","logFolder":"C:\\Sensor\\Logs"})"));
 }
 
 TEST_F(SyncFile, NothingOffWindowsAndAnErrorWithoutUserProfile) {
     platform->windows = false;
-    writeSyncConfigFile(context());
+    writeSyncConfigFile(context(), *platform);
     EXPECT_FALSE(QFile::exists(syncFile()));
     platform->windows = true;
     platform->variables.clear();
-    EXPECT_THROW(writeSyncConfigFile(context()), std::runtime_error);
+    EXPECT_THROW(writeSyncConfigFile(context(), *platform), std::runtime_error);
 }
 
 }  // namespace

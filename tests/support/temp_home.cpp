@@ -1,11 +1,9 @@
 #include "tests/support/temp_home.h"
 
 #include "app/diagnostics/network_diagnostics.h"
-#include "app/logs/log_files.h"
 #include "app/notices/toast_notices.h"
 #include "app/record/record_file.h"
 #include "app/record/sent_keys.h"
-#include "tests/support/process_state.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -16,14 +14,10 @@
 namespace nocturna::testing {
 
 void TempHome::SetUp() {
-    resetProcessState();
     ASSERT_TRUE(home.isValid());
     platform->support = makeFolder(QStringLiteral("support"));
-    Seams::setPlatform(platform);
-    Seams::setClock(clock);
-    Seams::setToast(toast);
     restart();
-    setLocalLogsFolderPath(makeFolder(QStringLiteral("logs")));
+    logs().setFolder(makeFolder(QStringLiteral("logs")));
 }
 
 namespace {
@@ -35,21 +29,27 @@ constexpr std::chrono::seconds pendingEntriesLimit(5);
 }  // namespace
 
 void TempHome::TearDown() {
-    finishLogEntries(pendingEntriesLimit);
-    runtime_.reset();
-    resetProcessState();
+    if (runtime_) {
+        runtime_->logs.finish(pendingEntriesLimit);
+        runtime_.reset();
+    }
 }
 
 void TempHome::restart() {
+    Seams seams;
     if (runtime_) {
-        finishLogEntries(pendingEntriesLimit);
+        seams = runtime_->seams;
+        runtime_->logs.finish(pendingEntriesLimit);
         runtime_.reset();
+    } else {
+        seams.setPlatform(platform);
+        seams.setClock(clock);
+        seams.setToast(toast);
     }
-    setLocalLogsFolderPath(std::nullopt);
-    runtime_ = std::make_unique<Runtime>();
+    runtime_ = std::make_unique<Runtime>(std::move(seams));
     runtime_->notices.listen(std::make_shared<ToastNotices>(toast));
     runtime_->context.setPrefs(Preferences::openFile(path(QStringLiteral("prefs.ini"))));
-    setErrorAppendix(rateLimitedDiagnostics(runtime_->context, runtime_->cloud));
+    runtime_->logs.setErrorAppendix(rateLimitedDiagnostics(runtime_->context, runtime_->cloud));
     // One try per request unless the test is about trying again: the real
     // waits between tries would hold every failure test for tens of seconds.
     runtime_->cloud.setRetryPolicy(RetryPolicy{.backoff = {}});

@@ -13,10 +13,9 @@
 namespace nocturna::testing {
 
 // A fresh temporary home for one test: a run of its own whose preferences
-// are an INI file there, the local log folder "logs" in it, a fake platform
-// whose support folder is "support", a pinned clock and a recording toast.
-// The seams and the log folder are reset before the test starts and again
-// when it ends.
+// are an INI file there, the local log folder "logs" in it, and seams with a
+// fake platform whose support folder is "support", a pinned clock and a
+// recording toast.
 class TempHome : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -28,8 +27,11 @@ protected:
     CloudClient& cloud() const { return runtime_->cloud; }
     SyncOutcomes& outcomes() const { return runtime_->outcomes; }
     ScanServices& services() const { return runtime_->services; }
+    Seams& seams() const { return runtime_->seams; }
+    LogFiles& logs() const { return runtime_->logs; }
     // Ends the run and begins a new one, as a restart of the program would,
-    // with the home's preferences and no log folder yet; the files stay.
+    // with the home's preferences, the same seams and no log folder yet; the
+    // files stay.
     void restart();
 
     QString path(const QString& relative) const;

@@ -26,7 +26,7 @@ using namespace std::chrono_literals;
 using AppWindowTest = UiTest;
 
 TEST_F(AppWindowTest, SetUpFixesTheSizeAtTheBottomRightWithTheTitle) {
-    AppWindow window(context());
+    AppWindow window(runtime());
     setUpWindow(window);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_EQ(window.minimumSize(), QSize(500, 350));
@@ -50,7 +50,7 @@ TEST_F(AppWindowTest, SetUpShowsTheWindowInFrontOrMinimised) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.minimised ? "minimised" : "in front");
-        AppWindow window(context());
+        AppWindow window(runtime());
         setUpWindow(window, c.start);
         EXPECT_TRUE(window.isVisible());
         EXPECT_EQ(window.isMinimized(), c.minimised);
@@ -92,7 +92,7 @@ TEST_F(AppWindowTest, DraggingTheTitleBarMovesTheWindow) {
 }
 
 TEST_F(AppWindowTest, StartInstallsTheWindowToastAndFolderPicker) {
-    Application application;
+    Application application(logs());
     application.start(runtime(), WindowStart::inFront);
     auto* started = qobject_cast<AppWindow*>(QApplication::activeWindow());
     AppWindow* found = started;
@@ -102,13 +102,12 @@ TEST_F(AppWindowTest, StartInstallsTheWindowToastAndFolderPicker) {
     ASSERT_NE(found, nullptr);
     std::unique_ptr<AppWindow> owned(found);
     EXPECT_TRUE(found->isVisible());
-    EXPECT_EQ(&Seams::toast(), found->toast().get());
-    EXPECT_NE(dynamic_cast<FolderDialogPicker*>(Seams::folderPicker()), nullptr);
+    EXPECT_EQ(&seams().toast(), found->toast().get());
+    EXPECT_NE(dynamic_cast<FolderDialogPicker*>(seams().folderPicker()), nullptr);
     EXPECT_NE(qobject_cast<MainPage*>(found->pages()->widget(0)), nullptr);
     // The start-up logs in; nothing answers here, so the login ends in the
     // token dialog. Waiting for it leaves no request in flight at the end.
     ASSERT_EVENTUALLY(found->findChild<QDialog*>(QStringLiteral("noTokenDialog")) != nullptr, 40s);
-    Seams::reset();
 }
 
 TEST_F(AppWindowTest, FolderPickerNamesItsConfirmButtonAndReportsTheChoice) {
@@ -177,7 +176,9 @@ TEST(InstanceLock, ASecondLaunchThatCannotReachTheRunningOneIsRefused) {
     // A running instance whose beacon does not answer.
     InstanceLock running(InstanceLock::defaultPath());
     ASSERT_TRUE(running.tryClaim());
-    EXPECT_EQ(Application().claimSingleInstance(), InstanceClaim::refused);
+    const Seams seams;
+    LogFiles logs(seams);
+    EXPECT_EQ(Application(logs).claimSingleInstance(), InstanceClaim::refused);
     qputenv("XDG_RUNTIME_DIR", previous);
 }
 
@@ -187,7 +188,9 @@ TEST(InstanceLock, AStartThatGivesUpFreesTheLockAndStopsAnswering) {
     QTemporaryDir runtime;
     const QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
-    Application application;
+    const Seams seams;
+    LogFiles logs(seams);
+    Application application(logs);
     ASSERT_EQ(application.claimSingleInstance(), InstanceClaim::claimed);
     InstanceLock next(InstanceLock::defaultPath());
     EXPECT_FALSE(next.tryClaim());

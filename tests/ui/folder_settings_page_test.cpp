@@ -52,7 +52,7 @@ class FolderSettingsPageTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        Seams::setFolderPicker(picker);
+        seams().setFolderPicker(picker);
     }
     // Windows rules, so that the sync configuration file is written.
     QString useWindowsProfile() {
@@ -66,7 +66,7 @@ protected:
 };
 
 TEST_F(FolderSettingsPageTest, FreshInstallationShowsNoneAndTheLogFolder) {
-    FolderSettingsPage view(context());
+    FolderSettingsPage view(runtime());
     view.resize(500, 350);
     const QStringList labels = {QStringLiteral("StateInfo"), QStringLiteral("AlarmInfo"), QStringLiteral("日誌情報"),
                                 QStringLiteral("ログファイル")};
@@ -90,7 +90,7 @@ TEST_F(FolderSettingsPageTest, FreshInstallationShowsNoneAndTheLogFolder) {
 TEST_F(FolderSettingsPageTest, StoredFoldersAreShownWhenThePageOpens) {
     context().prefs().setString(stateFolderKey, QStringLiteral("/data/state"));
     context().prefs().setString(logFolderKey, QStringLiteral("/data/logs"));
-    FolderSettingsPage view(context());
+    FolderSettingsPage view(runtime());
     EXPECT_EQ(view.field(0)->text(), QStringLiteral("/data/state"));
     EXPECT_EQ(view.field(1)->text(), QStringLiteral("なし"));
     EXPECT_EQ(view.field(2)->text(), QStringLiteral("/data/logs"));
@@ -102,7 +102,7 @@ TEST_F(FolderSettingsPageTest, AChosenInputFolderIsShownStoredAndWrittenToTheSyn
         SCOPED_TRACE(row.label.toStdString());
         const QString chosen = QStringLiteral("C:\\sensor\\") + row.label;
         picker->answers = {chosen};
-        FolderSettingsPage view(context());
+        FolderSettingsPage view(runtime());
         press(view, row.index);
         EXPECT_EQ(view.field(row.index)->text(), chosen);
         EXPECT_EQ(context().prefs().getString(row.key), chosen);
@@ -115,8 +115,8 @@ TEST_F(FolderSettingsPageTest, AChosenInputFolderIsShownStoredAndWrittenToTheSyn
 
 TEST_F(FolderSettingsPageTest, ACancelledChoiceChangesAndWritesNothing) {
     const QString syncFile = useWindowsProfile();
-    FolderSettingsPage view(context());
-    const QString logFolderBefore = localLogsFolderPath();
+    FolderSettingsPage view(runtime());
+    const QString logFolderBefore = logs().folder();
     for (int row = 0; row < 4; ++row) {
         SCOPED_TRACE(row);
         picker->answers = {std::nullopt};
@@ -128,17 +128,17 @@ TEST_F(FolderSettingsPageTest, ACancelledChoiceChangesAndWritesNothing) {
     }
     EXPECT_EQ(view.field(0)->text(), QStringLiteral("なし"));
     EXPECT_EQ(view.field(3)->text(), logFolderBefore);
-    EXPECT_EQ(localLogsFolderPath(), logFolderBefore);
+    EXPECT_EQ(logs().folder(), logFolderBefore);
     EXPECT_FALSE(QFile::exists(syncFile));
 }
 
 TEST_F(FolderSettingsPageTest, ANewLogFileFolderIsCreatedAndReceivesTheFollowingEntries) {
     const QString newFolder = path(QStringLiteral("newLogs"));
     picker->answers = {newFolder};
-    FolderSettingsPage view(context());
+    FolderSettingsPage view(runtime());
     press(view, 3);
     EXPECT_TRUE(QDir(newFolder).exists());
-    EXPECT_EQ(localLogsFolderPath(), newFolder);
+    EXPECT_EQ(logs().folder(), newFolder);
     EXPECT_EQ(context().prefs().getString(localLogFolderKey), newFolder);
     EXPECT_EQ(view.field(3)->text(), newFolder);
     const QString dayFile = newFolder + '/' + clock->now().toString(QStringLiteral("yyyy-MM-dd")) + ".log";
@@ -148,18 +148,18 @@ TEST_F(FolderSettingsPageTest, ANewLogFileFolderIsCreatedAndReceivesTheFollowing
 TEST_F(FolderSettingsPageTest, ANewLogFileFolderLeavesTheSyncFileAlone) {
     const QString syncFile = useWindowsProfile();
     picker->answers = {path(QStringLiteral("otherLogs"))};
-    FolderSettingsPage view(context());
+    FolderSettingsPage view(runtime());
     press(view, 3);
     EXPECT_EQ(context().prefs().getString(localLogFolderKey), path(QStringLiteral("otherLogs")));
     EXPECT_FALSE(QFile::exists(syncFile));
 }
 
 TEST_F(FolderSettingsPageTest, ALogFileFolderThatCannotBePreparedIsNotKept) {
-    const QString previous = localLogsFolderPath();
+    const QString previous = logs().folder();
     picker->answers = {path(QStringLiteral("gone/parent/logs"))};
-    FolderSettingsPage view(context());
+    FolderSettingsPage view(runtime());
     press(view, 3);
-    EXPECT_EQ(localLogsFolderPath(), previous);
+    EXPECT_EQ(logs().folder(), previous);
     EXPECT_FALSE(context().prefs().getString(localLogFolderKey).has_value());
     EXPECT_EQ(view.field(3)->text(), previous);
 }
@@ -189,7 +189,7 @@ TEST_F(FolderSettingsPageTest, ARefusedFolderIsToldAndItsReasonLogged) {
         c.arrange();
         toast->texts.clear();
         picker->answers = {c.chosen};
-        FolderSettingsPage view(context());
+        FolderSettingsPage view(runtime());
         const QString shownBefore = view.field(c.row)->text();
         press(view, c.row);
         EXPECT_EQ(toast->textList(), QStringList{c.notice});
@@ -204,7 +204,7 @@ TEST_F(FolderSettingsPageTest, ARefusedFolderIsToldAndItsReasonLogged) {
 TEST_F(FolderSettingsPageTest, AFailingSyncFileStillStoresAndShowsTheFolder) {
     platform->windows = true;  // and no USERPROFILE: the sync file cannot be written
     picker->answers = {QStringLiteral("C:\\state")};
-    FolderSettingsPage view(context());
+    FolderSettingsPage view(runtime());
     press(view, 0);
     EXPECT_EQ(context().prefs().getString(stateFolderKey), QStringLiteral("C:\\state"));
     EXPECT_EQ(view.field(0)->text(), QStringLiteral("C:\\state"));
@@ -212,7 +212,7 @@ TEST_F(FolderSettingsPageTest, AFailingSyncFileStillStoresAndShowsTheFolder) {
 
 TEST_F(FolderSettingsPageTest, ThePickerOpensAtTheRowsFolderElseAtHome) {
     context().prefs().setString(stateFolderKey, QStringLiteral("/data/state"));
-    FolderSettingsPage view(context());
+    FolderSettingsPage view(runtime());
     for (int row = 0; row < 4; ++row) {
         picker->answers = {std::nullopt};
         press(view, row);
@@ -233,7 +233,7 @@ TEST_F(FolderSettingsPageTest, UnderWindowsFoldersAreStoredAndShownWithBackslash
     context().prefs().setString(logFolderKey, QStringLiteral("D:/old/logs"));
     context().prefs().setString(alarmFolderKey, QStringLiteral("D:\\alarm"));
     picker->answers = {QStringLiteral("D:/data/x")};
-    FolderSettingsPage view(context());
+    FolderSettingsPage view(runtime());
     press(view, 0);
     EXPECT_EQ(context().prefs().getString(stateFolderKey), QStringLiteral("D:\\data\\x"));
     EXPECT_EQ(view.field(0)->text(), QStringLiteral("D:\\data\\x"));
@@ -255,7 +255,7 @@ TEST_F(FolderSettingsPageTest, EveryChangeIsConfirmedAndLoggedWithTheFolderItRep
         {1, QStringLiteral("/data/alarm"), QStringLiteral("alarmFolderKey changed: (none) -> /data/alarm")},
         {3, newLogFolder, QStringLiteral("localLogFolderKey changed: ") + previousLogFolder + " -> " + newLogFolder},
     };
-    FolderSettingsPage view(context());
+    FolderSettingsPage view(runtime());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
         toast->texts.clear();
@@ -263,7 +263,7 @@ TEST_F(FolderSettingsPageTest, EveryChangeIsConfirmedAndLoggedWithTheFolderItRep
         press(view, c.row);
         EXPECT_EQ(toast->textList(), QStringList{QStringLiteral("フォルダを変更しました。")});
         const QString dayLog =
-            readText(localLogsFolderPath() + '/' + clock->now().toString(QStringLiteral("yyyy-MM-dd")) + ".log");
+            readText(logs().folder() + '/' + clock->now().toString(QStringLiteral("yyyy-MM-dd")) + ".log");
         EXPECT_EQ(dayLog.count(c.logLine), 1) << dayLog.toStdString();
         EXPECT_TRUE(dayLog.contains(QStringLiteral("CONFIGURATION_INFO")));
     }

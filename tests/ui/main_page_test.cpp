@@ -272,9 +272,9 @@ TEST_F(MainPageTest, TheMenuAndItsExitStayReachableWhileARequestHangs) {
     recorded->loginOutcomes = {true};
     MainPageActions actions = recordingActions();
     actions.processStateInfo = [&gate] { return passHangingUntil(&gate); };
-    window = std::make_unique<AppWindow>(context());
+    window = std::make_unique<AppWindow>(runtime());
     setUpWindow(*window);
-    Seams::setToast(window->toast());
+    seams().setToast(window->toast());
     page = new MainPage(runtime(), nullptr, actions);
     window->setHomePage(page);
     ASSERT_EVENTUALLY(isExposed(*window), 5000);

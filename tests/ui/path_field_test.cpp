@@ -18,7 +18,7 @@ using PathFieldTest = UiTest;
 
 TEST_F(PathFieldTest, TheSettingsPageShowsALongPathsStartAndEndWithTheWholePathAtHand) {
     context().prefs().setString(logFolderKey, longPath);
-    window = std::make_unique<AppWindow>(context());
+    window = std::make_unique<AppWindow>(runtime());
     setUpWindow(*window);
     window->openFolderSettings();
     auto* settings = qobject_cast<FolderSettingsPage*>(window->pages()->currentWidget());

@@ -79,7 +79,7 @@ protected:
 
 TEST_F(InstanceBeaconTest, ALaterStartBringsTheMinimisedWindowForward) {
     openMainPage();
-    InstanceBeacon beacon(name());
+    InstanceBeacon beacon(name(), logs());
     ASSERT_TRUE(beacon.listen()) << beacon.errorString().toStdString();
     beacon.setWindow(window.get());
     QWidget other;
@@ -104,7 +104,7 @@ TEST_F(InstanceBeaconTest, NobodyListeningGivesNoAnswerAndALeftoverSocketIsRepla
         QFile leftover(name());
         ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
     }
-    InstanceBeacon beacon(name());
+    InstanceBeacon beacon(name(), logs());
     ASSERT_TRUE(beacon.listen()) << beacon.errorString().toStdString();
     std::future<bool> answer = knockFromElsewhere(name());
     EXPECT_TRUE(answered(answer));

@@ -117,7 +117,7 @@ TEST_F(SyncButtonPanelTest, AFailingPassClosesTheOverlayAndShowsNothing) {
 TEST_F(SyncButtonPanelTest, TheWindowOverlayStaysOnlyWhileThePassRuns) {
     giveToken();
     openMainPage();
-    Seams::setToast(window->toast());
+    seams().setToast(window->toast());
     LoadingOverlay* overlay = window->toast()->loadingOverlay();
 
     struct Case {

@@ -14,9 +14,9 @@ namespace {
 
 // A login that fails the way the client reports it: after a moment on the
 // network, the reason as a centred notice, then no token.
-QCoro::Task<std::optional<GetTokenModel>> refuseSayingWhy(QString reason) {
+QCoro::Task<std::optional<GetTokenModel>> refuseSayingWhy(const Seams& seams, QString reason) {
     co_await QCoro::sleepFor(std::chrono::milliseconds(10));
-    Seams::toast().showText(reason, true);
+    seams.toast().showText(reason, true);
     co_return std::nullopt;
 }
 
@@ -32,12 +32,12 @@ const QWidget* layerOf(const QWidget& widget, const QWidget& window) {
 class ToastOverDialog : public UiTest {
 protected:
     void openWithRefusedLogin(const QString& reason) {
-        window = std::make_unique<AppWindow>(context());
+        window = std::make_unique<AppWindow>(runtime());
         setUpWindow(*window);
         window->toast()->setDisplayMs(60'000);
-        Seams::setToast(window->toast());
+        seams().setToast(window->toast());
         MainPageActions actions = recordingActions();
-        actions.getToken = [reason](QString, QString) { return refuseSayingWhy(reason); };
+        actions.getToken = [this, reason](QString, QString) { return refuseSayingWhy(seams(), reason); };
         page = new MainPage(runtime(), nullptr, actions);
         window->setHomePage(page);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -69,7 +69,7 @@ TEST_F(ToastOverDialog, TheReasonForAFailedLoginStaysReadableAboveTheTokenDialog
     saveShot(*window, QStringLiteral("token_failure_dialog_with_reason"));
 
     // A notice that arrives while the dialog waits.
-    Seams::toast().showText(QStringLiteral("リクエストエラー:Connection refused"), true);
+    seams().toast().showText(QStringLiteral("リクエストエラー:Connection refused"), true);
     const QList<QLabel*> both = window->toast()->visibleTexts();
     ASSERT_EQ(both.size(), 2);
     EXPECT_TRUE(readableOver(*both[1], *dialog));

@@ -78,7 +78,7 @@ MainPageActions UiTest::recordingActions() {
 }
 
 void UiTest::openMainPage() {
-    window = std::make_unique<AppWindow>(context());
+    window = std::make_unique<AppWindow>(runtime());
     setUpWindow(*window);
     page = new MainPage(runtime(), nullptr, recordingActions());
     window->setHomePage(page);

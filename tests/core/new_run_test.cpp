@@ -1,6 +1,3 @@
-#include "tests/support/process_state.h"
-
-#include "app/logs/log_files.h"
 #include "tests/support/await_task.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait_until.h"
@@ -12,38 +9,11 @@
 namespace nocturna::testing {
 namespace {
 
-class ProcessState : public TempHome {
-protected:
-    // The pinned clock and a Windows platform whose diagnostics commands all
-    // answer "ok".
-    void installWindowsDiagnostics() {
-        platform->windows = true;
-        Seams::setPlatform(platform);
-        Seams::setClock(clock);
-        Seams::setChannel(channel);
-        channel->answer = [](const QString&, const QString&) { return QStringLiteral("ok"); };
-    }
+using NewRun = TempHome;
 
-    std::shared_ptr<FakeChannel> channel = std::make_shared<FakeChannel>();
-};
-
-// Fixtures rely on this reset so that no test sees what another left
-// behind: what the process keeps for its whole life must come back.
-TEST_F(ProcessState, ResetPutsBackWhatTheProcessKeeps) {
-    installWindowsDiagnostics();
-
-    resetProcessState();
-
-    EXPECT_EQ(dynamic_cast<FakePlatform*>(&Seams::platform()), nullptr);
-    EXPECT_EQ(dynamic_cast<FakeClock*>(&Seams::clock()), nullptr);
-    EXPECT_EQ(dynamic_cast<RecordingToast*>(&Seams::toast()), nullptr);
-    EXPECT_EQ(dynamic_cast<FakeChannel*>(&Seams::channel()), nullptr);
-    EXPECT_THROW(localLogsFolderPath(), std::logic_error);
-}
-
-// Everything else a run holds is in its runtime: a new run starts as the
-// program does, whatever the last one changed.
-TEST_F(ProcessState, ANewRunKeepsNothingOfTheLast) {
+// Everything a run holds is in its runtime: a new run starts as the program
+// does, whatever the last one changed.
+TEST_F(NewRun, KeepsNothingOfTheLast) {
     const QString startBaseUrl = cloud().baseUrl();
     Configuration config;
     config.cmdInfoInterval = 60;
@@ -53,7 +23,7 @@ TEST_F(ProcessState, ANewRunKeepsNothingOfTheLast) {
     cloud().tokenModel = GetTokenModel(QStringLiteral("token"), QStringLiteral("access"));
     cloud().accessTokenModel = AccessTokenModel{QStringLiteral("access")};
     services().memory.sensorParameters.insert(QStringLiteral("S1"), SensorParameters{});
-    outcomes().record(SyncPass::stateInfo, outcomeNow(std::nullopt));
+    outcomes().record(SyncPass::stateInfo, outcomeNow(*clock, std::nullopt));
 
     restart();
 
@@ -64,6 +34,8 @@ TEST_F(ProcessState, ANewRunKeepsNothingOfTheLast) {
     EXPECT_FALSE(cloud().accessTokenModel.has_value());
     EXPECT_TRUE(services().memory.sensorParameters.isEmpty());
     EXPECT_TRUE(outcomes().fromEarlierRun(SyncPass::stateInfo));
+    EXPECT_FALSE(logs().hasFolder());
+    EXPECT_THROW(logs().folder(), std::logic_error);
 }
 
 // A task that outlasts its deadline fails the test that waits for it
