@@ -8,6 +8,7 @@
 #include "app/outcome/failure_watch.h"
 #include "app/outcome/sync_outcome.h"
 #include "app/outcome/sync_outcomes.h"
+#include "app/platform/seams.h"
 #include "app/record/accepted_keys.h"
 #include "app/record/ahead_of_clock_looks.h"
 #include "app/record/record_file.h"
@@ -50,26 +51,58 @@ QList<SleepLogFile> unsentAmong(const QList<SleepLogFile>& files, const QSet<QSt
 
 enum class NewSleepLogs { folderNotSet, none, found };
 
-QCoro::Task<NewSleepLogs> checkHasNewLog(ScanServices& services) {
+// What the new-log check found: its answer, and the files it listed with
+// those of them the record holds as sent.
+struct SleepLogCheck {
+    NewSleepLogs answer = NewSleepLogs::folderNotSet;
+    QList<SleepLogFile> listed;
+    QSet<QString> sent;
+};
+
+QList<SleepLogFile> listSleepLogFolder(ScanServices& services, const QString& folder) {
+    return listSleepLogFiles(folder, services.memory.sleepLogListing, Seams::clock().now());
+}
+
+QCoro::Task<SleepLogCheck> checkHasNewLog(ScanServices& services) {
     QString text = QStringLiteral("LogFolder check new log begin\n");
     const std::optional<QString> folder = services.context.prefs().getString(logFolderKey);
+    SleepLogCheck check;
     if (!folder) {
         writeLogEntry(text + QStringLiteral("LogFolder is null, scanning end."), category::logsInfo);
-        co_return NewSleepLogs::folderNotSet;
+        co_return check;
     }
     SQLite::Database& record = services.context.database();
-    const QList<SleepLogFile> files = listSleepLogFiles(*folder);
-    const QSet<QString> sent = sentKeysAmong(record, KeyTable::fileNames, sleepLogKeys(files));
-    text += changesAfterSending(record, files, sent);
+    check.listed = listSleepLogFolder(services, *folder);
+    check.sent = sentKeysAmong(record, KeyTable::fileNames, sleepLogKeys(check.listed));
+    text += changesAfterSending(record, check.listed, check.sent);
     const QList<SleepLogFile> unsent =
-        sleepLogsWorthAnalysing(record, unsentAmong(files, sent), services.memory.sensorParameters);
+        sleepLogsWorthAnalysing(record, unsentAmong(check.listed, check.sent), services.memory.sensorParameters);
     if (!unsent.isEmpty()) {
         writeLogEntry(text + QStringLiteral("New LogsInfo found. ") + loggedName(unsent.first().key),
                       category::logsInfo);
-        co_return NewSleepLogs::found;
+        check.answer = NewSleepLogs::found;
+        co_return check;
     }
     writeLogEntry(text + QStringLiteral("New LogsInfo not found."), category::logsInfo);
-    co_return NewSleepLogs::none;
+    check.answer = NewSleepLogs::none;
+    co_return check;
+}
+
+// The files of `found` the record holds as sent. Nothing records a sleep log
+// between the check and the pass of a cycle, so the check's answers stand and
+// only files it did not list are looked up.
+QSet<QString> sentAmongFound(SQLite::Database& record, const QList<SleepLogFile>& found, const SleepLogCheck& check) {
+    const QStringList checkedKeys = sleepLogKeys(check.listed);
+    const QSet<QString> checked(checkedKeys.cbegin(), checkedKeys.cend());
+    QStringList unchecked;
+    for (const SleepLogFile& file : found) {
+        if (!checked.contains(file.key)) {
+            unchecked.append(file.key);
+        }
+    }
+    QSet<QString> sent = check.sent;
+    sent.unite(sentKeysAmong(record, KeyTable::fileNames, unchecked));
+    return sent;
 }
 
 // When the files of this pass are ready for their analyses. File times are
@@ -84,8 +117,8 @@ SleepLogReadiness readinessOfPass(bool parametersMayLackSensors) {
 
 // The log-folder pass. Nothing when no log folder is set. After a failed
 // state step the parameters are those kept from an earlier pass.
-QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder(ScanServices& services, bool stateStepFailed,
-                                                          HttpFailureWatch& cycleWatch) {
+QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder(ScanServices& services, SleepLogCheck check,
+                                                          bool stateStepFailed, HttpFailureWatch& cycleWatch) {
     QString text = QStringLiteral("LogFolder scanning begin");
     const std::optional<QString> folder = services.context.prefs().getString(logFolderKey);
     if (!folder) {
@@ -93,10 +126,9 @@ QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder(ScanServices& services
         co_return std::nullopt;
     }
     SQLite::Database& record = services.context.database();
-    const QList<SleepLogFile> found = listSleepLogFiles(*folder);
-    const QSet<QString> sent = sentKeysAmong(record, KeyTable::fileNames, sleepLogKeys(found));
-    QList<SleepLogFile> unsent =
-        sleepLogsWorthAnalysing(record, unsentAmong(found, sent), services.memory.sensorParameters);
+    const QList<SleepLogFile> found = listSleepLogFolder(services, *folder);
+    QList<SleepLogFile> unsent = sleepLogsWorthAnalysing(
+        record, unsentAmong(found, sentAmongFound(record, found, check)), services.memory.sensorParameters);
     const QHash<QString, SleepLogFileStamp> looksAheadOfClock = keptLooksAheadOfClock(record);
     // The analyses take what they need from the program as values, once per
     // pass; the clock is read per file. Named, not a braced temporary in the
@@ -141,18 +173,19 @@ QCoro::Task<ScanCycleReport> runCycleSteps(ScanServices& services, HttpFailureWa
     }
     // The input folder the running step reads, to name it when it is gone.
     SyncFailure::Folder folderOfStep = SyncFailure::Folder::alarm;
+    SleepLogCheck check;
     try {
         moveKeptKeysIntoRecord(services.context);
         AlarmFolderPass alarms = co_await runAlarmPass(services, &watch);
         report.alarms = alarms.count;
         report.folderProblem = alarms.folderProblem;
         folderOfStep = SyncFailure::Folder::sleepLog;
-        const NewSleepLogs newLogs = co_await checkHasNewLog(services);
-        if (newLogs == NewSleepLogs::folderNotSet && !report.folderProblem) {
+        check = co_await checkHasNewLog(services);
+        if (check.answer == NewSleepLogs::folderNotSet && !report.folderProblem) {
             report.folderProblem =
                 SyncFailure{.kind = SyncFailure::Kind::folderNotSet, .folder = SyncFailure::Folder::sleepLog};
         }
-        if (newLogs != NewSleepLogs::found) {
+        if (check.answer != NewSleepLogs::found) {
             report.completed = true;
             co_return report;
         }
@@ -180,7 +213,8 @@ QCoro::Task<ScanCycleReport> runCycleSteps(ScanServices& services, HttpFailureWa
         qCWarning(lcSync, "the state step of the alarm-and-logs cycle failed: %s", error.what());
     }
     try {
-        if (const std::optional<DeliveryCount> count = co_await toScanLogFolder(services, !report.completed, watch)) {
+        if (const std::optional<DeliveryCount> count =
+                co_await toScanLogFolder(services, check, !report.completed, watch)) {
             report.sleepLogs = *count;
         }
     } catch (const RecordNotWritable& error) {
