@@ -18,7 +18,7 @@
 #include "app/scan/alarm_pass.h"
 #include "app/scan/changes_after_sending.h"
 #include "app/scan/sleep_log_pass.h"
-#include "app/scan/sleep_log_upload.h"
+#include "app/scan/sleep_logs_in_pieces.h"
 #include "app/scan/sleep_logs_worth_analysing.h"
 #include "app/scan/state_pass.h"
 
@@ -129,20 +129,16 @@ QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder(ScanServices& services
     const QList<SleepLogFile> found = listSleepLogFolder(services, *folder);
     QList<SleepLogFile> unsent = sleepLogsWorthAnalysing(
         record, unsentAmong(found, sentAmongFound(record, found, check)), services.memory.sensorParameters);
-    const QHash<QString, SleepLogFileStamp> looksAheadOfClock = keptLooksAheadOfClock(record);
+    QHash<QString, SleepLogFileStamp> looksAheadOfClock = keptLooksAheadOfClock(record);
     // The analyses take what they need from the program as values, once per
-    // pass; the clock is read per file. Named, not a braced temporary in the
-    // awaited call: GCC 12 destroys such a temporary twice.
-    SleepLogPassInputs inputs{.parameterModels = services.memory.sensorParameters,
-                              .toSleepThreshold = services.context.configuration().toSleepThreshold,
-                              .readiness = readinessOfPass(stateStepFailed),
-                              .looksAheadOfClock = looksAheadOfClock};
-    AnalysedSleepLogs analysed = co_await analyseSleepLogs(services.workers, std::move(unsent), std::move(inputs));
-    text += analysed.logLines;
-    text += keepLooksOfPass(record, looksAheadOfClock, analysed.looksAheadOfClock);
-    text += keepLooksWithoutRecordOfPass(record, analysed.withoutRecord);
-    writeLogEntry(text, category::logsInfo);
-    co_return co_await uploadSleepLogRecords(services, std::move(analysed), cycleWatch);
+    // pass; the clock is read per file.
+    SleepLogAnalyses analyses(services.workers, std::move(unsent),
+                              {.parameterModels = services.memory.sensorParameters,
+                               .toSleepThreshold = services.context.configuration().toSleepThreshold,
+                               .readiness = readinessOfPass(stateStepFailed),
+                               .looksAheadOfClock = looksAheadOfClock});
+    co_return co_await analyseAndUploadSleepLogs(services, analyses, std::move(text), std::move(looksAheadOfClock),
+                                                 cycleWatch);
 }
 
 // A record that cannot keep what is sent ends the cycle before any upload;
