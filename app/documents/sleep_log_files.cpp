@@ -3,14 +3,41 @@
 #include "app/documents/files_in_folder.h"
 #include "app/documents/folder_not_found.h"
 #include "app/documents/logged_name.h"
+#include "app/documents/sleep_log_listing_memo.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <stdexcept>
 
 namespace nocturna {
 
-QList<SleepLogFile> listSleepLogFiles(const Platform& platform, const QString& logFolder) {
+namespace {
+
+QStringList nemuriScanSubFolders(const QDir& root) {
+    QStringList names;
+    for (const QString& name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::NoSort)) {
+        if (name.endsWith(QStringLiteral("_NemuriScan"))) {
+            names.append(name);
+        }
+    }
+    return names;
+}
+
+QList<SleepLogFile> filesOfSubFolder(const QString& logFolder, const QDir& root, const QString& subName,
+                                     const Platform& platform) {
+    const QString subListed = platform.join(logFolder, subName);
+    QList<SleepLogFile> files;
+    for (const FoundFile& file : filesEndingWith(platform, root.filePath(subName), QStringLiteral(".csv"))) {
+        files.append({file.path, loggedName(platform.join(subListed, file.name)), subName + '/' + file.name});
+    }
+    return files;
+}
+
+}  // namespace
+
+QList<SleepLogFile> listSleepLogFiles(const Platform& platform, const QString& logFolder, SleepLogListingMemo& memo,
+                                      const QDateTime& now) {
     const QDir root(logFolder);
     if (!root.exists() || !root.isReadable()) {
         const std::string message = QStringLiteral("cannot list the log folder %1: it does not exist or cannot be read")
@@ -21,15 +48,30 @@ QList<SleepLogFile> listSleepLogFiles(const Platform& platform, const QString& l
         }
         throw std::runtime_error(message);
     }
+    memo.beginListing(logFolder, now);
+    // Folder times are the file system's, so they are compared with the real
+    // clock, read before each folder's time so that a change made while it is
+    // listed moves its time past the listing.
+    QDateTime listedAt = QDateTime::currentDateTimeUtc();
+    const QDateTime rootModified = QFileInfo(logFolder).lastModified();
+    QStringList subNames;
+    if (std::optional<QStringList> kept = memo.subFolderNames(rootModified)) {
+        subNames = std::move(*kept);
+    } else {
+        subNames = nemuriScanSubFolders(root);
+        memo.keepSubFolderNames(subNames, rootModified, listedAt);
+    }
     QList<SleepLogFile> files;
-    for (const QString& subName : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::NoSort)) {
-        if (!subName.endsWith(QStringLiteral("_NemuriScan"))) {
+    for (const QString& subName : subNames) {
+        listedAt = QDateTime::currentDateTimeUtc();
+        const QDateTime subModified = QFileInfo(root.filePath(subName)).lastModified();
+        if (std::optional<QList<SleepLogFile>> kept = memo.filesOf(subName, subModified)) {
+            files.append(std::move(*kept));
             continue;
         }
-        const QString subListed = platform.join(logFolder, subName);
-        for (const FoundFile& file : filesEndingWith(platform, root.filePath(subName), QStringLiteral(".csv"))) {
-            files.append({file.path, loggedName(platform.join(subListed, file.name)), subName + '/' + file.name});
-        }
+        QList<SleepLogFile> listed = filesOfSubFolder(logFolder, root, subName, platform);
+        files.append(listed);
+        memo.keepFilesOf(subName, std::move(listed), subModified, listedAt);
     }
     return files;
 }

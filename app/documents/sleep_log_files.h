@@ -2,11 +2,14 @@
 
 #include "app/platform/platform.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 namespace nocturna {
+
+class SleepLogListingMemo;
 
 // One sleep-log file: where it is, how the log names it (control characters
 // escaped), and the key under which it is recorded once sent
@@ -18,9 +21,13 @@ struct SleepLogFile {
 };
 
 // The ".csv" files of the "_NemuriScan" sub-folders of the log folder, in
-// the order the file system lists them; nothing else is looked at. Throws
-// when a folder cannot be listed.
-QList<SleepLogFile> listSleepLogFiles(const Platform& platform, const QString& logFolder);
+// the order the file system lists them, listed as `platform` writes paths;
+// nothing else is looked at. A folder
+// whose time has not moved since the memo kept its listing is not read again;
+// `now` is the passes' clock, for the memo's full walks. Throws when a folder
+// cannot be listed.
+QList<SleepLogFile> listSleepLogFiles(const Platform& platform, const QString& logFolder, SleepLogListingMemo& memo,
+                                      const QDateTime& now);
 
 // The record keys of the files, in their order.
 QStringList sleepLogKeys(const QList<SleepLogFile>& files);

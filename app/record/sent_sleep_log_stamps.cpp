@@ -9,28 +9,14 @@ namespace {
 
 constexpr const char* table = "SentSleepLogStamp";
 
-bool hasKeptColumn(SQLite::Database& database) {
-    SQLite::Statement column(database,
-                             "SELECT COUNT(*) FROM pragma_table_info('SentSleepLogStamp') WHERE name = "
-                             "'keptMs'");
-    column.executeStep();
-    return column.getColumn(0).getInt() > 0;
-}
-
 }  // namespace
 
-void createSentStampTable(SQLite::Database& database) {
-    createStampTable(database, table);
-    if (!hasKeptColumn(database)) {
-        database.exec("ALTER TABLE SentSleepLogStamp ADD COLUMN keptMs INTEGER NOT NULL DEFAULT 0");
-    }
-}
+void createSentStampTable(SQLite::Database& database) { createStampTable(database, table); }
 
-QHash<QString, SleepLogFileStamp> sentStampsChangedOrKeptSince(SQLite::Database& database, const QDateTime& since) {
+QHash<QString, SleepLogFileStamp> sentStampsChangedSince(SQLite::Database& database, const QDateTime& since) {
     QHash<QString, SleepLogFileStamp> stamps;
     SQLite::Statement select(database,
-                             "SELECT fileName, size, modifiedMs FROM SentSleepLogStamp WHERE modifiedMs >= ?1 OR "
-                             "keptMs >= ?1");
+                             "SELECT fileName, size, modifiedMs FROM SentSleepLogStamp WHERE modifiedMs >= ?");
     select.bind(1, static_cast<int64_t>(since.toMSecsSinceEpoch()));
     while (select.executeStep()) {
         stamps.insert(
@@ -55,18 +41,13 @@ void keepSentStamps(SQLite::Database& database, const QList<std::pair<QString, S
     if (stamps.isEmpty()) {
         return;
     }
-    // File times are the file system's, so the time a look is kept is read
-    // from the real clock too: the two are compared.
-    const int64_t keptMs = QDateTime::currentMSecsSinceEpoch();
     SQLite::Transaction transaction(database);
     SQLite::Statement insert(database,
-                             "INSERT OR REPLACE INTO SentSleepLogStamp (fileName, size, modifiedMs, keptMs) VALUES "
-                             "(?, ?, ?, ?)");
+                             "INSERT OR REPLACE INTO SentSleepLogStamp (fileName, size, modifiedMs) VALUES (?, ?, ?)");
     for (const auto& [key, stamp] : stamps) {
         insert.bind(1, key.toStdString());
         insert.bind(2, static_cast<int64_t>(stamp.size));
         insert.bind(3, static_cast<int64_t>(stamp.modified.toMSecsSinceEpoch()));
-        insert.bind(4, keptMs);
         insert.exec();
         insert.reset();
     }

@@ -16,25 +16,22 @@ class Database;
 
 namespace nocturna {
 
-// How each sent sleep-log file looked when it was read for its upload, and
-// when that look was kept. A sent file is never sent again (the cloud already
-// holds its night), so a file that changes afterwards must at least be
-// noticed, or the change would be lost without a word.
+// How each sent sleep-log file looked when it was read for its upload. A sent file is never sent again (the cloud
+// already holds its night), so a file that changes afterwards must at least be noticed, or the change would be lost
+// without a word.
 
-// Creates the table when it is missing, and in a record made before the time
-// a look was kept was written, adds that column (such looks count as kept
-// long ago).
+// Creates the table when it is missing.
 void createSentStampTable(SQLite::Database& database);
 
-// The stamps of the files changed or kept at or after `since`, by key. Throws
+// The stamps of the files last written at or after `since`, by key. Throws
 // when the record cannot be read.
-QHash<QString, SleepLogFileStamp> sentStampsChangedOrKeptSince(SQLite::Database& database, const QDateTime& since);
+QHash<QString, SleepLogFileStamp> sentStampsChangedSince(SQLite::Database& database, const QDateTime& since);
 
 // The sent keys without a stamp: sent before looks were kept, or while the
 // record could not take them. Throws when the record cannot be read.
 QSet<QString> sentKeysWithoutStamp(SQLite::Database& database);
 
-// Keeps these stamps, replacing those of the same keys, as kept now, in one
+// Keeps these stamps, replacing those of the same keys, in one
 // transaction. Throws when the record cannot be written.
 void keepSentStamps(SQLite::Database& database, const QList<std::pair<QString, SleepLogFileStamp>>& stamps);
 

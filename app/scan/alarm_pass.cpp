@@ -166,9 +166,14 @@ QCoro::Task<std::optional<DeliveryCount>> uploadNewAlarmsOf(ScanServices& servic
     const RecordPiece recordPiece = [&](UploadPiece piece) {
         recordAcceptedKeys(record, KeyTable::alarmDates, keys.mid(piece.begin, piece.size()), services.logs);
     };
-    count += co_await uploadInPieces(
-        services.cloud, std::move(pieces), send, recordPiece, passWatch,
-        {QStringLiteral("AlarmInfo"), QStringLiteral("alarm(s)"), QStringLiteral("scan"), category::alarmInfo});
+    const UploadWords words{QStringLiteral("AlarmInfo"), QStringLiteral("alarm(s)"), QStringLiteral("scan"),
+                            category::alarmInfo};
+    const PiecesSent sent =
+        co_await uploadInPieces(services.cloud, std::move(pieces), send, recordPiece, passWatch, words);
+    if (sent.stop) {
+        logItemsLeftNew(services.logs, words, *sent.stop);
+    }
+    count += sent.count;
     co_return count;
 }
 

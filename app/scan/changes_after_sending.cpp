@@ -11,7 +11,7 @@ QString changesAfterSending(SQLite::Database& record, const QList<SleepLogFile>&
     try {
         // File times are the file system's, so they are compared with the real clock.
         const QDateTime since = QDateTime::currentDateTimeUtc().addDays(-daysChangesAreLookedFor);
-        const QHash<QString, SleepLogFileStamp> recent = sentStampsChangedOrKeptSince(record, since);
+        const QHash<QString, SleepLogFileStamp> recent = sentStampsChangedSince(record, since);
         const QSet<QString> withoutStamp = sentKeysWithoutStamp(record);
         QList<std::pair<QString, SleepLogFileStamp>> renewed;
         for (const SleepLogFile& file : found) {

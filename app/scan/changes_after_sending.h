@@ -12,18 +12,18 @@ class Database;
 
 namespace nocturna {
 
-// How long after it was last written, or after its look was kept, a sent
-// sleep log is still looked at for changes. A sent file changes only when its
-// writer goes on with it after the pass took it as finished: a sensor that
-// paused for more than a minute, or one that stopped for a day and came back.
-// Both happen within days of its last write. A night that lies further back
-// is finished for good; looking at it every cycle would cost a look at each
+// How long after it was last written a sent sleep log is still looked at
+// for changes. A sent file changes only when its writer goes on with it after
+// the pass took it as finished: a sensor that paused for more than a minute,
+// or one that stopped for a day and came back. Both happen within days of its
+// last write. A night that lies further back is finished for good, however
+// recently it was sent; looking at it every cycle would cost a look at each
 // file ever sent, forever.
 inline constexpr int daysChangesAreLookedFor = 7;
 
 // One log line (ending in a line break) for each sent file found that changed
 // since it was read for its upload; it is not sent again, as the cloud already
-// holds its night. Only files changed or kept within the last
+// holds its night. Only files written within the last
 // `daysChangesAreLookedFor` days are looked at, and those sent without a look
 // kept, which get their first one quietly. The new look is kept, so that each
 // change is told once. Never throws: a record that cannot be used yields a

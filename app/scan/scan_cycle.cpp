@@ -8,6 +8,7 @@
 #include "app/outcome/failure_watch.h"
 #include "app/outcome/sync_outcome.h"
 #include "app/outcome/sync_outcomes.h"
+#include "app/platform/seams.h"
 #include "app/record/accepted_keys.h"
 #include "app/record/ahead_of_clock_looks.h"
 #include "app/record/record_file.h"
@@ -17,7 +18,7 @@
 #include "app/scan/alarm_pass.h"
 #include "app/scan/changes_after_sending.h"
 #include "app/scan/sleep_log_pass.h"
-#include "app/scan/sleep_log_upload.h"
+#include "app/scan/sleep_logs_in_pieces.h"
 #include "app/scan/sleep_logs_worth_analysing.h"
 #include "app/scan/state_pass.h"
 
@@ -50,26 +51,59 @@ QList<SleepLogFile> unsentAmong(const QList<SleepLogFile>& files, const QSet<QSt
 
 enum class NewSleepLogs { folderNotSet, none, found };
 
-QCoro::Task<NewSleepLogs> checkHasNewLog(ScanServices& services) {
+// What the new-log check found: its answer, and the files it listed with
+// those of them the record holds as sent.
+struct SleepLogCheck {
+    NewSleepLogs answer = NewSleepLogs::folderNotSet;
+    QList<SleepLogFile> listed;
+    QSet<QString> sent;
+};
+
+QList<SleepLogFile> listSleepLogFolder(ScanServices& services, const QString& folder) {
+    return listSleepLogFiles(services.seams.platform(), folder, services.memory.sleepLogListing,
+                             services.seams.clock().now());
+}
+
+QCoro::Task<SleepLogCheck> checkHasNewLog(ScanServices& services) {
     QString text = QStringLiteral("LogFolder check new log begin\n");
     const std::optional<QString> folder = services.context.prefs().getString(logFolderKey);
+    SleepLogCheck check;
     if (!folder) {
         services.logs.write(text + QStringLiteral("LogFolder is null, scanning end."), category::logsInfo);
-        co_return NewSleepLogs::folderNotSet;
+        co_return check;
     }
     SQLite::Database& record = services.context.database();
-    const QList<SleepLogFile> files = listSleepLogFiles(services.seams.platform(), *folder);
-    const QSet<QString> sent = sentKeysAmong(record, KeyTable::fileNames, sleepLogKeys(files));
-    text += changesAfterSending(record, files, sent);
+    check.listed = listSleepLogFolder(services, *folder);
+    check.sent = sentKeysAmong(record, KeyTable::fileNames, sleepLogKeys(check.listed));
+    text += changesAfterSending(record, check.listed, check.sent);
     const QList<SleepLogFile> unsent =
-        sleepLogsWorthAnalysing(record, unsentAmong(files, sent), services.memory.sensorParameters);
+        sleepLogsWorthAnalysing(record, unsentAmong(check.listed, check.sent), services.memory.sensorParameters);
     if (!unsent.isEmpty()) {
         services.logs.write(text + QStringLiteral("New LogsInfo found. ") + loggedName(unsent.first().key),
                             category::logsInfo);
-        co_return NewSleepLogs::found;
+        check.answer = NewSleepLogs::found;
+        co_return check;
     }
     services.logs.write(text + QStringLiteral("New LogsInfo not found."), category::logsInfo);
-    co_return NewSleepLogs::none;
+    check.answer = NewSleepLogs::none;
+    co_return check;
+}
+
+// The files of `found` the record holds as sent. Nothing records a sleep log
+// between the check and the pass of a cycle, so the check's answers stand and
+// only files it did not list are looked up.
+QSet<QString> sentAmongFound(SQLite::Database& record, const QList<SleepLogFile>& found, const SleepLogCheck& check) {
+    const QStringList checkedKeys = sleepLogKeys(check.listed);
+    const QSet<QString> checked(checkedKeys.cbegin(), checkedKeys.cend());
+    QStringList unchecked;
+    for (const SleepLogFile& file : found) {
+        if (!checked.contains(file.key)) {
+            unchecked.append(file.key);
+        }
+    }
+    QSet<QString> sent = check.sent;
+    sent.unite(sentKeysAmong(record, KeyTable::fileNames, unchecked));
+    return sent;
 }
 
 // When the files of this pass are ready for their analyses. File times are
@@ -84,8 +118,8 @@ SleepLogReadiness readinessOfPass(bool parametersMayLackSensors) {
 
 // The log-folder pass. Nothing when no log folder is set. After a failed
 // state step the parameters are those kept from an earlier pass.
-QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder(ScanServices& services, bool stateStepFailed,
-                                                          HttpFailureWatch& cycleWatch) {
+QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder(ScanServices& services, SleepLogCheck check,
+                                                          bool stateStepFailed, HttpFailureWatch& cycleWatch) {
     QString text = QStringLiteral("LogFolder scanning begin");
     const std::optional<QString> folder = services.context.prefs().getString(logFolderKey);
     if (!folder) {
@@ -93,25 +127,20 @@ QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder(ScanServices& services
         co_return std::nullopt;
     }
     SQLite::Database& record = services.context.database();
-    const QList<SleepLogFile> found = listSleepLogFiles(services.seams.platform(), *folder);
-    const QSet<QString> sent = sentKeysAmong(record, KeyTable::fileNames, sleepLogKeys(found));
-    QList<SleepLogFile> unsent =
-        sleepLogsWorthAnalysing(record, unsentAmong(found, sent), services.memory.sensorParameters);
-    const QHash<QString, SleepLogFileStamp> looksAheadOfClock = keptLooksAheadOfClock(record);
+    const QList<SleepLogFile> found = listSleepLogFolder(services, *folder);
+    QList<SleepLogFile> unsent = sleepLogsWorthAnalysing(
+        record, unsentAmong(found, sentAmongFound(record, found, check)), services.memory.sensorParameters);
+    QHash<QString, SleepLogFileStamp> looksAheadOfClock = keptLooksAheadOfClock(record);
     // The analyses take what they need from the program as values, once per
-    // pass; the clock is read per file. Named, not a braced temporary in the
-    // awaited call: GCC 12 destroys such a temporary twice.
-    SleepLogPassInputs inputs{.parameterModels = services.memory.sensorParameters,
-                              .toSleepThreshold = services.context.configuration().toSleepThreshold,
-                              .readiness = readinessOfPass(stateStepFailed),
-                              .looksAheadOfClock = looksAheadOfClock,
-                              .clock = services.seams.clock()};
-    AnalysedSleepLogs analysed = co_await analyseSleepLogs(services.workers, std::move(unsent), std::move(inputs));
-    text += analysed.logLines;
-    text += keepLooksOfPass(record, looksAheadOfClock, analysed.looksAheadOfClock);
-    text += keepLooksWithoutRecordOfPass(record, analysed.withoutRecord);
-    services.logs.write(text, category::logsInfo);
-    co_return co_await uploadSleepLogRecords(services, std::move(analysed), cycleWatch);
+    // pass; the clock is read per file.
+    SleepLogAnalyses analyses(services.workers, std::move(unsent),
+                              {.parameterModels = services.memory.sensorParameters,
+                               .toSleepThreshold = services.context.configuration().toSleepThreshold,
+                               .readiness = readinessOfPass(stateStepFailed),
+                               .looksAheadOfClock = looksAheadOfClock,
+                               .clock = services.seams.clock()});
+    co_return co_await analyseAndUploadSleepLogs(services, analyses, std::move(text), std::move(looksAheadOfClock),
+                                                 cycleWatch);
 }
 
 // A record that cannot keep what is sent ends the cycle before any upload;
@@ -142,18 +171,19 @@ QCoro::Task<ScanCycleReport> runCycleSteps(ScanServices& services, HttpFailureWa
     }
     // The input folder the running step reads, to name it when it is gone.
     SyncFailure::Folder folderOfStep = SyncFailure::Folder::alarm;
+    SleepLogCheck check;
     try {
         moveKeptKeysIntoRecord(services.context, services.logs);
         AlarmFolderPass alarms = co_await runAlarmPass(services, &watch);
         report.alarms = alarms.count;
         report.folderProblem = alarms.folderProblem;
         folderOfStep = SyncFailure::Folder::sleepLog;
-        const NewSleepLogs newLogs = co_await checkHasNewLog(services);
-        if (newLogs == NewSleepLogs::folderNotSet && !report.folderProblem) {
+        check = co_await checkHasNewLog(services);
+        if (check.answer == NewSleepLogs::folderNotSet && !report.folderProblem) {
             report.folderProblem =
                 SyncFailure{.kind = SyncFailure::Kind::folderNotSet, .folder = SyncFailure::Folder::sleepLog};
         }
-        if (newLogs != NewSleepLogs::found) {
+        if (check.answer != NewSleepLogs::found) {
             report.completed = true;
             co_return report;
         }
@@ -181,7 +211,8 @@ QCoro::Task<ScanCycleReport> runCycleSteps(ScanServices& services, HttpFailureWa
         qCWarning(lcSync, "the state step of the alarm-and-logs cycle failed: %s", error.what());
     }
     try {
-        if (const std::optional<DeliveryCount> count = co_await toScanLogFolder(services, !report.completed, watch)) {
+        if (const std::optional<DeliveryCount> count =
+                co_await toScanLogFolder(services, check, !report.completed, watch)) {
             report.sleepLogs = *count;
         }
     } catch (const RecordNotWritable& error) {

@@ -2,6 +2,7 @@
 
 #include "app/cloud/cloud_client.h"
 #include "app/context/app_context.h"
+#include "app/documents/sleep_log_listing_memo.h"
 #include "app/logs/log_files.h"
 #include "app/outcome/notice_board.h"
 #include "app/outcome/sync_outcomes.h"
@@ -20,6 +21,9 @@ struct ScanMemory {
     // The parameters the cloud service returned for each sensor id, read by
     // the sleep-log analyses.
     QHash<QString, SensorParameters> sensorParameters;
+    // What the sleep-log folders listed, so that an idle cycle reads only
+    // the folders that changed.
+    SleepLogListingMemo sleepLogListing;
     // Whether an alarm-and-logs cycle runs; one that falls due meanwhile is
     // skipped.
     bool cycleRunning = false;

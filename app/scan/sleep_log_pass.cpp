@@ -8,25 +8,18 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <deque>
-
 namespace nocturna {
 namespace {
 
-struct FileInWork {
-    SleepLogFile file;
-    QFuture<SleepLogAnalysis> analysis;
-};
-
-FileInWork startWork(FileWorkers& workers, const SleepLogFile& file, const SleepLogPassInputs& inputs) {
+QFuture<SleepLogAnalysis> startWork(FileWorkers& workers, const SleepLogFile& file, const SleepLogPassInputs& inputs) {
     SleepLogReadiness readiness = inputs.readiness;
     const auto look = inputs.looksAheadOfClock.constFind(file.key);
     if (look != inputs.looksAheadOfClock.constEnd()) {
         readiness.lookAtPreviousPass = *look;
     }
-    return {file, QtConcurrent::run(&workers.pool(), analyseSleepLogFile, file.path, inputs.parameterModels,
-                                    inputs.toSleepThreshold, inputs.clock.now(), decodeShiftJisReplacingInvalid,
-                                    std::optional(std::move(readiness)))};
+    return QtConcurrent::run(&workers.pool(), analyseSleepLogFile, file.path, inputs.parameterModels,
+                             inputs.toSleepThreshold, inputs.clock.now(), decodeShiftJisReplacingInvalid,
+                             std::optional(std::move(readiness)));
 }
 
 // A file dated ahead of the clock is told of once, when it is first seen so,
@@ -80,23 +73,36 @@ void take(const SleepLogFile& file, SleepLogAnalysis analysis, const SleepLogPas
 
 }  // namespace
 
-QCoro::Task<AnalysedSleepLogs> analyseSleepLogs(FileWorkers& workers, QList<SleepLogFile> files,
-                                                SleepLogPassInputs inputs) {
+SleepLogAnalyses::SleepLogAnalyses(FileWorkers& workers, QList<SleepLogFile> files, SleepLogPassInputs inputs)
+    : workers_(workers), files_(std::move(files)), inputs_(std::move(inputs)) {}
+
+void SleepLogAnalyses::fillWork() {
+    while (nextFile_ < files_.size() && qsizetype(inWork_.size()) < workers_.filesInWork()) {
+        const SleepLogFile& file = files_.at(nextFile_++);
+        inWork_.push_back({file, startWork(workers_, file, inputs_)});
+    }
+}
+
+bool SleepLogAnalyses::done() const { return inWork_.empty() && nextFile_ == files_.size(); }
+
+QCoro::Task<AnalysedSleepLogs> SleepLogAnalyses::next(UploadBound bound) {
     AnalysedSleepLogs analysed;
-    std::deque<FileInWork> inWork;
-    auto next = files.cbegin();
-    const auto fillWork = [&] {
-        while (next != files.cend() && qsizetype(inWork.size()) < workers.filesInWork()) {
-            inWork.push_back(startWork(workers, *next++, inputs));
-        }
-    };
+    qsizetype bodyBytes = uploadEnvelopeBytes;
     fillWork();
-    while (!inWork.empty()) {
-        SleepLogAnalysis analysis = co_await workerResult(inWork.front().analysis);
-        const SleepLogFile file = std::move(inWork.front().file);
-        inWork.pop_front();
+    while (!inWork_.empty()) {
+        SleepLogAnalysis analysis = co_await workerResult(inWork_.front().analysis);
+        const SleepLogFile file = std::move(inWork_.front().file);
+        inWork_.pop_front();
         fillWork();
-        take(file, std::move(analysis), inputs, analysed);
+        const std::size_t recordsBefore = analysed.records.size();
+        take(file, std::move(analysis), inputs_, analysed);
+        if (analysed.records.size() == recordsBefore) {
+            continue;
+        }
+        bodyBytes += qsizetype(analysed.records.back().toJson().dump().size()) + 1;
+        if (qsizetype(analysed.records.size()) >= bound.items || bodyBytes >= bound.bodyBytes) {
+            break;
+        }
     }
     co_return analysed;
 }

@@ -8,7 +8,9 @@
 #include "app/scan/file_workers.h"
 #include "app/sleep_log/sleep_log_analysis.h"
 #include "app/uploads/delivery_count.h"
+#include "app/uploads/upload_pieces.h"
 
+#include <QFuture>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -16,6 +18,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <deque>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -54,12 +57,40 @@ struct AnalysedSleepLogs {
     DeliveryCount count;
 };
 
-// Reads and analyses the files on the workers, a few at a time, and
-// takes their results on the loop thread in file order: console lines, log
-// lines and records come out exactly as a pass on one thread gives them, and
-// the loop stays free for the window while the files are worked on. The clock
-// is read for each file as its work starts.
-QCoro::Task<AnalysedSleepLogs> analyseSleepLogs(FileWorkers& workers, QList<SleepLogFile> files,
-                                                SleepLogPassInputs inputs);
+// Reads and analyses the files of a pass on the workers, a few at a time,
+// and takes their results on the loop thread in file order: console lines,
+// log lines and records come out exactly as a pass on one thread gives them,
+// and the loop stays free for the window while the files are worked on. The
+// clock is read for each file as its work starts. The pass takes the
+// analyses a piece at a time, so that it holds the records of one upload,
+// not those of a whole backlog; the next files are worked on meanwhile.
+class SleepLogAnalyses {
+public:
+    SleepLogAnalyses(FileWorkers& workers, QList<SleepLogFile> files, SleepLogPassInputs inputs);
+    SleepLogAnalyses(const SleepLogAnalyses&) = delete;
+    SleepLogAnalyses& operator=(const SleepLogAnalyses&) = delete;
+
+    // The analyses of the next files, in order, until their records fill an
+    // upload of `bound` (the last may take it over its byte bound) or the
+    // files run out. The object must live until the task ends.
+    QCoro::Task<AnalysedSleepLogs> next(UploadBound bound);
+    // Whether every file of the pass was taken.
+    bool done() const;
+    // The files of the pass, in order.
+    const QList<SleepLogFile>& files() const { return files_; }
+
+private:
+    struct FileInWork {
+        SleepLogFile file;
+        QFuture<SleepLogAnalysis> analysis;
+    };
+    void fillWork();
+
+    FileWorkers& workers_;
+    QList<SleepLogFile> files_;
+    SleepLogPassInputs inputs_;
+    qsizetype nextFile_ = 0;
+    std::deque<FileInWork> inWork_;
+};
 
 }  // namespace nocturna

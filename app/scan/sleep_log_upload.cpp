@@ -50,15 +50,33 @@ void recordSentFiles(SQLite::Database& record, LogFiles& logs, const AnalysedSle
 
 }  // namespace
 
+UploadWords sleepLogUploadWords() {
+    return {QStringLiteral("LogsInfo"), QStringLiteral("file(s)"), QStringLiteral("cycle"), category::logsInfo};
+}
+
 QCoro::Task<DeliveryCount> uploadSleepLogRecords(ScanServices& services, AnalysedSleepLogs analysed,
                                                  HttpFailureWatch& cycleWatch) {
     DeliveryCount count = analysed.count;
     if (analysed.records.empty()) {
         co_return count;
     }
+    proveFileNamesWritable(services.context.database(), analysed.keys);
+    QString officeCode = require(services.context.configuration().officeCode, "officeCode");
+    const PiecesSent sent =
+        co_await sendSleepLogRecords(services, std::move(officeCode), std::move(analysed), cycleWatch);
+    if (sent.stop) {
+        logItemsLeftNew(services.logs, sleepLogUploadWords(), *sent.stop);
+    }
+    count += sent.count;
+    co_return count;
+}
+
+QCoro::Task<PiecesSent> sendSleepLogRecords(ScanServices& services, QString officeCode, AnalysedSleepLogs analysed,
+                                            HttpFailureWatch& cycleWatch) {
+    if (analysed.records.empty()) {
+        co_return PiecesSent{};
+    }
     SQLite::Database& record = services.context.database();
-    proveFileNamesWritable(record, analysed.keys);
-    const QString officeCode = require(services.context.configuration().officeCode, "officeCode");
     std::vector<UploadPiece> pieces = cutIntoPieces(bytesAsSent(analysed.records), services.uploadBound);
     // Each piece counts as sent, and is recorded, only once its upload got a
     // reply; the files of the others stay new and go again next cycle.
@@ -67,10 +85,8 @@ QCoro::Task<DeliveryCount> uploadSleepLogRecords(ScanServices& services, Analyse
         return submitAnalysisData(services.cloud, officeCode, {first, first + piece.size()}, watch);
     };
     const RecordPiece recordPiece = [&](UploadPiece piece) { recordSentFiles(record, services.logs, analysed, piece); };
-    count += co_await uploadInPieces(
-        services.cloud, std::move(pieces), send, recordPiece, &cycleWatch,
-        {QStringLiteral("LogsInfo"), QStringLiteral("file(s)"), QStringLiteral("cycle"), category::logsInfo});
-    co_return count;
+    co_return co_await uploadInPieces(services.cloud, std::move(pieces), send, recordPiece, &cycleWatch,
+                                      sleepLogUploadWords());
 }
 
 }  // namespace nocturna

@@ -6,16 +6,6 @@
 namespace nocturna {
 namespace {
 
-void logItemsLeftNew(LogFiles& logs, const UploadWords& words, const std::optional<int>& status, qsizetype items) {
-    const QString outcome =
-        status ? QStringLiteral("failed with status %1").arg(*status) : QStringLiteral("got no reply");
-    logs.write(QStringLiteral("%1 upload %2; %3 %4 stay new for the next %5.")
-                   .arg(words.upload, outcome)
-                   .arg(items)
-                   .arg(words.items, words.nextTime),
-               words.category);
-}
-
 qsizetype itemsIn(const std::deque<UploadPiece>& pieces) {
     return std::accumulate(pieces.begin(), pieces.end(), qsizetype(0),
                            [](qsizetype sum, const UploadPiece& piece) { return sum + piece.size(); });
@@ -23,9 +13,20 @@ qsizetype itemsIn(const std::deque<UploadPiece>& pieces) {
 
 }  // namespace
 
-QCoro::Task<DeliveryCount> uploadInPieces(CloudClient& cloud, std::vector<UploadPiece> pieces, SendPiece send,
-                                          RecordPiece record, HttpFailureWatch* passWatch, UploadWords words) {
-    DeliveryCount count;
+void logItemsLeftNew(LogFiles& logs, const UploadWords& words, const UploadStop& stop) {
+    const QString outcome =
+        stop.status ? QStringLiteral("failed with status %1").arg(*stop.status) : QStringLiteral("got no reply");
+    logs.write(QStringLiteral("%1 upload %2; %3 %4 stay new for the next %5.")
+                   .arg(words.upload, outcome)
+                   .arg(stop.itemsLeft)
+                   .arg(words.items, words.nextTime),
+               words.category);
+}
+
+QCoro::Task<PiecesSent> uploadInPieces(CloudClient& cloud, std::vector<UploadPiece> pieces, SendPiece send,
+                                       RecordPiece record, HttpFailureWatch* passWatch, UploadWords words) {
+    PiecesSent sent;
+    DeliveryCount& count = sent.count;
     std::deque<UploadPiece> waiting(pieces.begin(), pieces.end());
     while (!waiting.empty()) {
         const UploadPiece piece = waiting.front();
@@ -48,15 +49,15 @@ QCoro::Task<DeliveryCount> uploadInPieces(CloudClient& cloud, std::vector<Upload
         } else if (outcome.refusal) {
             cloud.reportFailure(*outcome.refusal);
             count.failed += 1;
-            logItemsLeftNew(cloud.logs(), words, watch.firstFailureStatus(), 1);
+            logItemsLeftNew(cloud.logs(), words, {watch.firstFailureStatus(), 1});
         } else {
             const qsizetype left = piece.size() + itemsIn(waiting);
             count.failed += int(left);
-            logItemsLeftNew(cloud.logs(), words, watch.firstFailureStatus(), left);
+            sent.stop = UploadStop{watch.firstFailureStatus(), left};
             break;
         }
     }
-    co_return count;
+    co_return sent;
 }
 
 }  // namespace nocturna

@@ -1,4 +1,5 @@
 #include "app/cloud/cloud_api.h"
+#include "app/platform/seams.h"
 #include "app/scan/scan_cycle.h"
 #include "app/uploads/upload_pieces.h"
 #include "sim/sample_data/sample_data.h"
@@ -6,6 +7,8 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <functional>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -190,9 +193,16 @@ TEST_F(BoundedUploads, AFailedLaterPieceKeepsTheEarlierRecordedAndTheRestGoesNex
     EXPECT_EQ(first.sleepLogs.sent, 2);
     EXPECT_EQ(requestsTo(analysisPath).size(), 2u);
     EXPECT_EQ(recordedKeys("SaveFileName"), 2);
-    EXPECT_TRUE(todayLog().contains(
-        QStringLiteral("LogsInfo upload failed with status 500; %1 file(s) stay new for the next cycle.")
-            .arg(nights - 2)));
+    // The files after the stop are still analysed for the pass's entry, which
+    // names every night once, and the line that follows counts them.
+    const QString log = todayLog();
+    const qsizetype entry = log.indexOf("LogFolder scanning begin\nto process ");
+    ASSERT_GE(entry, 0);
+    EXPECT_EQ(log.count("\nto process " + tree.logFolder), nights);
+    EXPECT_GT(log.indexOf(QStringLiteral("LogsInfo upload failed with status 500; %1 file(s) stay new for the next "
+                                         "cycle.")
+                              .arg(nights - 2)),
+              entry);
 
     const ScanCycleReport second = cycle();
     EXPECT_EQ(second.sleepLogs.sent, nights - 2);
@@ -203,6 +213,36 @@ TEST_F(BoundedUploads, AFailedLaterPieceKeepsTheEarlierRecordedAndTheRestGoesNex
     EXPECT_EQ(int(forms.size()), nights);
     EXPECT_TRUE(allDistinct(forms));
     EXPECT_EQ(recordedKeys("SaveFileName"), nights);
+}
+
+// A clock that reads later by a minute for each analysis upload the stand-in
+// received, so that a night's analysis date tells how many uploads went
+// before its file was analysed.
+class ClockOfUploads : public FakeClock {
+public:
+    std::function<qsizetype()> uploadsSoFar;
+    QDateTime now() const override { return current.addSecs(60 * uploadsSoFar()); }
+};
+
+TEST_F(BoundedUploads, ALargePassAnalysesItsLaterFilesOnlyAfterItsEarlierPiecesWent) {
+    auto uploadClock = std::make_shared<ClockOfUploads>();
+    uploadClock->uploadsSoFar = [this] { return qsizetype(requestsTo(analysisPath).size()); };
+    seams().setClock(uploadClock);
+    services().uploadBound = {1, 1 << 20};
+    services().workers.setCount(1);
+
+    const ScanCycleReport first = cycle();
+    EXPECT_EQ(first.sleepLogs.failed, 0);
+    const Json requests = requestsTo(analysisPath);
+    ASSERT_GE(requests.size(), 3u);
+    const auto dateOf = [](const Json& request) {
+        return request["body"]["statics_param"][0]["analysis_date"].get<std::string>();
+    };
+    // Some files were analysed while the first pieces were on their way, not
+    // all before the first upload: the pass holds a piece, not the backlog.
+    EXPECT_LT(dateOf(requests.front()), dateOf(requests.back()));
+    EXPECT_TRUE(allDistinct(formsIn(requests)));
+    EXPECT_EQ(recordedKeys("SaveFileName"), first.sleepLogs.sent);
 }
 
 }  // namespace

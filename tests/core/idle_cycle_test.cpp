@@ -103,8 +103,7 @@ TEST_F(IdleCycle, ASentFileIsLookedAtForChangesOnlyWhileItsNightIsRecent) {
     const QString recent = sent[1];
     const auto keyOf = [this](const QString& file) { return QDir(tree.logFolder).relativeFilePath(file); };
     SQLite::Statement age(context().database(),
-                          "UPDATE SentSleepLogStamp SET keptMs = 0, modifiedMs = CASE fileName WHEN ? THEN ? ELSE "
-                          "modifiedMs END");
+                          "UPDATE SentSleepLogStamp SET modifiedMs = CASE fileName WHEN ? THEN ? ELSE modifiedMs END");
     age.bind(1, keyOf(recent).toStdString());
     age.bind(2, static_cast<int64_t>(QDateTime::currentDateTime().addDays(-2).toMSecsSinceEpoch()));
     age.exec();

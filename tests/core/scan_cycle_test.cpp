@@ -225,9 +225,11 @@ TEST_F(ScanCycle, AfterAFailedStateStepTheFilesOfSensorsWithoutParametersWait) {
 }
 
 TEST_F(ScanCycle, ASentFileThatChangesIsToldOnceAndNotSentAgain) {
-    cycle();
     const QString file = fileOfKind("01");
     ASSERT_FALSE(file.isEmpty());
+    // A recent night: only such a file may still be written to.
+    dateChanged(file);
+    cycle();
     QFile appended(file);
     ASSERT_TRUE(appended.open(QIODevice::Append));
     appended.write("2024/4/3 12:00,2,0\r\n");

@@ -70,15 +70,22 @@ protected:
         options.seed = 11;
         tree = sim::writeSampleTree(options);
         writeFaults(Json::object());
+        startStandin();
+    }
+    void TearDown() override { stopStandin(); }
+
+    // The stand-in on a free port, with these options besides the usual ones.
+    void startStandin(const QStringList& options = {}) {
         standin.setProgram(QStringLiteral(STANDIN_BINARY));
-        standin.setArguments({"--port", "0", "--params", tree.paramsFile, "--record", dir.filePath("record.jsonl"),
-                              "--faults", dir.filePath("faults.json")});
+        standin.setArguments(QStringList{"--port", "0", "--params", tree.paramsFile, "--record",
+                                         dir.filePath("record.jsonl"), "--faults", dir.filePath("faults.json")} +
+                             options);
         standin.start();
         ASSERT_TRUE(standin.waitForReadyRead(10000));
         port = QString::fromUtf8(standin.readLine()).trimmed();
         ASSERT_FALSE(port.isEmpty());
     }
-    void TearDown() override {
+    void stopStandin() {
         standin.terminate();
         standin.waitForFinished(5000);
     }
@@ -128,7 +135,7 @@ protected:
     }
 
     // How many times each item arrived at an endpoint: analyses by sensor,
-    // alarms by date and sensor.
+    // alarms by date and sensor. Requests refused for their size do not count.
     std::map<std::string, int> arrivals(const std::string& path) const {
         std::map<std::string, int> counts;
         QFile record(dir.filePath("record.jsonl"));
@@ -138,7 +145,8 @@ protected:
         for (const QByteArray& line : record.readAll().split('\n')) {
             if (line.isEmpty()) continue;
             const Json request = Json::parse(line.toStdString());
-            if (request["path"] != path) continue;
+            // A body the stand-in refused as too large never arrived.
+            if (request["path"] != path || request.contains("refused")) continue;
             for (const auto& form : request["body"]["statics_param"]) {
                 counts[form["sensor_id"].get<std::string>() + form.value("alert_date", Json("")).get<std::string>()]++;
             }
@@ -186,6 +194,21 @@ TEST_F(OnceRun, EveryAlarmAndAnalysisArrivesOnceAndASecondRunSendsNothing) {
     EXPECT_EQ(arrivals(analysisPath), analyses);
     EXPECT_EQ(arrivals(alartPath), alarms);
     EXPECT_TRUE(lastError.contains("alarms: 0 sent, 0 skipped, 0 failed; sleep logs: 0 sent, 0 skipped, 0 failed"));
+}
+
+TEST_F(OnceRun, AFrontEndThatRefusesLargeBodiesStillGetsEverythingOnce) {
+    stopStandin();
+    startStandin({"--max-body-bytes", "1500"});
+    ASSERT_EQ(runOnce(), 0) << lastError.toStdString();
+    const auto analyses = arrivals(analysisPath);
+    const auto alarms = arrivals(alartPath);
+    EXPECT_TRUE(eachOnce(analyses));
+    EXPECT_TRUE(eachOnce(alarms));
+    EXPECT_GT(total(alarms), tree.alarmCount / 2);
+
+    ASSERT_EQ(runOnce(), 0) << lastError.toStdString();
+    EXPECT_EQ(arrivals(analysisPath), analyses);
+    EXPECT_EQ(arrivals(alartPath), alarms);
 }
 
 TEST_F(OnceRun, FailedUploadsExitOneAndGoOnceOnTheNextHealthyRun) {

@@ -1,0 +1,104 @@
+#include "app/scan/sleep_logs_in_pieces.h"
+
+#include "app/config/configuration.h"
+#include "app/logs/log_files.h"
+#include "app/record/ahead_of_clock_looks.h"
+#include "app/record/record_write_probe.h"
+#include "app/scan/sleep_log_upload.h"
+#include "app/scan/sleep_logs_worth_analysing.h"
+
+#include <exception>
+
+namespace nocturna {
+namespace {
+
+// What the pieces of a pass leave for its log entry and count.
+struct PassSoFar {
+    QString logLines;
+    QList<std::pair<QString, SleepLogFileStamp>> looksAheadOfClock;
+    QList<std::pair<QString, LookWithoutRecord>> withoutRecord;
+    DeliveryCount count;
+
+    void takeAllButRecords(AnalysedSleepLogs& piece) {
+        logLines += piece.logLines;
+        looksAheadOfClock.append(std::move(piece.looksAheadOfClock));
+        withoutRecord.append(std::move(piece.withoutRecord));
+        count += piece.count;
+    }
+};
+
+// Keeps the looks the analyses found and yields the pass's entry.
+QString entryOfPass(SQLite::Database& record, QString text, const QHash<QString, SleepLogFileStamp>& keptAheadLooks,
+                    const PassSoFar& pass) {
+    text += pass.logLines;
+    text += keepLooksOfPass(record, keptAheadLooks, pass.looksAheadOfClock);
+    text += keepLooksWithoutRecordOfPass(record, pass.withoutRecord);
+    return text;
+}
+
+QCoro::Task<DeliveryCount> uploadPieceByPiece(ScanServices& services, SleepLogAnalyses& analyses, QString text,
+                                              QHash<QString, SleepLogFileStamp> keptAheadLooks,
+                                              HttpFailureWatch& cycleWatch, AnalysedSleepLogs piece) {
+    SQLite::Database& record = services.context.database();
+    PassSoFar pass;
+    QString officeCode;
+    std::exception_ptr failure;
+    try {
+        // Proved once for every file the pass may record, as a pass in one
+        // upload proves its keys before it.
+        proveFileNamesWritable(record, sleepLogKeys(analyses.files()));
+        officeCode = require(services.context.configuration().officeCode, "officeCode");
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    std::optional<UploadStop> stop;
+    while (true) {
+        pass.takeAllButRecords(piece);
+        // After a failure nothing more goes: the rest is analysed for the
+        // entry and, after a stopped upload, counted as staying new.
+        if (stop) {
+            stop->itemsLeft += qsizetype(piece.records.size());
+            pass.count.failed += int(piece.records.size());
+        } else if (!failure) {
+            try {
+                const PiecesSent sent =
+                    co_await sendSleepLogRecords(services, officeCode, std::move(piece), cycleWatch);
+                pass.count += sent.count;
+                stop = sent.stop;
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        }
+        if (analyses.done()) {
+            break;
+        }
+        piece = co_await analyses.next(services.uploadBound);
+    }
+    services.logs.write(entryOfPass(record, std::move(text), keptAheadLooks, pass), category::logsInfo);
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+    if (stop) {
+        logItemsLeftNew(services.logs, sleepLogUploadWords(), *stop);
+    }
+    co_return pass.count;
+}
+
+}  // namespace
+
+QCoro::Task<DeliveryCount> analyseAndUploadSleepLogs(ScanServices& services, SleepLogAnalyses& analyses, QString text,
+                                                     QHash<QString, SleepLogFileStamp> keptAheadLooks,
+                                                     HttpFailureWatch& cycleWatch) {
+    AnalysedSleepLogs first = co_await analyses.next(services.uploadBound);
+    if (!analyses.done()) {
+        co_return co_await uploadPieceByPiece(services, analyses, std::move(text), std::move(keptAheadLooks),
+                                              cycleWatch, std::move(first));
+    }
+    PassSoFar pass;
+    pass.takeAllButRecords(first);
+    services.logs.write(entryOfPass(services.context.database(), std::move(text), keptAheadLooks, pass),
+                        category::logsInfo);
+    co_return co_await uploadSleepLogRecords(services, std::move(first), cycleWatch);
+}
+
+}  // namespace nocturna
