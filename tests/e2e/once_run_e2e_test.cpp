@@ -164,6 +164,7 @@ protected:
         for (const auto& [key, count] : counts) sum += count;
         return sum;
     }
+    void expectEverythingOnceThenNothing();
     static bool eachOnce(const std::map<std::string, int>& counts) {
         for (const auto& [key, count] : counts) {
             if (count != 1) return false;
@@ -182,7 +183,9 @@ protected:
 const std::string analysisPath = "velmoraapi/iot/sensor01/analysis";
 const std::string alartPath = "velmoraapi/iot/sensor01/alart";
 
-TEST_F(OnceRun, EveryAlarmAndAnalysisArrivesOnceAndASecondRunSendsNothing) {
+// Two runs over the sample folders: the first delivers every alarm and
+// analysis once, the second sends nothing.
+void OnceRun::expectEverythingOnceThenNothing() {
     ASSERT_EQ(runOnce(), 0) << lastError.toStdString();
     const auto analyses = arrivals(analysisPath);
     const auto alarms = arrivals(alartPath);
@@ -196,19 +199,12 @@ TEST_F(OnceRun, EveryAlarmAndAnalysisArrivesOnceAndASecondRunSendsNothing) {
     EXPECT_TRUE(lastError.contains("alarms: 0 sent, 0 skipped, 0 failed; sleep logs: 0 sent, 0 skipped, 0 failed"));
 }
 
+TEST_F(OnceRun, EveryAlarmAndAnalysisArrivesOnceAndASecondRunSendsNothing) { expectEverythingOnceThenNothing(); }
+
 TEST_F(OnceRun, AFrontEndThatRefusesLargeBodiesStillGetsEverythingOnce) {
     stopStandin();
     startStandin({"--max-body-bytes", "1500"});
-    ASSERT_EQ(runOnce(), 0) << lastError.toStdString();
-    const auto analyses = arrivals(analysisPath);
-    const auto alarms = arrivals(alartPath);
-    EXPECT_TRUE(eachOnce(analyses));
-    EXPECT_TRUE(eachOnce(alarms));
-    EXPECT_GT(total(alarms), tree.alarmCount / 2);
-
-    ASSERT_EQ(runOnce(), 0) << lastError.toStdString();
-    EXPECT_EQ(arrivals(analysisPath), analyses);
-    EXPECT_EQ(arrivals(alartPath), alarms);
+    expectEverythingOnceThenNothing();
 }
 
 TEST_F(OnceRun, FailedUploadsExitOneAndGoOnceOnTheNextHealthyRun) {
