@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/documents/sleep_log_file.h"
 #include "app/platform/platform.h"
 
 #include <QDateTime>
@@ -10,15 +11,6 @@
 namespace nocturna {
 
 class SleepLogListingMemo;
-
-// One sleep-log file: where it is, how the log names it (control characters
-// escaped), and the key under which it is recorded once sent
-// ("<sub-folder>/<file>", exactly as named).
-struct SleepLogFile {
-    QString path;
-    QString listedPath;
-    QString key;
-};
 
 // The ".csv" files of the "_NemuriScan" sub-folders of the log folder, in
 // the order the file system lists them, listed as `platform` writes paths;

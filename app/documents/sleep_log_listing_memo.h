@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/documents/sleep_log_files.h"
+#include "app/documents/sleep_log_file.h"
 
 #include <QDateTime>
 #include <QHash>
