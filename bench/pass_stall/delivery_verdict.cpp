@@ -27,7 +27,10 @@ QStringList deliveryFaults(const ScanCycleReport& report, const SampleTreeConten
     expectEqual(faults, "alarms the cycle counts as sent", report.alarms.sent, tree.knownAlarms);
     expectEqual(faults, "alarms skipped", report.alarms.skipped, 0);
     expectEqual(faults, "alarms failed", report.alarms.failed, 0);
-    expectEqual(faults, "analysis uploads the stand-in received", received.analysisRequests, 1);
+    // A backlog larger than one upload goes in several, each within the bound.
+    if (received.analysisRequests < 1) {
+        faults << QStringLiteral("the stand-in received no analysis upload");
+    }
     expectEqual(faults, "analyses the stand-in received", received.analyses, tree.analysableFiles);
     expectEqual(faults, "alarms the stand-in received", received.alarms, tree.knownAlarms);
     return faults;

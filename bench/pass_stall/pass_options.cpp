@@ -10,6 +10,7 @@ namespace {
 using sim::Limits;
 
 constexpr Limits heartbeatLimits{1, 1000};
+constexpr Limits cycleLimits{1, 1000};
 
 int wholeNumber(const QString& option, const QString& text, Limits limits) {
     bool isNumber = false;
@@ -29,8 +30,9 @@ int wholeNumber(const QString& option, const QString& text, Limits limits) {
 
 const char* const passOptionsUsage =
     "usage: pass_stall [--sensors N] [--files-per-sensor F] [--days D] [--alarms A] [--heartbeat-ms MS]\n"
-    "                  [--tree DIR] [--standin-program PATH]\n"
-    "defaults: 50 sensors, 30 files per sensor, 30 days per file, 2000 alarms, a heartbeat every 5 ms";
+    "                  [--cycles N] [--tree DIR] [--standin-program PATH]\n"
+    "defaults: 50 sensors, 30 files per sensor, 30 days per file, 2000 alarms, a heartbeat every 5 ms, "
+    "1 cycle";
 
 PassOptions parsePassOptions(const QStringList& arguments) {
     PassOptions options;
@@ -50,6 +52,8 @@ PassOptions parsePassOptions(const QStringList& arguments) {
             options.alarms = wholeNumber(option, value, sim::kAlarmLimits);
         } else if (option == QStringLiteral("--heartbeat-ms")) {
             options.heartbeatMs = wholeNumber(option, value, heartbeatLimits);
+        } else if (option == QStringLiteral("--cycles")) {
+            options.cycles = wholeNumber(option, value, cycleLimits);
         } else if (option == QStringLiteral("--tree")) {
             options.tree = value;
         } else if (option == QStringLiteral("--standin-program")) {

@@ -15,6 +15,9 @@ struct PassOptions {
     int daysPerFile = 30;
     int alarms = 2000;
     int heartbeatMs = 5;
+    // Cycles run one after the other in the same run; those after the first
+    // find nothing new, as a timer's idle cycles do.
+    int cycles = 1;
     // A sample tree written before (by nocturna-sample-data or an earlier
     // run): used as it is, the four sizes above are then not used.
     std::optional<QString> tree;

@@ -8,9 +8,13 @@
 // and state-info pass included), then runs ONE runScanCycle() cycle on
 // the event loop while a heartbeat timer notes the gaps between its ticks.
 // Prints one JSON line and one line for people last on standard output (the
-// program's own console lines come before them). Exits 1 when the cycle did
-// not deliver every analysis and alarm of the tree, so that a broken set-up
-// cannot pass for a fast cycle, and 2 for a bad command line.
+// program's own console lines come before them). With --cycles N, N - 1 more
+// cycles follow in the same run, as a timer's would, each with a JSON line
+// and a line for people of its own: with nothing new they show what an idle
+// cycle costs once the run remembers what it listed. Exits 1 when the first
+// cycle did not deliver every analysis and alarm of the tree, or a later one
+// sent anything, so that a broken set-up cannot pass for a fast cycle, and 2
+// for a bad command line.
 
 #include "bench/pass_stall/delivery_verdict.h"
 #include "bench/pass_stall/measured_cycle.h"
@@ -96,6 +100,34 @@ void printFigures(const PassOptions& options, const SampleTreeContents& tree, co
     }
 }
 
+// A cycle after the first: nothing is new, so it must send nothing.
+QStringList printIdleFigures(int number, const CycleFigures& cycle) {
+    nlohmann::ordered_json line = {
+        {"cycle", number},
+        {"wall_s", cycle.wallSeconds},
+        {"cpu_process_s", cycle.cpu.process},
+        {"cpu_loop_thread_s", cycle.cpu.thisThread},
+        {"longest_stall_ms", cycle.stalls.longestMs},
+        {"analyses_sent", cycle.report.sleepLogs.sent},
+        {"alarms_sent", cycle.report.alarms.sent},
+    };
+    std::printf("%s\n", line.dump().c_str());
+    std::printf(
+        "cycle %d: %.4f s wall, %.4f s CPU (loop thread %.4f s), longest stall %.1f ms; sent %d analyses "
+        "and %d alarms\n",
+        number, cycle.wallSeconds, cycle.cpu.process, cycle.cpu.thisThread, cycle.stalls.longestMs,
+        cycle.report.sleepLogs.sent, cycle.report.alarms.sent);
+    std::fflush(stdout);
+    QStringList faults;
+    if (!cycle.report.completed) {
+        faults << QStringLiteral("cycle %1 did not complete").arg(number);
+    }
+    if (cycle.report.sleepLogs.sent != 0 || cycle.report.alarms.sent != 0) {
+        faults << QStringLiteral("cycle %1 sent something, though nothing was new").arg(number);
+    }
+    return faults;
+}
+
 QCoro::Task<int> runPassStall(PassOptions options) {
     QTemporaryDir workDir(QDir::temp().filePath(QStringLiteral("pass-stall-XXXXXX")));
     if (!workDir.isValid()) {
@@ -112,7 +144,20 @@ QCoro::Task<int> runPassStall(PassOptions options) {
     const QStringList faults = deliveryFaults(cycle.report, contents,
                                               readReceivedItems(work.filePath(QStringLiteral("standin-record.jsonl"))));
     printFigures(options, contents, cycle, faults);
-    co_return faults.isEmpty() ? 0 : 1;
+    if (!faults.isEmpty()) {
+        co_return 1;
+    }
+    for (int number = 2; number <= options.cycles; ++number) {
+        const CycleFigures idle = co_await measureOneCycle(runtime.services, options.heartbeatMs);
+        const QStringList idleFaults = printIdleFigures(number, idle);
+        for (const QString& fault : idleFaults) {
+            std::fprintf(stderr, "pass_stall: %s\n", qPrintable(fault));
+        }
+        if (!idleFaults.isEmpty()) {
+            co_return 1;
+        }
+    }
+    co_return 0;
 }
 
 QCoro::Task<> runAndQuit(PassOptions options) {
