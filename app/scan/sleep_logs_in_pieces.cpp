@@ -12,28 +12,26 @@
 namespace nocturna {
 namespace {
 
-// What the pieces of a pass leave for its log entry and count.
+// What the pieces of a pass leave for its looks and count. Their log lines
+// are written piece by piece, so they are not kept.
 struct PassSoFar {
-    QString logLines;
     QList<std::pair<QString, SleepLogFileStamp>> looksAheadOfClock;
     QList<std::pair<QString, LookWithoutRecord>> withoutRecord;
     DeliveryCount count;
 
-    void takeAllButRecords(AnalysedSleepLogs& piece) {
-        logLines += piece.logLines;
+    void takeAllButRecordsAndLines(AnalysedSleepLogs& piece) {
         looksAheadOfClock.append(std::move(piece.looksAheadOfClock));
         withoutRecord.append(std::move(piece.withoutRecord));
         count += piece.count;
     }
 };
 
-// Keeps the looks the analyses found and yields the pass's entry.
-QString entryOfPass(SQLite::Database& record, QString text, const QHash<QString, SleepLogFileStamp>& keptAheadLooks,
-                    const PassSoFar& pass) {
-    text += pass.logLines;
-    text += keepLooksOfPass(record, keptAheadLooks, pass.looksAheadOfClock);
-    text += keepLooksWithoutRecordOfPass(record, pass.withoutRecord);
-    return text;
+// What keeping the looks the analyses found said: nothing, or lines that
+// each begin with a line break.
+QString keepLooksOfAllPieces(SQLite::Database& record, const QHash<QString, SleepLogFileStamp>& keptAheadLooks,
+                             const PassSoFar& pass) {
+    return keepLooksOfPass(record, keptAheadLooks, pass.looksAheadOfClock) +
+           keepLooksWithoutRecordOfPass(record, pass.withoutRecord);
 }
 
 QCoro::Task<DeliveryCount> uploadPieceByPiece(ScanServices& services, SleepLogAnalyses& analyses, QString text,
@@ -52,10 +50,17 @@ QCoro::Task<DeliveryCount> uploadPieceByPiece(ScanServices& services, SleepLogAn
         failure = std::current_exception();
     }
     std::optional<UploadStop> stop;
-    while (true) {
-        pass.takeAllButRecords(piece);
+    // Each piece's lines go to the log in an entry of their own before the
+    // piece is uploaded, so that the pass holds the lines of one piece, not
+    // those of the whole backlog.
+    for (int number = 1;; ++number) {
+        services.logs.write(
+            (number == 1 ? text : QStringLiteral("LogFolder scanning goes on, piece %1").arg(number)) + piece.logLines,
+            category::logsInfo);
+        piece.logLines.clear();
+        pass.takeAllButRecordsAndLines(piece);
         // After a failure nothing more goes: the rest is analysed for the
-        // entry and, after a stopped upload, counted as staying new.
+        // entries and, after a stopped upload, counted as staying new.
         if (stop) {
             stop->itemsLeft += qsizetype(piece.records.size());
             pass.count.failed += int(piece.records.size());
@@ -74,7 +79,9 @@ QCoro::Task<DeliveryCount> uploadPieceByPiece(ScanServices& services, SleepLogAn
         }
         piece = co_await analyses.next(services.uploadBound);
     }
-    services.logs.write(entryOfPass(record, std::move(text), keptAheadLooks, pass), category::logsInfo);
+    if (const QString kept = keepLooksOfAllPieces(record, keptAheadLooks, pass); !kept.isEmpty()) {
+        services.logs.write(QStringLiteral("LogFolder scanning end") + kept, category::logsInfo);
+    }
     if (failure) {
         std::rethrow_exception(failure);
     }
@@ -95,8 +102,8 @@ QCoro::Task<DeliveryCount> analyseAndUploadSleepLogs(ScanServices& services, Sle
                                               cycleWatch, std::move(first));
     }
     PassSoFar pass;
-    pass.takeAllButRecords(first);
-    services.logs.write(entryOfPass(services.context.database(), std::move(text), keptAheadLooks, pass),
+    pass.takeAllButRecordsAndLines(first);
+    services.logs.write(text + first.logLines + keepLooksOfAllPieces(services.context.database(), keptAheadLooks, pass),
                         category::logsInfo);
     co_return co_await uploadSleepLogRecords(services, std::move(first), cycleWatch);
 }

@@ -5,6 +5,8 @@
 #include "sim/sample_data/sample_data.h"
 #include "tests/support/cloud_home.h"
 
+#include <QRegularExpression>
+
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <functional>
@@ -224,7 +226,7 @@ public:
     QDateTime now() const override { return current.addSecs(60 * uploadsSoFar()); }
 };
 
-TEST_F(BoundedUploads, ALargePassAnalysesItsLaterFilesOnlyAfterItsEarlierPiecesWent) {
+TEST_F(BoundedUploads, ALargePassAnalysesAndLogsItsLaterFilesOnlyAfterItsEarlierPiecesWent) {
     auto uploadClock = std::make_shared<ClockOfUploads>();
     uploadClock->uploadsSoFar = [this] { return qsizetype(requestsTo(analysisPath).size()); };
     seams().setClock(uploadClock);
@@ -243,6 +245,23 @@ TEST_F(BoundedUploads, ALargePassAnalysesItsLaterFilesOnlyAfterItsEarlierPiecesW
     EXPECT_LT(dateOf(requests.front()), dateOf(requests.back()));
     EXPECT_TRUE(allDistinct(formsIn(requests)));
     EXPECT_EQ(recordedKeys("SaveFileName"), first.sleepLogs.sent);
+
+    // Each piece's lines are logged in an entry of their own, dated after
+    // the uploads before it and before its own: the pass holds the lines of
+    // a piece, not those of the backlog.
+    const QString log = todayLog();
+    static const QRegularExpression pieceEntry(
+        QStringLiteral(R"((\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)[^\n]*\n[^\n]*\nLogFolder scanning )"
+                       R"((?:begin|goes on, piece (\d+))\nto process )"));
+    int entries = 0;
+    for (const QRegularExpressionMatch& entry : pieceEntry.globalMatch(log)) {
+        const int piece = entry.captured(2).isEmpty() ? 1 : entry.captured(2).toInt();
+        EXPECT_EQ(piece, ++entries);
+        EXPECT_EQ(entry.captured(1), uploadClock->current.addSecs(60 * (piece - 1)).toString("yyyy-MM-dd HH:mm:ss"))
+            << "piece " << piece;
+    }
+    EXPECT_EQ(entries, int(requests.size()));
+    EXPECT_EQ(log.count("\nto process " + tree.logFolder), first.sleepLogs.sent);
 }
 
 }  // namespace
