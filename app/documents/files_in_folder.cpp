@@ -9,7 +9,7 @@
 
 namespace nocturna {
 
-QList<FoundFile> filesEndingWith(const Platform& platform, const QString& folder, const QString& suffix) {
+QStringList fileNamesEndingWith(const QString& folder, const QString& suffix) {
     const QDir dir(folder);
     if (!dir.exists() || !dir.isReadable()) {
         const std::string message =
@@ -19,11 +19,20 @@ QList<FoundFile> filesEndingWith(const Platform& platform, const QString& folder
         }
         throw std::runtime_error(message);
     }
-    QList<FoundFile> found;
+    QStringList names;
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort)) {
         if (name.endsWith(suffix, Qt::CaseSensitive)) {
-            found.append({name, dir.filePath(name), loggedName(platform.join(folder, name))});
+            names.append(name);
         }
+    }
+    return names;
+}
+
+QList<FoundFile> filesEndingWith(const Platform& platform, const QString& folder, const QString& suffix) {
+    const QDir dir(folder);
+    QList<FoundFile> found;
+    for (const QString& name : fileNamesEndingWith(folder, suffix)) {
+        found.append({name, dir.filePath(name), loggedName(platform.join(folder, name))});
     }
     return found;
 }

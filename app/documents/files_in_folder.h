@@ -15,9 +15,12 @@ struct FoundFile {
     QString listedPath;
 };
 
-// The files directly in `folder` whose names end with `suffix` (exactly, in
-// this case), in the order the file system lists them, listed as `platform`
-// writes paths. Throws when the folder cannot be listed.
+// The names of the files directly in `folder` that end with `suffix`
+// (exactly, in this case), in the order the file system lists them. Throws
+// when the folder cannot be listed.
+QStringList fileNamesEndingWith(const QString& folder, const QString& suffix);
+
+// The same files, each with its paths, listed as `platform` writes paths.
 QList<FoundFile> filesEndingWith(const Platform& platform, const QString& folder, const QString& suffix);
 
 }  // namespace nocturna

@@ -2,7 +2,6 @@
 
 #include "app/documents/files_in_folder.h"
 #include "app/documents/folder_not_found.h"
-#include "app/documents/logged_name.h"
 #include "app/documents/sleep_log_listing_memo.h"
 
 #include <QDir>
@@ -24,12 +23,11 @@ QStringList nemuriScanSubFolders(const QDir& root) {
     return names;
 }
 
-QList<SleepLogFile> filesOfSubFolder(const QString& logFolder, const QDir& root, const QString& subName,
-                                     const Platform& platform) {
-    const QString subListed = platform.join(logFolder, subName);
+QList<SleepLogFile> filesOfSubFolder(const QDir& root, const QString& listedFolder, const QString& subName) {
+    const QString folder = root.path();
     QList<SleepLogFile> files;
-    for (const FoundFile& file : filesEndingWith(platform, root.filePath(subName), QStringLiteral(".csv"))) {
-        files.append({file.path, loggedName(platform.join(subListed, file.name)), subName + '/' + file.name});
+    for (const QString& name : fileNamesEndingWith(root.filePath(subName), QStringLiteral(".csv"))) {
+        files.append({folder, listedFolder, subName + '/' + name});
     }
     return files;
 }
@@ -61,6 +59,7 @@ QList<SleepLogFile> listSleepLogFiles(const Platform& platform, const QString& l
         subNames = nemuriScanSubFolders(root);
         memo.keepSubFolderNames(subNames, rootModified, listedAt);
     }
+    const QString listedFolder = logFolder + platform.pathSeparator();
     QList<SleepLogFile> files;
     for (const QString& subName : subNames) {
         listedAt = QDateTime::currentDateTimeUtc();
@@ -69,9 +68,7 @@ QList<SleepLogFile> listSleepLogFiles(const Platform& platform, const QString& l
             files.append(std::move(*kept));
             continue;
         }
-        QList<SleepLogFile> listed = filesOfSubFolder(logFolder, root, subName, platform);
-        files.append(listed);
-        memo.keepFilesOf(subName, std::move(listed), subModified, listedAt);
+        files.append(memo.keepFilesOf(subName, filesOfSubFolder(root, listedFolder, subName), subModified, listedAt));
     }
     return files;
 }

@@ -14,10 +14,10 @@ class SleepLogListingMemo;
 
 // The ".csv" files of the "_NemuriScan" sub-folders of the log folder, in
 // the order the file system lists them, listed as `platform` writes paths;
-// nothing else is looked at. A folder
-// whose time has not moved since the memo kept its listing is not read again;
-// `now` is the passes' clock, for the memo's full walks. Throws when a folder
-// cannot be listed.
+// nothing else is looked at. Files the memo holds as settled are left out. A
+// folder whose time has not moved since the memo kept its listing is not
+// read again; `now` is the passes' clock, for the memo's full walks. Throws
+// when a folder cannot be listed.
 QList<SleepLogFile> listSleepLogFiles(const Platform& platform, const QString& logFolder, SleepLogListingMemo& memo,
                                       const QDateTime& now);
 

@@ -11,6 +11,10 @@ void SleepLogListingMemo::beginListing(const QString& logFolder, const QDateTime
     if (!walkDue && logFolder == logFolder_) {
         return;
     }
+    if (logFolder != logFolder_) {
+        settledForGood_.clear();
+    }
+    settledUntilWalk_.clear();
     logFolder_ = logFolder;
     lastFullWalk_ = now;
     root_.reset();
@@ -48,12 +52,50 @@ std::optional<QList<SleepLogFile>> SleepLogListingMemo::filesOf(const QString& s
     if (kept == subFolders_.constEnd() || !stillCurrent(kept->kept, modified)) {
         return std::nullopt;
     }
-    return kept->files;
+    return kept->open;
 }
 
-void SleepLogListingMemo::keepFilesOf(const QString& subName, QList<SleepLogFile> files, const QDateTime& modified,
-                                      const QDateTime& listedAt) {
-    subFolders_.insert(subName, {keptAs(modified, listedAt), std::move(files)});
+QList<SleepLogFile> SleepLogListingMemo::keepFilesOf(const QString& subName, QList<SleepLogFile> files,
+                                                     const QDateTime& modified, const QDateTime& listedAt) {
+    QList<SleepLogFile> open = openAmong(files);
+    subFolders_.insert(subName, {keptAs(modified, listedAt), std::move(files), open});
+    return open;
+}
+
+QList<SleepLogFile> SleepLogListingMemo::openAmong(const QList<SleepLogFile>& files) const {
+    QList<SleepLogFile> open;
+    for (const SleepLogFile& file : files) {
+        if (!isSettled(file.key)) {
+            open.append(file);
+        }
+    }
+    return open;
+}
+
+void SleepLogListingMemo::settle(const QStringList& keys, Settled how) {
+    QSet<QString>& settled = how == Settled::forGood ? settledForGood_ : settledUntilWalk_;
+    QSet<QString> subNames;
+    for (const QString& key : keys) {
+        settled.insert(key);
+        subNames.insert(key.left(key.indexOf(QChar('/'))));
+    }
+    // Only the open files of the sub-folders concerned are looked at.
+    for (const QString& subName : subNames) {
+        const auto kept = subFolders_.find(subName);
+        if (kept != subFolders_.end()) {
+            kept->open = openAmong(kept->open);
+        }
+    }
+}
+
+void SleepLogListingMemo::openSettledUntilFullWalk() {
+    if (settledUntilWalk_.isEmpty()) {
+        return;
+    }
+    settledUntilWalk_.clear();
+    for (KeptFiles& kept : subFolders_) {
+        kept.open = openAmong(kept.files);
+    }
 }
 
 }  // namespace nocturna

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -17,8 +18,21 @@ namespace nocturna {
 // renamed, so a folder whose time has not moved lists as before and need not
 // be read again: an idle pass then looks at one time per folder instead of
 // reading every name of years of history.
+//
+// It also keeps which files are settled: those the passes have nothing more
+// to do with for a while, sent files no longer looked at for changes and old
+// files that gave no record. A listing leaves them out, so that an idle pass
+// works through the files still open, not through years of history.
 class SleepLogListingMemo {
 public:
+    // How long a settled file stays left out.
+    enum class Settled {
+        // For the rest of the run (or until the log folder is another).
+        forGood,
+        // Until the next full walk, or until they are opened again.
+        untilFullWalk,
+    };
+
     // A folder time this close before its listing, or after it, is not
     // trusted: a file system that keeps coarse times, or sets a folder's time
     // late, may show the same time after a change made just after the listing.
@@ -28,8 +42,14 @@ public:
     static constexpr qint64 fullWalkSeconds = 3600;
 
     // Begins a listing of `logFolder` at `now`, the passes' clock: forgets
-    // every listing when the folder is another or a full walk is due.
+    // every listing, and the files settled until a full walk, when a full
+    // walk is due, and everything when the folder is another.
     void beginListing(const QString& logFolder, const QDateTime& now);
+
+    // Leaves the files of these keys out of the listings from now on.
+    void settle(const QStringList& keys, Settled how);
+    // Lists again the files settled until the next full walk.
+    void openSettledUntilFullWalk();
 
     // The sub-folder names the log folder listed, when its time is still
     // `modified` and that time was trusted.
@@ -39,11 +59,13 @@ public:
     // began at `listedAt` by the file system's clock.
     void keepSubFolderNames(QStringList names, const QDateTime& modified, const QDateTime& listedAt);
 
-    // The files a sub-folder listed, when its time is still `modified` and
-    // that time was trusted.
+    // The files a sub-folder listed that are not settled, when its time is
+    // still `modified` and that time was trusted.
     std::optional<QList<SleepLogFile>> filesOf(const QString& subName, const QDateTime& modified) const;
-    void keepFilesOf(const QString& subName, QList<SleepLogFile> files, const QDateTime& modified,
-                     const QDateTime& listedAt);
+    // Keeps what a sub-folder listed; yields those of its files that are not
+    // settled.
+    QList<SleepLogFile> keepFilesOf(const QString& subName, QList<SleepLogFile> files, const QDateTime& modified,
+                                    const QDateTime& listedAt);
 
 private:
     struct Kept {
@@ -62,8 +84,17 @@ private:
     struct KeptFiles {
         Kept kept;
         QList<SleepLogFile> files;
+        // The files not settled, in the listing's order.
+        QList<SleepLogFile> open;
     };
+    bool isSettled(const QString& key) const {
+        return settledForGood_.contains(key) || settledUntilWalk_.contains(key);
+    }
+    QList<SleepLogFile> openAmong(const QList<SleepLogFile>& files) const;
+
     QHash<QString, KeptFiles> subFolders_;
+    QSet<QString> settledForGood_;
+    QSet<QString> settledUntilWalk_;
 };
 
 }  // namespace nocturna

@@ -13,28 +13,23 @@ constexpr const char* table = "SentSleepLogStamp";
 
 void createSentStampTable(SQLite::Database& database) { createStampTable(database, table); }
 
-QHash<QString, SleepLogFileStamp> sentStampsChangedSince(SQLite::Database& database, const QDateTime& since) {
+QHash<QString, SleepLogFileStamp> sentStampsAmong(SQLite::Database& database, const QStringList& keys) {
     QHash<QString, SleepLogFileStamp> stamps;
-    SQLite::Statement select(database,
-                             "SELECT fileName, size, modifiedMs FROM SentSleepLogStamp WHERE modifiedMs >= ?");
-    select.bind(1, static_cast<int64_t>(since.toMSecsSinceEpoch()));
-    while (select.executeStep()) {
-        stamps.insert(
-            QString::fromStdString(select.getColumn(0).getString()),
-            {select.getColumn(1).getInt64(), QDateTime::fromMSecsSinceEpoch(select.getColumn(2).getInt64(), Qt::UTC)});
+    if (keys.isEmpty()) {
+        return stamps;
     }
+    SQLite::Transaction transaction(database);
+    SQLite::Statement select(database, "SELECT size, modifiedMs FROM SentSleepLogStamp WHERE fileName = ?");
+    for (const QString& key : keys) {
+        select.bind(1, key.toStdString());
+        if (select.executeStep()) {
+            stamps.insert(key, {select.getColumn(0).getInt64(),
+                                QDateTime::fromMSecsSinceEpoch(select.getColumn(1).getInt64(), Qt::UTC)});
+        }
+        select.reset();
+    }
+    transaction.commit();
     return stamps;
-}
-
-QSet<QString> sentKeysWithoutStamp(SQLite::Database& database) {
-    QSet<QString> keys;
-    SQLite::Statement select(database,
-                             "SELECT fileName FROM SaveFileName WHERE fileName NOT IN (SELECT fileName FROM "
-                             "SentSleepLogStamp)");
-    while (select.executeStep()) {
-        keys.insert(QString::fromStdString(select.getColumn(0).getString()));
-    }
-    return keys;
 }
 
 void keepSentStamps(SQLite::Database& database, const QList<std::pair<QString, SleepLogFileStamp>>& stamps) {

@@ -2,11 +2,10 @@
 
 #include "app/sleep_log/sleep_log_analysis.h"
 
-#include <QDateTime>
 #include <QHash>
 #include <QList>
-#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <utility>
 
@@ -23,13 +22,10 @@ namespace nocturna {
 // Creates the table when it is missing.
 void createSentStampTable(SQLite::Database& database);
 
-// The stamps of the files last written at or after `since`, by key. Throws
-// when the record cannot be read.
-QHash<QString, SleepLogFileStamp> sentStampsChangedSince(SQLite::Database& database, const QDateTime& since);
-
-// The sent keys without a stamp: sent before looks were kept, or while the
-// record could not take them. Throws when the record cannot be read.
-QSet<QString> sentKeysWithoutStamp(SQLite::Database& database);
+// The stamps kept for these keys, in one read transaction; a sent key has
+// none when it was sent before looks were kept, or while the record could not
+// take them. Throws when the record cannot be read.
+QHash<QString, SleepLogFileStamp> sentStampsAmong(SQLite::Database& database, const QStringList& keys);
 
 // Keeps these stamps, replacing those of the same keys, in one
 // transaction. Throws when the record cannot be written.

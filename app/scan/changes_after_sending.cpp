@@ -6,34 +6,45 @@
 
 namespace nocturna {
 
-QString changesAfterSending(SQLite::Database& record, const QList<SleepLogFile>& found, const QSet<QString>& sent) {
-    QString lines;
+ChangesAfterSending changesAfterSending(SQLite::Database& record, const QList<SleepLogFile>& found,
+                                        const QSet<QString>& sent) {
+    ChangesAfterSending changes;
     try {
+        QList<const SleepLogFile*> sentFiles;
+        QStringList sentKeys;
+        for (const SleepLogFile& file : found) {
+            if (sent.contains(file.key)) {
+                sentFiles.append(&file);
+                sentKeys.append(file.key);
+            }
+        }
+        const QHash<QString, SleepLogFileStamp> kept = sentStampsAmong(record, sentKeys);
         // File times are the file system's, so they are compared with the real clock.
         const QDateTime since = QDateTime::currentDateTimeUtc().addDays(-daysChangesAreLookedFor);
-        const QHash<QString, SleepLogFileStamp> recent = sentStampsChangedSince(record, since);
-        const QSet<QString> withoutStamp = sentKeysWithoutStamp(record);
         QList<std::pair<QString, SleepLogFileStamp>> renewed;
-        for (const SleepLogFile& file : found) {
-            const auto keptStamp = recent.constFind(file.key);
-            const bool lookedAt = keptStamp != recent.constEnd() || withoutStamp.contains(file.key);
-            if (!lookedAt || !sent.contains(file.key)) {
+        for (const SleepLogFile* file : sentFiles) {
+            const auto keptStamp = kept.constFind(file->key);
+            const bool hasStamp = keptStamp != kept.constEnd();
+            if (hasStamp && keptStamp->modified < since) {
+                changes.finished.append(file->key);
                 continue;
             }
-            const std::optional<SleepLogFileStamp> stamp = SleepLogFileStamp::of(file.path);
-            if (!stamp || (keptStamp != recent.constEnd() && *keptStamp == *stamp)) {
+            const std::optional<SleepLogFileStamp> stamp = SleepLogFileStamp::of(file->path());
+            if (!stamp || (hasStamp && *keptStamp == *stamp)) {
                 continue;
             }
-            if (keptStamp != recent.constEnd()) {
-                lines += QStringLiteral("changed after it was sent, not sent again: ") + file.listedPath + '\n';
+            if (hasStamp) {
+                changes.lines +=
+                    QStringLiteral("changed after it was sent, not sent again: ") + file->listedPath() + '\n';
             }
-            renewed.append({file.key, *stamp});
+            renewed.append({file->key, *stamp});
         }
         keepSentStamps(record, renewed);
     } catch (const std::exception& error) {
-        lines += QStringLiteral("cannot check sent files for changes: ") + QString::fromUtf8(error.what()) + '\n';
+        changes.lines +=
+            QStringLiteral("cannot check sent files for changes: ") + QString::fromUtf8(error.what()) + '\n';
     }
-    return lines;
+    return changes;
 }
 
 }  // namespace nocturna

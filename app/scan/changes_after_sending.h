@@ -5,6 +5,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 namespace SQLite {
 class Database;
@@ -18,16 +19,28 @@ namespace nocturna {
 // or one that stopped for a day and came back. Both happen within days of its
 // last write. A night that lies further back is finished for good, however
 // recently it was sent; looking at it every cycle would cost a look at each
-// file ever sent, forever.
+// file ever sent, forever. The same holds for a file that gave no record: one
+// written before this window is settled until the hourly full walk of the
+// log folder, or until its sensor's kind changes.
 inline constexpr int daysChangesAreLookedFor = 7;
 
-// One log line (ending in a line break) for each sent file found that changed
-// since it was read for its upload; it is not sent again, as the cloud already
-// holds its night. Only files written within the last
+// What looking at the sent files found.
+struct ChangesAfterSending {
+    // One log line (ending in a line break) for each sent file that changed
+    // since it was read for its upload; it is not sent again, as the cloud
+    // already holds its night. Or a line that says the record could not be used.
+    QString lines;
+    // The keys of the sent files that are not looked at, last written before
+    // the window: nothing about them can change any more.
+    QStringList finished;
+};
+
+// Looks at the sent files among those found for changes since they were
+// read for their upload. Only files written within the last
 // `daysChangesAreLookedFor` days are looked at, and those sent without a look
 // kept, which get their first one quietly. The new look is kept, so that each
-// change is told once. Never throws: a record that cannot be used yields a
-// line that says so.
-QString changesAfterSending(SQLite::Database& record, const QList<SleepLogFile>& found, const QSet<QString>& sent);
+// change is told once. Never throws.
+ChangesAfterSending changesAfterSending(SQLite::Database& record, const QList<SleepLogFile>& found,
+                                        const QSet<QString>& sent);
 
 }  // namespace nocturna

@@ -21,6 +21,7 @@
 #include "app/scan/sleep_logs_in_pieces.h"
 #include "app/scan/sleep_logs_worth_analysing.h"
 #include "app/scan/state_pass.h"
+#include "app/sleep_log/sleep_log_analysis.h"
 
 namespace nocturna {
 namespace {
@@ -59,6 +60,20 @@ struct SleepLogCheck {
     QSet<QString> sent;
 };
 
+// Files settled as giving no record are listed again once a sensor's kind
+// differs from what it was when they were settled: their analysis may make a
+// record now.
+void openSettledWhenKindsChanged(ScanMemory& memory) {
+    QHash<QString, std::optional<QString>> kinds;
+    for (auto sensor = memory.sensorParameters.cbegin(); sensor != memory.sensorParameters.cend(); ++sensor) {
+        kinds.insert(sensor.key(), kindWithoutRecord(*sensor));
+    }
+    if (kinds != memory.kindsWithoutRecord) {
+        memory.sleepLogListing.openSettledUntilFullWalk();
+        memory.kindsWithoutRecord = std::move(kinds);
+    }
+}
+
 QList<SleepLogFile> listSleepLogFolder(ScanServices& services, const QString& folder) {
     return listSleepLogFiles(services.seams.platform(), folder, services.memory.sleepLogListing,
                              services.seams.clock().now());
@@ -73,11 +88,17 @@ QCoro::Task<SleepLogCheck> checkHasNewLog(ScanServices& services) {
         co_return check;
     }
     SQLite::Database& record = services.context.database();
+    openSettledWhenKindsChanged(services.memory);
     check.listed = listSleepLogFolder(services, *folder);
     check.sent = sentKeysAmong(record, KeyTable::fileNames, sleepLogKeys(check.listed));
-    text += changesAfterSending(record, check.listed, check.sent);
-    const QList<SleepLogFile> unsent =
+    const ChangesAfterSending changes = changesAfterSending(record, check.listed, check.sent);
+    text += changes.lines;
+    const SleepLogsWorthAnalysing worth =
         sleepLogsWorthAnalysing(record, unsentAmong(check.listed, check.sent), services.memory.sensorParameters);
+    SleepLogListingMemo& memo = services.memory.sleepLogListing;
+    memo.settle(changes.finished, SleepLogListingMemo::Settled::forGood);
+    memo.settle(worth.settled, SleepLogListingMemo::Settled::untilFullWalk);
+    const QList<SleepLogFile>& unsent = worth.files;
     if (!unsent.isEmpty()) {
         services.logs.write(text + QStringLiteral("New LogsInfo found. ") + loggedName(unsent.first().key),
                             category::logsInfo);
@@ -128,8 +149,10 @@ QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder(ScanServices& services
     }
     SQLite::Database& record = services.context.database();
     const QList<SleepLogFile> found = listSleepLogFolder(services, *folder);
-    QList<SleepLogFile> unsent = sleepLogsWorthAnalysing(
-        record, unsentAmong(found, sentAmongFound(record, found, check)), services.memory.sensorParameters);
+    QList<SleepLogFile> unsent =
+        sleepLogsWorthAnalysing(record, unsentAmong(found, sentAmongFound(record, found, check)),
+                                services.memory.sensorParameters)
+            .files;
     QHash<QString, SleepLogFileStamp> looksAheadOfClock = keptLooksAheadOfClock(record);
     // The analyses take what they need from the program as values, once per
     // pass; the clock is read per file.

@@ -14,6 +14,8 @@
 #include <QHash>
 #include <QString>
 
+#include <optional>
+
 namespace nocturna {
 
 // What the passes remember between them for the rest of the run.
@@ -22,8 +24,11 @@ struct ScanMemory {
     // the sleep-log analyses.
     QHash<QString, SensorParameters> sensorParameters;
     // What the sleep-log folders listed, so that an idle cycle reads only
-    // the folders that changed.
+    // the folders that changed, and which files are settled.
     SleepLogListingMemo sleepLogListing;
+    // The kind that makes no record, by sensor, as it was when files were
+    // last settled as giving none.
+    QHash<QString, std::optional<QString>> kindsWithoutRecord;
     // Whether an alarm-and-logs cycle runs; one that falls due meanwhile is
     // skipped.
     bool cycleRunning = false;

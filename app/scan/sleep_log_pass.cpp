@@ -17,7 +17,7 @@ QFuture<SleepLogAnalysis> startWork(FileWorkers& workers, const SleepLogFile& fi
     if (look != inputs.looksAheadOfClock.constEnd()) {
         readiness.lookAtPreviousPass = *look;
     }
-    return QtConcurrent::run(&workers.pool(), analyseSleepLogFile, file.path, inputs.parameterModels,
+    return QtConcurrent::run(&workers.pool(), analyseSleepLogFile, file.path(), inputs.parameterModels,
                              inputs.toSleepThreshold, inputs.clock.now(), decodeShiftJisReplacingInvalid,
                              std::optional(std::move(readiness)));
 }
@@ -31,7 +31,7 @@ void noteAheadOfClock(const SleepLogFile& file, const SleepLogAnalysis& analysis
     }
     analysed.looksAheadOfClock.append({file.key, *analysis.stamp});
     if (!inputs.looksAheadOfClock.contains(file.key)) {
-        analysed.logLines += QStringLiteral("\ndated ahead of the clock ") + file.listedPath +
+        analysed.logLines += QStringLiteral("\ndated ahead of the clock ") + file.listedPath() +
                              QStringLiteral(": changed at %1, so it waits until it looks the same at two passes")
                                  .arg(analysis.stamp->modified.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     }
@@ -44,7 +44,7 @@ void take(const SleepLogFile& file, SleepLogAnalysis analysis, const SleepLogPas
     try {
         takeSleepLogOutput(analysis);
         if (analysis.waitReason) {
-            analysed.logLines += QStringLiteral("\nwaiting ") + file.listedPath + QStringLiteral(": ") +
+            analysed.logLines += QStringLiteral("\nwaiting ") + file.listedPath() + QStringLiteral(": ") +
                                  loggedName(*analysis.waitReason);
             ++analysed.count.waiting;
         } else if (analysis.record) {
@@ -53,11 +53,11 @@ void take(const SleepLogFile& file, SleepLogAnalysis analysis, const SleepLogPas
             if (analysis.stamp) {
                 analysed.stamps.append({file.key, *analysis.stamp});
             }
-            analysed.logLines += QStringLiteral("\nto process ") + file.listedPath;
+            analysed.logLines += QStringLiteral("\nto process ") + file.listedPath();
         } else if (analysis.noRecordReason) {
             // Without a record the file is never recorded as sent; its look is
             // kept instead, and the log says why it is passed over from now on.
-            analysed.logLines += QStringLiteral("\nno record from ") + file.listedPath + QStringLiteral(": ") +
+            analysed.logLines += QStringLiteral("\nno record from ") + file.listedPath() + QStringLiteral(": ") +
                                  loggedName(*analysis.noRecordReason) +
                                  QStringLiteral("; it is analysed again when it or its sensor's analysis kind changes");
             if (analysis.withoutRecord && analysis.stamp) {
@@ -65,7 +65,7 @@ void take(const SleepLogFile& file, SleepLogAnalysis analysis, const SleepLogPas
             }
         }
     } catch (const std::exception& error) {
-        analysed.logLines += QStringLiteral("\nskipped ") + file.listedPath + QStringLiteral(": ") +
+        analysed.logLines += QStringLiteral("\nskipped ") + file.listedPath() + QStringLiteral(": ") +
                              loggedName(QString::fromUtf8(error.what()));
         ++analysed.count.skipped;
     }

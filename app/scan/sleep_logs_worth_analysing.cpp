@@ -1,5 +1,6 @@
 #include "app/scan/sleep_logs_worth_analysing.h"
 
+#include "app/scan/changes_after_sending.h"
 #include "app/sleep_log/sleep_log_analysis.h"
 
 namespace nocturna {
@@ -11,19 +12,23 @@ bool stillWithoutRecord(const SleepLogFile& file, const LookWithoutRecord& kept,
     if (sensor == parameters.constEnd() || kindWithoutRecord(*sensor) != kept.cause.kind) {
         return false;
     }
-    return SleepLogFileStamp::of(file.path) == kept.stamp;
+    return SleepLogFileStamp::of(file.path()) == kept.stamp;
 }
 
 }  // namespace
 
-QList<SleepLogFile> sleepLogsWorthAnalysing(SQLite::Database& record, const QList<SleepLogFile>& unsent,
-                                            const QHash<QString, SensorParameters>& parameters) {
+SleepLogsWorthAnalysing sleepLogsWorthAnalysing(SQLite::Database& record, const QList<SleepLogFile>& unsent,
+                                                const QHash<QString, SensorParameters>& parameters) {
     const QHash<QString, LookWithoutRecord> kept = looksWithoutRecordAmong(record, sleepLogKeys(unsent));
-    QList<SleepLogFile> worth;
+    // File times are the file system's, so they are compared with the real clock.
+    const QDateTime since = QDateTime::currentDateTimeUtc().addDays(-daysChangesAreLookedFor);
+    SleepLogsWorthAnalysing worth;
     for (const SleepLogFile& file : unsent) {
         const auto look = kept.constFind(file.key);
         if (look == kept.constEnd() || !stillWithoutRecord(file, *look, parameters)) {
-            worth.append(file);
+            worth.files.append(file);
+        } else if (look->stamp.modified < since) {
+            worth.settled.append(file.key);
         }
     }
     return worth;

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <utility>
 
@@ -19,10 +20,18 @@ namespace nocturna {
 // The unsent files an analysis could turn into a night, in their order: all
 // but those analysed to no record before that look as they did then and
 // whose sensor's parameters still make no record with the same kind.
+struct SleepLogsWorthAnalysing {
+    QList<SleepLogFile> files;
+    // The keys of the files passed over that were last written before the
+    // window in which files are looked at for changes: unless their sensor's
+    // kind changes, there is nothing more to do with them.
+    QStringList settled;
+};
+
 // `parameters` are the sensors' parameters as the analyses would take them.
 // Throws when the record cannot be read.
-QList<SleepLogFile> sleepLogsWorthAnalysing(SQLite::Database& record, const QList<SleepLogFile>& unsent,
-                                            const QHash<QString, SensorParameters>& parameters);
+SleepLogsWorthAnalysing sleepLogsWorthAnalysing(SQLite::Database& record, const QList<SleepLogFile>& unsent,
+                                                const QHash<QString, SensorParameters>& parameters);
 
 // Keeps the looks of the files of a pass that gave no record. Never throws: a
 // record that cannot keep them only costs their analysis again next pass.

@@ -1,3 +1,4 @@
+#include "app/documents/sleep_log_listing_memo.h"
 #include "app/record/sent_keys.h"
 #include "app/scan/scan_cycle.h"
 #include "app/scan/state_pass.h"
@@ -75,21 +76,36 @@ TEST_F(IdleCycle, AFileOfAKind00SensorIsAnalysedAgainOnlyWhenItOrItsSensorsKindC
     EXPECT_EQ(stateSteps(), stepsBefore);
     EXPECT_EQ(todayLog().count("LogFolder check new log begin\nNew LogsInfo not found."), 2);
 
-    // The file changes: it is analysed again.
+    // The file changes: it was written long ago, so the run no longer looks
+    // at it every cycle (no analysis could make a record of it while its
+    // sensor's kind stays), but at the hourly full walk of the log folder,
+    // where it is analysed again.
     QFile appended(file);
     ASSERT_TRUE(appended.open(QIODevice::Append));
     appended.write("2024/4/3 12:00,2,0\r\n");
     appended.close();
     dateChanged(file, 120);
     cycle();
+    EXPECT_EQ(timesAnalysedToNoRecord(file), 1);
+    clock->advanceSeconds(SleepLogListingMemo::fullWalkSeconds);
+    cycle();
     EXPECT_EQ(timesAnalysedToNoRecord(file), 2);
+}
 
-    // Its sensor's kind changes, as the state timer's pass learns: the file is
-    // analysed again, and now makes its night.
+TEST_F(IdleCycle, AFileOfAKind00SensorIsAnalysedAtOnceWhenItsSensorsKindChanges) {
+    ASSERT_FALSE(filesOfKind("00").isEmpty());
+    const QString file = filesOfKind("00").first();
+    cycle();
+    cycle();
+    ASSERT_EQ(timesAnalysedToNoRecord(file), 1);
+
+    // Its sensor's kind changes, as the state timer's pass learns: the file,
+    // though written long ago, is analysed again at the next cycle, and now
+    // makes its night.
     setKind(sensorOf(file), "01");
     awaitTask(runStatePass(services()));
     cycle();
-    EXPECT_EQ(timesAnalysedToNoRecord(file), 2);
+    EXPECT_EQ(timesAnalysedToNoRecord(file), 1);
     EXPECT_TRUE(todayLog().contains("\nto process " + file));
 }
 

@@ -114,5 +114,34 @@ TEST_F(SleepLogListing, AFolderTimeCloseToItsListingIsNotTrustedAndTheFolderIsLi
     }
 }
 
+TEST_F(SleepLogListing, SettledFilesAreLeftOutForGoodOrUntilTheFullWalk) {
+    using Settled = SleepLogListingMemo::Settled;
+    const auto listedSorted = [this] {
+        QStringList keys = listed();
+        keys.sort();
+        return keys;
+    };
+    listed();
+    memo.settle({"A_NemuriScan/a1.csv"}, Settled::forGood);
+    memo.settle({"B_NemuriScan/b1.csv"}, Settled::untilFullWalk);
+    EXPECT_EQ(listedSorted(), QStringList());
+
+    // A folder read again still leaves its settled files out.
+    writeFile(root + "/A_NemuriScan/a2.csv", "a2");
+    writeFile(root + "/B_NemuriScan/b2.csv", "b2");
+    EXPECT_EQ(listedSorted(), QStringList({"A_NemuriScan/a2.csv", "B_NemuriScan/b2.csv"}));
+
+    memo.openSettledUntilFullWalk();
+    EXPECT_EQ(listedSorted(), QStringList({"A_NemuriScan/a2.csv", "B_NemuriScan/b1.csv", "B_NemuriScan/b2.csv"}));
+
+    memo.settle({"B_NemuriScan/b1.csv"}, Settled::untilFullWalk);
+    clock->advanceSeconds(SleepLogListingMemo::fullWalkSeconds);
+    EXPECT_EQ(listedSorted(), QStringList({"A_NemuriScan/a2.csv", "B_NemuriScan/b1.csv", "B_NemuriScan/b2.csv"}));
+
+    // Another log folder forgets what was settled in this one.
+    listSleepLogFiles(*platform, makeFolder(QStringLiteral("other")), memo, clock->now());
+    EXPECT_EQ(listed(), listedAfresh());
+}
+
 }  // namespace
 }  // namespace nocturna::testing
