@@ -26,7 +26,7 @@ ChangesAfterSending changesAfterSending(SQLite::Database& record, const QList<Sl
             const auto keptStamp = kept.constFind(file->key);
             const bool hasStamp = keptStamp != kept.constEnd();
             if (hasStamp && keptStamp->modified < since) {
-                changes.finished.append(file->key);
+                changes.settled.append(file->key);
                 continue;
             }
             const std::optional<SleepLogFileStamp> stamp = SleepLogFileStamp::of(file->path());

@@ -32,7 +32,7 @@ struct ChangesAfterSending {
     QString lines;
     // The keys of the sent files that are not looked at, last written before
     // the window: nothing about them can change any more.
-    QStringList finished;
+    QStringList settled;
 };
 
 // Looks at the sent files among those found for changes since they were

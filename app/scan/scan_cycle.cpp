@@ -96,7 +96,7 @@ QCoro::Task<SleepLogCheck> checkHasNewLog(ScanServices& services) {
     const SleepLogsWorthAnalysing worth =
         sleepLogsWorthAnalysing(record, unsentAmong(check.listed, check.sent), services.memory.sensorParameters);
     SleepLogListingMemo& memo = services.memory.sleepLogListing;
-    memo.settle(changes.finished, SleepLogListingMemo::Settled::forGood);
+    memo.settle(changes.settled, SleepLogListingMemo::Settled::forGood);
     memo.settle(worth.settled, SleepLogListingMemo::Settled::untilFullWalk);
     const QList<SleepLogFile>& unsent = worth.files;
     if (!unsent.isEmpty()) {
