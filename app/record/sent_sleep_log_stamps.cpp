@@ -14,22 +14,7 @@ constexpr const char* table = "SentSleepLogStamp";
 void createSentStampTable(SQLite::Database& database) { createStampTable(database, table); }
 
 QHash<QString, SleepLogFileStamp> sentStampsAmong(SQLite::Database& database, const QStringList& keys) {
-    QHash<QString, SleepLogFileStamp> stamps;
-    if (keys.isEmpty()) {
-        return stamps;
-    }
-    SQLite::Transaction transaction(database);
-    SQLite::Statement select(database, "SELECT size, modifiedMs FROM SentSleepLogStamp WHERE fileName = ?");
-    for (const QString& key : keys) {
-        select.bind(1, key.toStdString());
-        if (select.executeStep()) {
-            stamps.insert(key, {select.getColumn(0).getInt64(),
-                                QDateTime::fromMSecsSinceEpoch(select.getColumn(1).getInt64(), Qt::UTC)});
-        }
-        select.reset();
-    }
-    transaction.commit();
-    return stamps;
+    return readStampsAmong(database, table, keys);
 }
 
 void keepSentStamps(SQLite::Database& database, const QList<std::pair<QString, SleepLogFileStamp>>& stamps) {

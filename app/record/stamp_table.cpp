@@ -22,6 +22,26 @@ QHash<QString, SleepLogFileStamp> readStamps(SQLite::Database& database, const c
     return stamps;
 }
 
+QHash<QString, SleepLogFileStamp> readStampsAmong(SQLite::Database& database, const char* table,
+                                                  const QStringList& keys) {
+    QHash<QString, SleepLogFileStamp> stamps;
+    if (keys.isEmpty()) {
+        return stamps;
+    }
+    SQLite::Transaction transaction(database);
+    SQLite::Statement select(database, std::string("SELECT size, modifiedMs FROM ") + table + " WHERE fileName = ?");
+    for (const QString& key : keys) {
+        select.bind(1, key.toStdString());
+        if (select.executeStep()) {
+            stamps.insert(key, {select.getColumn(0).getInt64(),
+                                QDateTime::fromMSecsSinceEpoch(select.getColumn(1).getInt64(), Qt::UTC)});
+        }
+        select.reset();
+    }
+    transaction.commit();
+    return stamps;
+}
+
 void writeStamps(SQLite::Database& database, const char* table,
                  const QList<std::pair<QString, SleepLogFileStamp>>& stamps, bool replaceAll) {
     SQLite::Transaction transaction(database);

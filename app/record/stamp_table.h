@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <utility>
 
@@ -22,6 +23,11 @@ void createStampTable(SQLite::Database& database, const char* table);
 
 // Throws when the record cannot be read.
 QHash<QString, SleepLogFileStamp> readStamps(SQLite::Database& database, const char* table);
+
+// The stamps kept for these keys, in one read transaction. Throws when the
+// record cannot be read.
+QHash<QString, SleepLogFileStamp> readStampsAmong(SQLite::Database& database, const char* table,
+                                                  const QStringList& keys);
 
 // Keeps these stamps in place of those of the same keys, in one transaction;
 // with `replaceAll` the other rows go. Throws when the record cannot be written.

@@ -19,8 +19,7 @@ ChangesAfterSending changesAfterSending(SQLite::Database& record, const QList<Sl
             }
         }
         const QHash<QString, SleepLogFileStamp> kept = sentStampsAmong(record, sentKeys);
-        // File times are the file system's, so they are compared with the real clock.
-        const QDateTime since = QDateTime::currentDateTimeUtc().addDays(-daysChangesAreLookedFor);
+        const QDateTime since = changesLookedForSince();
         QList<std::pair<QString, SleepLogFileStamp>> renewed;
         for (const SleepLogFile* file : sentFiles) {
             const auto keptStamp = kept.constFind(file->key);

@@ -2,6 +2,7 @@
 
 #include "app/documents/sleep_log_files.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -23,6 +24,10 @@ namespace nocturna {
 // written before this window is settled until the hourly full walk of the
 // log folder, or until its sensor's kind changes.
 inline constexpr int daysChangesAreLookedFor = 7;
+
+// Where that window begins now. File times are the file system's, so they
+// are compared with the real clock.
+inline QDateTime changesLookedForSince() { return QDateTime::currentDateTimeUtc().addDays(-daysChangesAreLookedFor); }
 
 // What looking at the sent files found.
 struct ChangesAfterSending {

@@ -20,8 +20,7 @@ bool stillWithoutRecord(const SleepLogFile& file, const LookWithoutRecord& kept,
 SleepLogsWorthAnalysing sleepLogsWorthAnalysing(SQLite::Database& record, const QList<SleepLogFile>& unsent,
                                                 const QHash<QString, SensorParameters>& parameters) {
     const QHash<QString, LookWithoutRecord> kept = looksWithoutRecordAmong(record, sleepLogKeys(unsent));
-    // File times are the file system's, so they are compared with the real clock.
-    const QDateTime since = QDateTime::currentDateTimeUtc().addDays(-daysChangesAreLookedFor);
+    const QDateTime since = changesLookedForSince();
     SleepLogsWorthAnalysing worth;
     for (const SleepLogFile& file : unsent) {
         const auto look = kept.constFind(file.key);

@@ -100,8 +100,7 @@ void printFigures(const PassOptions& options, const SampleTreeContents& tree, co
     }
 }
 
-// A cycle after the first: nothing is new, so it must send nothing.
-QStringList printIdleFigures(int number, const CycleFigures& cycle) {
+void printIdleFigures(int number, const CycleFigures& cycle) {
     nlohmann::ordered_json line = {
         {"cycle", number},
         {"wall_s", cycle.wallSeconds},
@@ -118,6 +117,10 @@ QStringList printIdleFigures(int number, const CycleFigures& cycle) {
         number, cycle.wallSeconds, cycle.cpu.process, cycle.cpu.thisThread, cycle.stalls.longestMs,
         cycle.report.sleepLogs.sent, cycle.report.alarms.sent);
     std::fflush(stdout);
+}
+
+// A cycle after the first: nothing is new, so it must send nothing.
+QStringList idleFaults(int number, const CycleFigures& cycle) {
     QStringList faults;
     if (!cycle.report.completed) {
         faults << QStringLiteral("cycle %1 did not complete").arg(number);
@@ -149,11 +152,12 @@ QCoro::Task<int> runPassStall(PassOptions options) {
     }
     for (int number = 2; number <= options.cycles; ++number) {
         const CycleFigures idle = co_await measureOneCycle(runtime.services, options.heartbeatMs);
-        const QStringList idleFaults = printIdleFigures(number, idle);
-        for (const QString& fault : idleFaults) {
+        printIdleFigures(number, idle);
+        const QStringList faultsOfCycle = idleFaults(number, idle);
+        for (const QString& fault : faultsOfCycle) {
             std::fprintf(stderr, "pass_stall: %s\n", qPrintable(fault));
         }
-        if (!idleFaults.isEmpty()) {
+        if (!faultsOfCycle.isEmpty()) {
             co_return 1;
         }
     }
