@@ -2,6 +2,7 @@
 
 #include "app/documents/folder_not_found.h"
 #include "app/http/http_exchange.h"
+#include "app/record/kept_keys_file.h"
 
 namespace nocturna {
 namespace {
@@ -26,6 +27,9 @@ SyncFailure syncFailureOf(const HttpFailure& failure) {
 std::optional<SyncFailure> syncFailureOf(const std::exception& error, SyncFailure::Folder folder) {
     if (dynamic_cast<const FolderNotFoundError*>(&error)) {
         return SyncFailure{.kind = SyncFailure::Kind::folderMissing, .folder = folder};
+    }
+    if (dynamic_cast<const KeptKeysUnreadable*>(&error)) {
+        return SyncFailure{SyncFailure::Kind::recordUnusable};
     }
     return std::nullopt;
 }

@@ -41,7 +41,7 @@ struct SyncFailure {
 // login or the server's status.
 SyncFailure syncFailureOf(const HttpFailure& failure);
 // The failure an exception stands for when the user can act on it (a folder
-// that is gone); nothing for the others, whose reason is in the log files.
+// that is gone, kept keys that cannot be read); nothing for the others, whose reason is in the log files.
 // `folder` is the input folder the failing step was reading.
 std::optional<SyncFailure> syncFailureOf(const std::exception& error,
                                          SyncFailure::Folder folder = SyncFailure::Folder::unnamed);

@@ -15,9 +15,16 @@ using Json = nlohmann::ordered_json;
 
 const char* memberName(KeyTable table) { return table == KeyTable::fileNames ? "SaveFileName" : "SaveAlarmDate"; }
 
+QString failure(const QString& what, const QString& path, const QString& why) {
+    return QStringLiteral("the kept keys file %1 cannot be %2: %3").arg(path, what, why);
+}
+
 [[noreturn]] void fail(const QString& what, const QString& path, const QString& why) {
-    throw std::runtime_error(
-        QStringLiteral("the kept keys file %1 cannot be %2: %3").arg(path, what, why).toStdString());
+    throw std::runtime_error(failure(what, path, why).toStdString());
+}
+
+[[noreturn]] void failToRead(const QString& path, const QString& why) {
+    throw KeptKeysUnreadable(failure(QStringLiteral("read"), path, why).toStdString());
 }
 
 QStringList keysOfMember(const Json& document, KeyTable table, const QString& path) {
@@ -27,12 +34,11 @@ QStringList keysOfMember(const Json& document, KeyTable table, const QString& pa
         return keys;
     }
     if (!member->is_array()) {
-        fail(QStringLiteral("read"), path, QStringLiteral("\"%1\" is not a list").arg(memberName(table)));
+        failToRead(path, QStringLiteral("\"%1\" is not a list").arg(memberName(table)));
     }
     for (const Json& key : *member) {
         if (!key.is_string()) {
-            fail(QStringLiteral("read"), path,
-                 QStringLiteral("\"%1\" holds a key that is no text").arg(memberName(table)));
+            failToRead(path, QStringLiteral("\"%1\" holds a key that is no text").arg(memberName(table)));
         }
         keys.append(QString::fromStdString(key.get<std::string>()));
     }
@@ -62,12 +68,12 @@ KeptKeys readKeptKeys(const QString& path) {
         return kept;
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        fail(QStringLiteral("read"), path, file.errorString());
+        failToRead(path, file.errorString());
     }
     const QByteArray bytes = file.readAll();
     const Json document = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
     if (!document.is_object()) {
-        fail(QStringLiteral("read"), path, QStringLiteral("it is not a JSON object"));
+        failToRead(path, QStringLiteral("it is not a JSON object"));
     }
     kept.fileNames = keysOfMember(document, KeyTable::fileNames, path);
     kept.alarmDates = keysOfMember(document, KeyTable::alarmDates, path);

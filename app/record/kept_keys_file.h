@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <stdexcept>
+
 namespace nocturna {
 
 // Keys of uploads the cloud accepted while the record could not take them,
@@ -19,11 +21,19 @@ struct KeptKeys {
     bool isEmpty() const { return fileNames.isEmpty() && alarmDates.isEmpty(); }
 };
 
+// The kept keys cannot be read, so nobody can tell which of them count as
+// sent: the record is unusable until the file is mended or removed. The
+// message names the file and why.
+class KeptKeysUnreadable : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // The file beside the record at this path.
 QString keptKeysPathFor(const QString& recordPath);
 
-// What the file holds; nothing when there is no file. Throws, naming the file
-// and why, when it cannot be read or holds something else.
+// What the file holds; nothing when there is no file. Throws
+// KeptKeysUnreadable when it cannot be read or holds something else.
 KeptKeys readKeptKeys(const QString& path);
 
 // Adds the keys to those already in the file, each once. The whole file is

@@ -10,6 +10,7 @@
 #include "app/outcome/sync_outcomes.h"
 #include "app/platform/seams.h"
 #include "app/record/accepted_keys.h"
+#include "app/record/kept_keys_file.h"
 #include "app/record/ahead_of_clock_looks.h"
 #include "app/record/record_file.h"
 #include "app/record/record_write_probe.h"
@@ -178,6 +179,17 @@ ScanCycleReport stoppedByRecord(const ScanServices& services, ScanCycleReport re
     return report;
 }
 
+// What stopped a step, as the report keeps it. Kept keys that cannot be read
+// leave the record unusable, and a single run says why.
+void keepStop(ScanCycleReport& report, const std::exception& error, SyncFailure::Folder folder) {
+    if (!report.failure) {
+        report.failure = syncFailureOf(error, folder);
+    }
+    if (dynamic_cast<const KeptKeysUnreadable*>(&error)) {
+        report.recordProblem = QString::fromUtf8(error.what());
+    }
+}
+
 // A step that stopped the cycle, named for the error log too: an integrator
 // looks there first, whether a timer or the button started the cycle.
 void logStop(LogFiles& logs, const QString& text, const std::exception& error) {
@@ -220,7 +232,7 @@ QCoro::Task<ScanCycleReport> runCycleSteps(ScanServices& services, HttpFailureWa
                                   QStringLiteral("Alarm And Logs scanning stopped before the upload: ") + reason,
                                   Notice{Notice::Kind::recordUnwritable, error.path()}, reason);
     } catch (const std::exception& error) {
-        report.failure = syncFailureOf(error, folderOfStep);
+        keepStop(report, error, folderOfStep);
         logStop(services.logs, QStringLiteral("Alarm And Logs scanning stopped: "), error);
         co_return report;
     }
@@ -245,9 +257,7 @@ QCoro::Task<ScanCycleReport> runCycleSteps(ScanServices& services, HttpFailureWa
                                   Notice{Notice::Kind::recordUnwritable, error.path()}, reason);
     } catch (const std::exception& error) {
         report.completed = false;
-        if (!report.failure) {
-            report.failure = syncFailureOf(error, SyncFailure::Folder::sleepLog);
-        }
+        keepStop(report, error, SyncFailure::Folder::sleepLog);
         logStop(services.logs, QStringLiteral("LogFolder scanning stopped: "), error);
     }
     co_return report;

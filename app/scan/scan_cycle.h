@@ -14,7 +14,8 @@ namespace nocturna {
 // What one alarm-and-logs cycle did. `completed` is false when a step failed
 // or the cycle was skipped because another one was still running.
 // `recordProblem` says why, naming the file, when the record of sent items
-// is damaged or cannot be written: the cycle then uploaded nothing more.
+// is damaged or cannot be written, or the keys kept beside it cannot be
+// read: the cycle then uploaded nothing more.
 // `failure` names what stopped a step when the user can act on it (a folder
 // that is gone). `folderProblem` names the first input folder that is not
 // set or lacks its file: the cycle went on, but nothing of that folder can

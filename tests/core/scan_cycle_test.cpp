@@ -571,6 +571,7 @@ TEST_F(ScanCycle, TheNextRunTakesTheKeptKeysIntoTheRecordAndSendsNothingAgain) {
 }
 
 TEST_F(ScanCycle, KeptKeysThatCannotBeReadStopTheCycleBeforeAnyUpload) {
+    installFailureLog();
     const struct {
         const char* fault;
         QByteArray content;
@@ -584,9 +585,15 @@ TEST_F(ScanCycle, KeptKeysThatCannotBeReadStopTheCycleBeforeAnyUpload) {
         writeFile(keptKeysFile(), c.content);
         const ScanCycleReport report = cycle();
         EXPECT_FALSE(report.completed) << c.fault;
-        EXPECT_TRUE(todayLog().contains("Alarm And Logs scanning stopped: the kept keys file " + keptKeysFile() +
-                                        " cannot be read: " + c.reason))
-            << c.fault;
+        const QString why = "the kept keys file " + keptKeysFile() + " cannot be read: " + c.reason;
+        EXPECT_TRUE(todayLog().contains("Alarm And Logs scanning stopped: " + why)) << c.fault;
+        // The status line names the record, as for any record that cannot be
+        // used, and the error log says which file and why.
+        const std::optional<SyncOutcome> shown = outcomes().last(SyncPass::alarmsAndLogs);
+        ASSERT_TRUE(shown && shown->failure) << c.fault;
+        EXPECT_EQ(syncFailureReason(*shown->failure), QStringLiteral("送信記録を使えません")) << c.fault;
+        EXPECT_TRUE(todayLog(QStringLiteral("-error")).contains(why)) << c.fault;
+        EXPECT_EQ(report.recordProblem, why) << c.fault;
     }
     EXPECT_TRUE(requestsTo("velmoraapi/iot/sensor01/alart").empty());
     EXPECT_TRUE(requestsTo("velmoraapi/iot/sensor01/analysis").empty());
