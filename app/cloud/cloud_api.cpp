@@ -54,15 +54,20 @@ bool isRefusedToken(const PostOutcome& outcome) {
 
 // The shared procedure of the sensor endpoints: log the request, post it as
 // JSON, log the reply. An access token the cloud refuses is renewed, and the
-// request made once more with the new one. With `returnsTooLarge`, a 413
-// comes back held, unlogged, for the caller to send smaller pieces.
-QCoro::Task<PostOutcome> postSensorRequest(CloudCall call, QString path, Json body, bool returnsTooLarge) {
+// request made once more with the new one. `rules` says which failures come
+// back held, unlogged, for the caller to send smaller pieces, and whether
+// only the API's own answer counts as a reply.
+QCoro::Task<PostOutcome> postSensorRequest(CloudCall call, QString path, Json body, RequestOptions rules) {
     CloudClient& cloud = call.client;
     const QString paramsText = maskedJsonTextInPlace(body);
     QString text = QStringLiteral("API Request: ") + path + '\n' + QStringLiteral("Params:\n") + paramsText + '\n';
     // Built apart from the co_await: this compiler mishandles a braced
     // temporary with a QString inside an awaited call.
-    RequestOptions options{jsonContentType, paramsText, true, call.observer, returnsTooLarge};
+    rules.contentType = jsonContentType;
+    rules.paramsText = paramsText;
+    rules.observer = call.observer;
+    RequestOptions options = rules;
+    options.returnsRefusal = true;
     PostOutcome outcome = co_await cloud.postForOutcome(path, std::move(body), std::move(options));
     if (isRefusedToken(outcome)) {
         // The refusal carries the request, so the body is not copied for a case this rare.
@@ -78,8 +83,7 @@ QCoro::Task<PostOutcome> postSensorRequest(CloudCall call, QString path, Json bo
         cloud.logs().write(QStringLiteral("API Request: ") + path + '\n' +
                                QStringLiteral("The access token was refused (401); sent again with a renewed one."),
                            category::apiInfo);
-        RequestOptions again{jsonContentType, paramsText, false, call.observer, returnsTooLarge};
-        outcome = co_await cloud.postForOutcome(path, std::move(body), std::move(again));
+        outcome = co_await cloud.postForOutcome(path, std::move(body), std::move(rules));
     }
     if (!outcome.reply) {
         co_return outcome;
@@ -88,6 +92,17 @@ QCoro::Task<PostOutcome> postSensorRequest(CloudCall call, QString path, Json bo
             maskedReplyText(path, outcome.reply->body);
     cloud.logs().write(text, category::apiInfo);
     co_return outcome;
+}
+
+// The rules of an upload whose items count as delivered once it got a reply:
+// only the API's answer is one, and a piece of several items that is too
+// large or too slow for the cloud comes back to be sent in halves.
+RequestOptions uploadRules(std::size_t items) {
+    RequestOptions rules;
+    rules.returnsTooLarge = true;
+    rules.returnsSlowReply = items > 1;
+    rules.requiresApiAnswer = true;
+    return rules;
 }
 
 Json uploadEnvelope(const CloudClient& cloud, const QString& officeCode, Json forms) {
@@ -212,17 +227,20 @@ QCoro::Task<std::optional<HttpReply>> iotSensor01Parameter(CloudCall call, std::
     Json body = objectWithRoomFor(2);
     body["statics_param"] = formList(forms);
     body["accesstoken"] = currentAccessToken(call.client);
-    co_return (co_await postSensorRequest(call, parameterPath, std::move(body), false)).reply;
+    const RequestOptions rules;
+    co_return (co_await postSensorRequest(call, parameterPath, std::move(body), rules)).reply;
 }
 
 QCoro::Task<PostOutcome> iotSensor01Analysis(CloudCall call, QString officeCode, std::vector<NightAnalysis> forms) {
+    const RequestOptions rules = uploadRules(forms.size());
     co_return co_await postSensorRequest(call, analysisPath, uploadEnvelope(call.client, officeCode, formList(forms)),
-                                         true);
+                                         rules);
 }
 
 QCoro::Task<PostOutcome> iotSensor01Alart(CloudCall call, QString officeCode, std::vector<AlarmUpload> forms) {
+    const RequestOptions rules = uploadRules(forms.size());
     co_return co_await postSensorRequest(call, alartPath, uploadEnvelope(call.client, officeCode, formList(forms)),
-                                         true);
+                                         rules);
 }
 
 }  // namespace nocturna

@@ -33,9 +33,12 @@ QCoro::Task<> refreshAccessToken(CloudCall call);
 
 // The sensor endpoints. They never fail because of the network: a request
 // without a reply yields nothing. The uploads yield their reply too, because
-// only a reply makes the uploaded items count as delivered, or, unreported,
-// the refusal of a body too large (413), so that the caller can send the
-// items in smaller pieces and report the refusal when it cannot.
+// only a reply makes the uploaded items count as delivered, and only the
+// API's own answer counts as one (not an HTML page or another text in front
+// of it). Held back unreported, they yield the refusal of a body too large
+// (413) and, for more than one item, a try that timed out or got 504, so
+// that the caller can send the items in smaller pieces and report the
+// failure when it cannot.
 QCoro::Task<std::optional<HttpReply>> iotSensor01Parameter(CloudCall call, std::vector<SensorRegistration> forms);
 QCoro::Task<PostOutcome> iotSensor01Analysis(CloudCall call, QString officeCode, std::vector<NightAnalysis> forms);
 QCoro::Task<PostOutcome> iotSensor01Alart(CloudCall call, QString officeCode, std::vector<AlarmUpload> forms);

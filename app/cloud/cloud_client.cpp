@@ -3,7 +3,8 @@
 #include "app/cloud/logs_interceptor.h"
 #include "app/cloud/masked_json.h"
 #include "app/cloud/response_interceptor.h"
-#include "app/http/redirect_guard.h"
+#include "app/http/api_answer.h"
+#include "app/http/redirect_rule.h"
 #include "app/http/request_interceptor.h"
 #include "app/http/wire_format.h"
 #include "app/logs/log_categories.h"
@@ -55,6 +56,7 @@ QCoro::Task<std::optional<HttpReply>> CloudClient::post(QString path, nlohmann::
                                                         RequestOptions options) {
     options.returnsRefusal = false;
     options.returnsTooLarge = false;
+    options.returnsSlowReply = false;
     PostOutcome outcome = co_await postForOutcome(std::move(path), std::move(params), std::move(options));
     co_return std::move(outcome.reply);
 }
@@ -63,8 +65,7 @@ QCoro::Task<PostOutcome> CloudClient::postForOutcome(QString path, nlohmann::ord
                                                      RequestOptions options) {
     HttpRequestInfo request{path, baseUrl(),       std::move(params), options.contentType.value_or(formContentType),
                             {},   options.observer};
-    co_return co_await send(std::move(request), std::move(options.paramsText), options.returnsRefusal,
-                            options.returnsTooLarge);
+    co_return co_await send(std::move(request), std::move(options));
 }
 
 void CloudClient::reportFailure(const HttpFailure& failure) {
@@ -91,29 +92,45 @@ void CloudClient::reportUnexpectedFailure(HttpRequestInfo request, const std::ex
     }
 }
 
-QCoro::Task<PostOutcome> CloudClient::send(HttpRequestInfo request, std::optional<QString> paramsText,
-                                           bool returnsRefusal, bool returnsTooLarge) {
+QCoro::Task<ReplyOutcome> CloudClient::exchange(QUrl url, QString contentType, QByteArray body) {
+    const QUrl base(baseUrl_);
+    for (int redirectsMade = 0;; ++redirectsMade) {
+        QNetworkRequest networkRequest(url);
+        networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+        networkRequest.setTransferTimeout(int(transferTimeout_.count()));
+        // Redirects are judged here, on the finished reply: Qt would follow
+        // a 301, 302 or 303 of a POST as a GET without the body.
+        networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+
+        std::unique_ptr<QNetworkReply, DeleteLater> reply(client->post(networkRequest, body));
+        co_await qCoro(reply.get()).waitForFinished();
+        const std::optional<RedirectStep> redirect = redirectStep(*reply, base, redirectsMade);
+        if (!redirect) {
+            co_return readOutcome(*reply, transferTimeout_);
+        }
+        if (redirect->refusal) {
+            co_return ReplyOutcome{std::nullopt, *redirect->refusal};
+        }
+        url = *redirect->follow;
+    }
+}
+
+QCoro::Task<PostOutcome> CloudClient::send(HttpRequestInfo request, RequestOptions options) {
     try {
-        request.paramsText = paramsText ? *paramsText : maskedJsonTextInPlace(request.params);
+        request.paramsText = options.paramsText ? *options.paramsText : maskedJsonTextInPlace(request.params);
         for (const auto& interceptor : interceptors) {
             interceptor->onRequest(request);
         }
         const QByteArray body = encodeBody(request.params, request.contentType);
         const auto firstTry = std::chrono::steady_clock::now();
         for (int triesMade = 1;; ++triesMade) {
-            QNetworkRequest networkRequest(QUrl(request.baseUrl + request.path));
-            networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, request.contentType);
-            networkRequest.setTransferTimeout(int(transferTimeout_.count()));
-            networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                                        QNetworkRequest::UserVerifiedRedirectPolicy);
-
-            std::unique_ptr<QNetworkReply, DeleteLater> reply(client->post(networkRequest, body));
-            const RedirectGuard redirects(*reply, QUrl(request.baseUrl));
-            co_await qCoro(reply.get()).waitForFinished();
-
-            ReplyOutcome outcome = redirects.refusedTarget()
-                                       ? ReplyOutcome{std::nullopt, redirectRefusal(*redirects.refusedTarget())}
-                                       : readOutcome(*reply, transferTimeout_);
+            ReplyOutcome outcome = co_await exchange(QUrl(request.baseUrl + request.path), request.contentType, body);
+            if (outcome.reply && options.requiresApiAnswer) {
+                if (const std::optional<QString> why = whyNotTheApisAnswer(*outcome.reply)) {
+                    outcome.failure.message = maskSecretsIn(*why, request.params);
+                    outcome.reply.reset();
+                }
+            }
             if (outcome.reply) {
                 for (const auto& interceptor : interceptors) {
                     interceptor->onResponse(request, *outcome.reply);
@@ -125,11 +142,13 @@ QCoro::Task<PostOutcome> CloudClient::send(HttpRequestInfo request, std::optiona
             // A copy, not a move: should a hook throw, the request is still
             // whole for the report below. Only failed requests pay for it.
             failure.request = request;
+            const bool heldBack = options.returnsSlowReply && isSlowReply(failure);
             const double jitter = 0.8 + 0.4 * QRandomGenerator::global()->generateDouble();
             const auto elapsed =
                 std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - firstTry);
             const std::optional<std::chrono::milliseconds> delay =
-                cloudSeemsDown ? std::nullopt : retryDelay(failure, triesMade, elapsed, retryPolicy_, jitter);
+                cloudSeemsDown || heldBack ? std::nullopt
+                                           : retryDelay(failure, triesMade, elapsed, retryPolicy_, jitter);
             if (delay) {
                 for (const auto& interceptor : interceptors) {
                     interceptor->onRetry(failure, triesMade, *delay);
@@ -145,7 +164,7 @@ QCoro::Task<PostOutcome> CloudClient::send(HttpRequestInfo request, std::optiona
             // a cycle one request's retries, not every request's.
             cloudSeemsDown = isLikelyShort(failure);
             const int status = failure.reply ? failure.reply->statusCode : 0;
-            if ((returnsRefusal && status == 401) || (returnsTooLarge && status == 413)) {
+            if ((options.returnsRefusal && status == 401) || (options.returnsTooLarge && status == 413) || heldBack) {
                 co_return PostOutcome{std::nullopt, std::move(failure)};
             }
             reportFailure(failure);

@@ -4,6 +4,7 @@
 #include "app/http/http_exchange.h"
 #include "app/http/http_reply.h"
 #include "app/http/retry_rule.h"
+#include "app/http/wire_format.h"
 #include "app/logs/log_files.h"
 #include "app/outcome/notice_board.h"
 #include "app/payloads/access_token_model.h"
@@ -11,7 +12,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QByteArray>
 #include <QString>
+#include <QUrl>
 
 #include <qcoro/qcorotask.h>
 
@@ -43,10 +46,19 @@ struct RequestOptions {
     // caller unreported, so that it can send its items in smaller pieces; it
     // reports the refusal itself if it cannot.
     bool returnsTooLarge = false;
+    // The same for a try that timed out or was answered 504 (a gateway gave
+    // up waiting): it is not tried again as it stands, since a body the
+    // cloud cannot take in time would only be made again and again.
+    bool returnsSlowReply = false;
+    // A reply in 200 to 299 counts only when it is the API's answer: one that
+    // declares HTML, or whose non-empty body is not JSON (a portal's, a
+    // proxy's or a maintenance page), fails the request. For the uploads,
+    // whose items count as delivered once a reply came.
+    bool requiresApiAnswer = false;
 };
 
-// How one request ended: its reply, or a 401 or 413 held back for the caller
-// (see RequestOptions), or neither after a failure that was
+// How one request ended: its reply, or a 401, 413 or slow reply held back
+// for the caller (see RequestOptions), or neither after a failure that was
 // reported.
 struct PostOutcome {
     std::optional<HttpReply> reply;
@@ -82,9 +94,11 @@ public:
     // followed by `path`. Yields the reply when its status lies in 200 to 299
     // and nothing on every failure, which the interceptors have traced,
     // logged and shown by then. A failure that is likely short is tried
-    // again (see RetryPolicy) before it counts. A redirect is followed only
-    // within the base URL's origin: one elsewhere fails the request like an
-    // unreachable server, so no body or token goes to another host. Never throws.
+    // again (see RetryPolicy) before it counts. Only a redirect that keeps
+    // the method and the body (307, 308) within the base URL's origin is
+    // followed; any other fails the request like an unreachable server, so
+    // no body or token goes to another host and no upload turns into an
+    // empty GET. Never throws.
     QCoro::Task<std::optional<HttpReply>> post(QString path, nlohmann::ordered_json params,
                                                RequestOptions options = {});
     // The same, yielding a refusal held back as RequestOptions asks.
@@ -107,8 +121,9 @@ private:
     const Seams& seams_;
     // Any exception on the way ends the request like a failed one: through
     // the interceptors' onError, with a message that names it.
-    QCoro::Task<PostOutcome> send(HttpRequestInfo request, std::optional<QString> paramsText, bool returnsRefusal,
-                                  bool returnsTooLarge);
+    QCoro::Task<PostOutcome> send(HttpRequestInfo request, RequestOptions options);
+    // One try: the request and the redirects it may follow.
+    QCoro::Task<ReplyOutcome> exchange(QUrl url, QString contentType, QByteArray body);
     void reportUnexpectedFailure(HttpRequestInfo request, const std::exception& error);
 
     QString baseUrl_;

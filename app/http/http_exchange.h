@@ -37,6 +37,8 @@ struct HttpFailure {
     // No reply for a reason that is likely short: the connection was refused
     // or dropped, or the time-out ended the request.
     bool transient = false;
+    // No complete reply came within the transfer time-out.
+    bool timedOut = false;
     std::optional<QString> osErrorMessage;
     // How long the server asked to be left alone (its "Retry-After").
     std::optional<std::chrono::seconds> retryAfter;

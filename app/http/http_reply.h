@@ -12,6 +12,8 @@ struct HttpReply {
     int statusCode = 0;
     nlohmann::ordered_json body;
     QString finalUrl;
+    // As the reply declared it; empty when it declared none.
+    QString contentType;
 };
 
 }  // namespace nocturna

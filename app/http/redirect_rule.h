@@ -2,7 +2,6 @@
 
 #include "app/http/http_exchange.h"
 
-#include <QMetaObject>
 #include <QUrl>
 
 #include <optional>
@@ -11,30 +10,29 @@ class QNetworkReply;
 
 namespace nocturna {
 
-// Lets a reply follow a redirect only within the origin (scheme, host and
-// port) of the cloud's base URL. A redirect elsewhere (a captive portal, a
-// mis-set proxy, a hijacked name) would carry the login form and the tokens
-// with it: the reply is ended instead, and the refused target kept. The
-// reply must have been sent with the user-verified redirect policy.
-class RedirectGuard {
-public:
-    RedirectGuard(QNetworkReply& reply, QUrl baseUrl);
-    ~RedirectGuard();
-    RedirectGuard(const RedirectGuard&) = delete;
-    RedirectGuard& operator=(const RedirectGuard&) = delete;
-
-    const std::optional<QUrl>& refusedTarget() const { return refused_; }
-
-private:
-    QMetaObject::Connection connection_;
-    std::optional<QUrl> refused_;
+// What becomes of a request whose reply asks it to go elsewhere. Only 307
+// and 308 promise to keep the method and the body: a POST answered 301, 302
+// or 303 would go on as a GET without its body, whose answer (a maintenance
+// page, a moved route) would then count as the upload's. And only within the
+// origin (scheme, host and port) of the cloud's base URL: a redirect
+// elsewhere (a captive portal, a mis-set proxy, a hijacked name) would carry
+// the login form and the tokens with it. Every other redirect fails the
+// request like an unreachable server, so its items stay new.
+struct RedirectStep {
+    // The same request, method and body, goes again to this address.
+    std::optional<QUrl> follow;
+    // The request fails so; it names the target without its user part or
+    // query, which could carry credentials.
+    std::optional<HttpFailure> refusal;
 };
 
-bool isSameOrigin(const QUrl& first, const QUrl& second);
+// How many redirects one try follows before it fails.
+inline constexpr int redirectsFollowedAtMost = 5;
 
-// The failure of a request whose redirect was refused, as the interceptors
-// see it: like a server that cannot be reached. It names the target without
-// its user part or query, which could carry credentials.
-HttpFailure redirectRefusal(const QUrl& target);
+// Nothing when the finished reply is not a redirect. `redirectsMade` counts
+// those the try followed before this reply.
+std::optional<RedirectStep> redirectStep(const QNetworkReply& reply, const QUrl& baseUrl, int redirectsMade);
+
+bool isSameOrigin(const QUrl& first, const QUrl& second);
 
 }  // namespace nocturna

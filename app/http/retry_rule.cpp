@@ -21,6 +21,10 @@ bool isLikelyShort(const HttpFailure& failure) {
     return failure.transient;
 }
 
+bool isSlowReply(const HttpFailure& failure) {
+    return failure.reply ? failure.reply->statusCode == 504 : failure.timedOut;
+}
+
 std::optional<std::chrono::milliseconds> retryDelay(const HttpFailure& failure, int triesMade,
                                                     std::chrono::milliseconds elapsed, const RetryPolicy& policy,
                                                     double jitter) {

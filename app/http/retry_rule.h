@@ -30,6 +30,10 @@ struct RetryPolicy {
 // Whether the failure is one that another try may well mend.
 bool isLikelyShort(const HttpFailure& failure);
 
+// Whether the try timed out or a gateway gave up waiting (504): the server
+// may be unable to take a body this large in time.
+bool isSlowReply(const HttpFailure& failure);
+
 // The wait before the next try after `triesMade` tries, begun `elapsed` ago,
 // the last of which failed so; nothing when no further try is due. `jitter`
 // (0.8 to 1.2, drawn by the caller) spreads the tries of many offices over time.

@@ -131,6 +131,7 @@ ReplyOutcome readOutcome(QNetworkReply& reply, std::chrono::milliseconds transfe
         failure.socketError = isSocketError(error);
         failure.osErrorMessage = osErrorMessage(error);
         failure.transient = isTransient(error);
+        failure.timedOut = error == QNetworkReply::OperationCanceledError;
         failure.message = error == QNetworkReply::OperationCanceledError
                               ? QStringLiteral("no reply within %1 ms").arg(transferTimeout.count())
                               : reply.errorString();
@@ -140,6 +141,7 @@ ReplyOutcome readOutcome(QNetworkReply& reply, std::chrono::milliseconds transfe
     HttpReply answered;
     answered.statusCode = status.toInt();
     answered.finalUrl = reply.url().toString();
+    answered.contentType = reply.header(QNetworkRequest::ContentTypeHeader).toString();
     const bool success = answered.statusCode >= 200 && answered.statusCode <= 299;
     if (declaresJson(reply) && !bytes.isEmpty()) {
         answered.body =

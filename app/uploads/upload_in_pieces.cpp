@@ -11,6 +11,16 @@ qsizetype itemsIn(const std::deque<UploadPiece>& pieces) {
                            [](qsizetype sum, const UploadPiece& piece) { return sum + piece.size(); });
 }
 
+QString whyHalved(const HttpFailure& refusal) {
+    if (!refusal.reply) {
+        return QStringLiteral("got no reply in time (%1)").arg(refusal.message);
+    }
+    if (refusal.reply->statusCode == 413) {
+        return QStringLiteral("refused as too large (status 413)");
+    }
+    return QStringLiteral("was not answered in time (status %1)").arg(refusal.reply->statusCode);
+}
+
 }  // namespace
 
 void logItemsLeftNew(LogFiles& logs, const UploadWords& words, const UploadStop& stop) {
@@ -40,11 +50,10 @@ QCoro::Task<PiecesSent> uploadInPieces(CloudClient& cloud, std::vector<UploadPie
             const qsizetype middle = piece.begin + piece.size() / 2;
             waiting.push_front({middle, piece.end});
             waiting.push_front({piece.begin, middle});
-            cloud.logs().write(QStringLiteral("%1 upload of %2 %3 refused as too large (status 413); sent again in two "
-                                              "halves.")
+            cloud.logs().write(QStringLiteral("%1 upload of %2 %3 %4; sent again in two halves.")
                                    .arg(words.upload)
                                    .arg(piece.size())
-                                   .arg(words.items),
+                                   .arg(words.items, whyHalved(*outcome.refusal)),
                                words.category);
         } else if (outcome.refusal) {
             cloud.reportFailure(*outcome.refusal);

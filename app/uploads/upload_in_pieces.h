@@ -43,13 +43,15 @@ struct PiecesSent {
 
 // Sends the pieces one after the other, in order, and records each once its
 // reply came; yields how many items were sent and how many failed. A piece
-// refused as too large (413) goes again as two halves. A single item so
-// refused is reported like any failed upload and stays new, and the pieces
-// after it go on, since it would otherwise hold them back for good. Any
-// other failure ends the upload: that piece and those after it stay new, as
-// the cloud is unlikely to take them now; they count as failed and the stop
-// is yielded for the caller to log with logItemsLeftNew, once it knows every
-// item that stays new.
+// refused as too large (413), or one that the cloud did not answer in time
+// (a time-out, or 504 from a gateway), goes again at once as two halves,
+// down to single items. A single item refused as too large is reported like
+// any failed upload and stays new, and the pieces after it go on, since it
+// would otherwise hold them back for good. Any other failure ends the
+// upload: that piece and those after it stay new, as the cloud is unlikely
+// to take them now; they count as failed and the stop is yielded for the
+// caller to log with logItemsLeftNew, once it knows every item that stays
+// new.
 QCoro::Task<PiecesSent> uploadInPieces(CloudClient& cloud, std::vector<UploadPiece> pieces, SendPiece send,
                                        RecordPiece record, HttpFailureWatch* passWatch, UploadWords words);
 

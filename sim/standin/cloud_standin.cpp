@@ -25,14 +25,16 @@ void sendJson(httplib::Response& response, int status, const nlohmann::ordered_j
     response.set_content(body.dump(), jsonType);
 }
 
-// A text body goes out as plain text, any other JSON value as JSON.
-void sendFaultBody(httplib::Response& response, int status, const nlohmann::ordered_json& body) {
-    response.status = status;
-    if (body.is_null()) return;
-    if (body.is_string()) {
-        response.set_content(body.get<std::string>(), "text/plain; charset=utf-8");
+// A text body goes out as plain text, any other JSON value as JSON, unless
+// the fault names another content type.
+void sendFaultBody(httplib::Response& response, const FaultAction& fault) {
+    response.status = fault.status;
+    if (fault.body.is_null()) return;
+    if (fault.body.is_string()) {
+        response.set_content(fault.body.get<std::string>(),
+                             fault.contentType.empty() ? "text/plain; charset=utf-8" : fault.contentType);
     } else {
-        response.set_content(body.dump(), jsonType);
+        response.set_content(fault.body.dump(), fault.contentType.empty() ? jsonType : fault.contentType);
     }
 }
 
@@ -83,6 +85,12 @@ int CloudStandin::start() {
     server_->set_tcp_nodelay(true);
     server_->Post(R"(/.*)",
                   [this](const httplib::Request& request, httplib::Response& response) { handle(request, response); });
+    // Any other route of the host, a maintenance page, say, where a redirect
+    // may lead: it answers a GET with 200 and JSON, and nothing arrives.
+    server_->Get(R"(/.*)", [this](const httplib::Request& request, httplib::Response& response) {
+        recorder_.record(ReceivedRequest::fromHttp(request));
+        sendJson(response, 200, {{"result", "ok"}});
+    });
     port_ = options_.port == 0 ? server_->bind_to_any_port(host)
                                : (server_->bind_to_port(host, options_.port) ? options_.port : -1);
     if (port_ < 0) {
@@ -134,6 +142,19 @@ void CloudStandin::pause(std::chrono::milliseconds duration) {
     stopWake_.wait_for(lock, duration, [this] { return stopping_; });
 }
 
+bool CloudStandin::answeredSlowly(const ReceivedRequest& received, httplib::Response& response) {
+    const auto& slow = options_.slowUploads;
+    const bool upload =
+        received.path == "velmoraapi/iot/sensor01/analysis" || received.path == "velmoraapi/iot/sensor01/alart";
+    if (!slow || !upload || !received.body.is_object()) return false;
+    const auto forms = received.body.find("statics_param");
+    if (forms == received.body.end() || !forms->is_array() || forms->size() <= slow->itemsOver) return false;
+    pause(slow->delay);
+    if (slow->status == 0) return false;
+    sendJson(response, slow->status, {{"error", "the upstream service did not answer in time"}});
+    return true;
+}
+
 void CloudStandin::handle(const httplib::Request& request, httplib::Response& response) {
     if (options_.maxBodyBytes && request.body.size() > *options_.maxBodyBytes) {
         refuseOversizedBody(request, response);
@@ -146,13 +167,14 @@ void CloudStandin::handle(const httplib::Request& request, httplib::Response& re
         pause(fault.delay);
         switch (fault.kind) {
             case FaultAction::Kind::Normal: {
+                if (answeredSlowly(received, response)) break;
                 const auto reply = api_.answer(received);
                 sendJson(response, reply.status, reply.body);
                 break;
             }
             case FaultAction::Kind::Status:
                 for (const auto& [name, value] : fault.headers) response.set_header(name, value);
-                sendFaultBody(response, fault.status, fault.body);
+                sendFaultBody(response, fault);
                 break;
             case FaultAction::Kind::Hang:
                 pause(hangCap);

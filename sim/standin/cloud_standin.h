@@ -2,6 +2,7 @@
 
 #include "sim/standin/cloud_api.h"
 #include "sim/standin/fault_queue.h"
+#include "sim/standin/received_request.h"
 #include "sim/standin/request_recorder.h"
 #include "sim/standin/standin_options.h"
 
@@ -60,6 +61,9 @@ private:
     void handle(const httplib::Request& request, httplib::Response& response);
     // The 413 a front end with a body limit gives: recorded as refused, no fault taken.
     void refuseOversizedBody(const httplib::Request& request, httplib::Response& response);
+    // Holds an upload too large for a slow cloud (see SlowUploads); true when
+    // that answered it already.
+    bool answeredSlowly(const ReceivedRequest& received, httplib::Response& response);
     // Sleeps until the time is up or the service stops.
     void pause(std::chrono::milliseconds duration);
 

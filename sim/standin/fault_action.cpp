@@ -33,6 +33,9 @@ FaultAction FaultAction::fromJson(const nlohmann::ordered_json& action) {
             ++kinds;
         } else if (key == "body") {
             fault.body = value;
+        } else if (key == "content_type") {
+            if (!value.is_string()) reject(action, "\"content_type\" must be a text");
+            fault.contentType = value.get<std::string>();
         } else if (key == "headers") {
             if (!value.is_object()) reject(action, "\"headers\" must be an object of texts");
             for (const auto& [name, text] : value.items()) {
@@ -48,7 +51,7 @@ FaultAction FaultAction::fromJson(const nlohmann::ordered_json& action) {
         }
     }
     if (kinds > 1) reject(action, "holds more than one of status, hang, drop and non_json");
-    for (const char* key : {"body", "headers"}) {
+    for (const char* key : {"body", "headers", "content_type"}) {
         if (action.contains(key) && fault.kind != Kind::Status)
             reject(action, "\"" + std::string(key) + "\" goes only with \"status\"");
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -25,6 +26,19 @@ struct CloudStandinOptions {
     // (Payload Too Large), as a front end with a body limit answers: before
     // any fault is taken, and recorded as refused. None: no limit.
     std::optional<std::size_t> maxBodyBytes;
+    // Alarm and analysis uploads as a cloud that cannot take large ones in
+    // time answers them.
+    struct SlowUploads {
+        // An upload whose "statics_param" holds more items than this ...
+        std::size_t itemsOver = 0;
+        // ... is taken and recorded as usual, but answered only this late ...
+        std::chrono::milliseconds delay{0};
+        // ... and with this status (a gateway's 504) instead of the normal
+        // answer when it is set.
+        int status = 0;
+    };
+    // None: every upload is answered at once.
+    std::optional<SlowUploads> slowUploads;
     bool https = false;
     std::filesystem::path certFile;
     std::filesystem::path keyFile;

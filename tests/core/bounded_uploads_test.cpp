@@ -1,4 +1,5 @@
 #include "app/cloud/cloud_api.h"
+#include "app/http/retry_rule.h"
 #include "app/platform/seams.h"
 #include "app/scan/scan_cycle.h"
 #include "app/uploads/upload_pieces.h"
@@ -10,6 +11,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -82,6 +84,7 @@ protected:
         return std::set<std::string>(forms.begin(), forms.end()).size() == forms.size();
     }
     void expectDeliveredInPieces(UploadBound bound);
+    void expectSlowPiecesHalvedUntilTaken(sim::CloudStandinOptions::SlowUploads slow);
 
     sim::SampleTree tree;
 };
@@ -215,6 +218,57 @@ TEST_F(BoundedUploads, AFailedLaterPieceKeepsTheEarlierRecordedAndTheRestGoesNex
     EXPECT_EQ(int(forms.size()), nights);
     EXPECT_TRUE(allDistinct(forms));
     EXPECT_EQ(recordedKeys("SaveFileName"), nights);
+}
+
+// Every item arrives, none more than three times, each is recorded once, and
+// the next cycle finds nothing new: a piece the cloud cannot answer in time
+// is halved, not made again as it stands.
+void BoundedUploads::expectSlowPiecesHalvedUntilTaken(sim::CloudStandinOptions::SlowUploads slow) {
+    sim::CloudStandinOptions options;
+    options.paramsFile = tree.paramsFile.toStdString();
+    options.slowUploads = slow;
+    startStandin(options);
+    ASSERT_TRUE(awaitTask(getToken(cloud(), QStringLiteral("nocturna-dev"), QStringLiteral("dev-password"))));
+    cloud().setTransferTimeout(std::chrono::milliseconds(300));
+    // Tries again at once where a real run waits, so that a retry would show.
+    cloud().setRetryPolicy(RetryPolicy{}, [](std::chrono::milliseconds) -> QCoro::Task<> { co_return; });
+    services().uploadBound = {4, 1 << 20};
+
+    const ScanCycleReport first = cycle();
+    EXPECT_TRUE(first.completed);
+    EXPECT_EQ(first.sleepLogs.failed + first.alarms.failed, 0);
+    for (const std::string& path : {analysisPath, alarmPath}) {
+        std::map<std::string, int> arrivals;
+        for (const std::string& form : formsIn(requestsTo(path))) {
+            ++arrivals[form];
+        }
+        const int sent = path == analysisPath ? first.sleepLogs.sent : first.alarms.sent;
+        EXPECT_EQ(int(arrivals.size()), sent) << path;
+        for (const auto& [form, count] : arrivals) {
+            EXPECT_LE(count, 3) << path << ' ' << form;
+        }
+    }
+    EXPECT_GT(first.sleepLogs.sent, 4);
+    EXPECT_EQ(recordedKeys("SaveFileName"), first.sleepLogs.sent);
+    EXPECT_EQ(recordedKeys("SaveAlarmDate"), first.alarms.sent);
+    EXPECT_TRUE(todayLog().contains(QStringLiteral("LogsInfo upload of 4 file(s) %1; sent again in two halves.")
+                                        .arg(slow.status ? QStringLiteral("was not answered in time (status 504)")
+                                                         : QStringLiteral("got no reply in time (no reply within "
+                                                                          "300 ms)"))))
+        << todayLog().toStdString();
+
+    const std::size_t uploads = requestsTo(analysisPath).size() + requestsTo(alarmPath).size();
+    const ScanCycleReport second = cycle();
+    EXPECT_EQ(second.sleepLogs.sent + second.alarms.sent, 0);
+    EXPECT_EQ(requestsTo(analysisPath).size() + requestsTo(alarmPath).size(), uploads);
+}
+
+TEST_F(BoundedUploads, APieceAnsweredAfterTheTimeOutIsHalvedUntilEverythingArrives) {
+    expectSlowPiecesHalvedUntilTaken({.itemsOver = 1, .delay = std::chrono::milliseconds(900)});
+}
+
+TEST_F(BoundedUploads, APieceAGatewayGaveUpOnIsHalvedUntilEverythingArrives) {
+    expectSlowPiecesHalvedUntilTaken({.itemsOver = 1, .status = 504});
 }
 
 // A clock that reads later by a minute for each analysis upload the stand-in

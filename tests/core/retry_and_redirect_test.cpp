@@ -1,6 +1,6 @@
 #include "app/cloud/cloud_api.h"
 #include "app/cloud/cloud_client.h"
-#include "app/http/redirect_guard.h"
+#include "app/http/redirect_rule.h"
 #include "app/http/retry_rule.h"
 #include "tests/support/cloud_home.h"
 
@@ -55,7 +55,7 @@ TEST(RetryRule, OnlyFailuresLikelyToBeShortAreTriedAgainWithinTheCapAndBudget) {
     }
 }
 
-TEST(RedirectGuard, AnOriginIsItsSchemeHostAndPort) {
+TEST(RedirectRule, AnOriginIsItsSchemeHostAndPort) {
     const QUrl base(QStringLiteral("http://cloud.example:8080/api/"));
     EXPECT_TRUE(isSameOrigin(base, QUrl(QStringLiteral("http://CLOUD.example:8080/other/path?x=1"))));
     EXPECT_TRUE(isSameOrigin(QUrl(QStringLiteral("https://cloud.example/")),
