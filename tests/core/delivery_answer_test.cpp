@@ -123,13 +123,14 @@ TEST_P(PageInFrontOfTheApi, DeliversNothingAndSaysWhatCameBack) {
     expectNothingRecordedThenDelivered(first);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pages, PageInFrontOfTheApi,
-    ::testing::Values(PageInFront{"MaintenancePage", "text/html; charset=utf-8",
-                                  "<html><body>メンテナンス中です</body></html>"},
-                      PageInFront{"PortalText", "text/plain", "Please sign in to continue"},
-                      PageInFront{"EmptyHtml", "text/html", ""}),
-    [](const ::testing::TestParamInfo<PageInFront>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pages, PageInFrontOfTheApi,
+                         ::testing::Values(PageInFront{"MaintenancePage", "text/html; charset=utf-8",
+                                                       "<html><body>メンテナンス中です</body></html>"},
+                                           PageInFront{"PortalText", "text/plain", "Please sign in to continue"},
+                                           PageInFront{"EmptyHtml", "text/html", ""}),
+                         [](const ::testing::TestParamInfo<PageInFront>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(DeliveryAnswer, AnEmptyOrJsonTextReplyStaysADelivery) {
     standin->queueFault(alarmPath, {{"status", 200}, {"content_type", "text/plain"}, {"body", ""}});
