@@ -192,6 +192,11 @@ TEST(SyncFailureReason, SaysWhatFailedInShortJapaneseWithoutTheServersWords) {
         {failure("velmoraapi/token", 401, false), "ログイン失敗"},
         {failure("velmoraapi/accesstoken", 403, false), "ログイン失敗"},
         {failure("velmoraapi/token", 502, false), "サーバーエラー 502"},
+        // The server gave up waiting, or asks for fewer requests: neither
+        // says the password is wrong.
+        {failure("velmoraapi/token", 408, false), "サーバーエラー 408"},
+        {failure("velmoraapi/token", 429, false), "サーバーエラー 429"},
+        {failure("velmoraapi/token", std::nullopt, true), "接続できません"},
     };
     for (const auto& c : cases) {
         const QString reason = syncFailureReason(syncFailureOf(c.failure));
