@@ -202,6 +202,10 @@ TEST(SyncFailureReason, SaysWhatFailedInShortJapaneseWithoutTheServersWords) {
         const QString reason = syncFailureReason(syncFailureOf(c.failure));
         EXPECT_EQ(reason, c.reason) << c.failure.request.path.toStdString();
         EXPECT_FALSE(reason.contains("s3cret"));
+        if (c.failure.request.path == QStringLiteral("velmoraapi/token")) {
+            // A login's own ending says the same.
+            EXPECT_EQ(syncFailureReason(syncFailureOf(LoginEnding::of(c.failure))), c.reason);
+        }
     }
     const std::optional<SyncFailure> gone = syncFailureOf(FolderNotFoundError("cannot list the folder /x"));
     ASSERT_TRUE(gone.has_value());
