@@ -113,31 +113,72 @@ Json uploadEnvelope(const CloudClient& cloud, const QString& officeCode, Json fo
     return body;
 }
 
-}  // namespace
+// Hears how the login request failed, for getToken to tell why, and hands
+// the failure and the retries on to the caller's own observer.
+class LoginFailureCatch final : public RequestObserver {
+public:
+    explicit LoginFailureCatch(RequestObserver* next) : next_(next) {}
 
-QCoro::Task<std::optional<GetTokenModel>> getToken(CloudCall call, QString id, QString pw) {
+    void requestFailed(const HttpFailure& failure) override {
+        ending = LoginEnding::of(failure);
+        if (next_) {
+            next_->requestFailed(failure);
+        }
+    }
+    void requestRetried() override {
+        if (next_) {
+            next_->requestRetried();
+        }
+    }
+
+    std::optional<LoginEnding> ending;
+
+private:
+    RequestObserver* next_;
+};
+
+QCoro::Task<LoginEnding> postLoginRequest(CloudCall call, QString id, QString pw) {
     CloudClient& cloud = call.client;
     QString text = QStringLiteral("API Request: ") + tokenPath + '\n';
     Json fields = Json::object();
     fields["id"] = id.toStdString();
     fields["pw"] = pw.toStdString();
-    const std::optional<HttpReply> reply =
-        co_await cloud.post(tokenPath, std::move(fields), RequestOptions{.observer = call.observer});
+    LoginFailureCatch failure(call.observer);
+    RequestOptions options{.observer = &failure};
+    const std::optional<HttpReply> reply = co_await cloud.post(tokenPath, std::move(fields), std::move(options));
     if (!reply) {
-        co_return std::nullopt;
+        co_return failure.ending.value_or(LoginEnding::noUsableReply(QStringLiteral("the request failed unreported")));
     }
     cloud.logs().write(text + responseLines(tokenPath, *reply), category::apiInfo);
     if (reply->statusCode != 200) {
-        co_return std::nullopt;
+        LoginEnding otherStatus;
+        otherStatus.kind = LoginEnding::Kind::answeredOtherwise;
+        otherStatus.status = reply->statusCode;
+        co_return otherStatus;
     }
     try {
         GetTokenModel model = GetTokenModel::fromJson(reply->body);
         cloud.tokenModel = model;
-        co_return model;
+        co_return LoginEnding::loggedInWith(std::move(model));
     } catch (const std::exception& error) {
         logUnusableReply(cloud, tokenPath, error);
-        co_return std::nullopt;
+        co_return LoginEnding::noUsableReply(QStringLiteral("the reply cannot be used: ") +
+                                             QString::fromUtf8(error.what()));
     }
+}
+
+}  // namespace
+
+QCoro::Task<LoginEnding> getToken(CloudCall call, QString id, QString pw) {
+    CloudClient& cloud = call.client;
+    LoginEnding ending = co_await postLoginRequest(call, std::move(id), std::move(pw));
+    if (!ending) {
+        cloud.logs().write(QStringLiteral("API Request: ") + tokenPath + '\n' + QStringLiteral("Login failed: ") +
+                               loginFailureCause(ending) + '.',
+                           category::apiInfo);
+    }
+    cloud.loginRenewal.noteEnding(ending);
+    co_return ending;
 }
 
 namespace {
@@ -174,10 +215,10 @@ std::optional<QString> heldLoginToken(const CloudClient& cloud) {
     return tokenModel ? std::optional(tokenModel->token()) : std::nullopt;
 }
 
-// Logs in afresh after the login token `refused` was refused. Yields whether
-// a login token other than the refused one is now held: made here, by a
-// renewal that was running, or by one made within the last minute.
-QCoro::Task<bool> renewLogin(CloudCall call, std::optional<QString> refused) {
+// Logs in afresh, `opening` saying in the day's log why. Yields whether a
+// login token other than `refused` (any, for nothing) is now held: made
+// here, by a renewal that was running, or by one made within the last minute.
+QCoro::Task<bool> renewLogin(CloudCall call, std::optional<QString> refused, QString opening) {
     CloudClient& cloud = call.client;
     LoginRenewal& renewal = cloud.loginRenewal;
     if (renewal.running()) {
@@ -188,20 +229,43 @@ QCoro::Task<bool> renewLogin(CloudCall call, std::optional<QString> refused) {
         co_return heldLoginToken(cloud) != refused;
     }
     renewal.begin(cloud.seams().clock().now());
-    QString text = QStringLiteral("API Request: ") + accessTokenPath + '\n' +
-                   QStringLiteral("The login token is no longer accepted (401); logging in again.\n");
+    QString text = std::move(opening);
     bool renewed = false;
     try {
         const LoginCredentials credentials = renewal.credentials();
-        renewed = co_await getToken(call, credentials.id, credentials.pw) && heldLoginToken(cloud) != refused;
-        text += renewed ? QStringLiteral("Logged in again.")
-                        : QStringLiteral("The new login failed too (see the error log).");
+        const LoginEnding ending = co_await getToken(call, credentials.id, credentials.pw);
+        renewed = ending && heldLoginToken(cloud) != refused;
+        if (renewed) {
+            text += QStringLiteral("Logged in again.");
+        } else {
+            text += QStringLiteral("The new login failed: ") +
+                    (ending ? QStringLiteral("the cloud gave the refused token again") : loginFailureCause(ending)) +
+                    '.';
+        }
     } catch (const std::exception& error) {
         text += QStringLiteral("The new login could not be made: ") + QString::fromUtf8(error.what());
     }
     cloud.logs().write(text, category::apiInfo);
     renewal.finish(renewed);
     co_return renewed;
+}
+
+// The refusal of a login token that could not be renewed. Whoever watches
+// the request hears of it as the failure of the login that was to renew it,
+// made now or within the last minute: a cloud that did not answer that login
+// has not refused the password.
+void reportUnrenewedRefusal(CloudCall call, HttpFailure refusal) {
+    CloudClient& cloud = call.client;
+    const std::optional<LoginEnding>& login = cloud.loginRenewal.lastEnding();
+    if (!login || *login || login->kind == LoginEnding::Kind::refused) {
+        cloud.reportFailure(refusal);
+        return;
+    }
+    refusal.request.observer = nullptr;
+    cloud.reportFailure(refusal);
+    if (call.observer) {
+        call.observer->requestFailed(login->asFailure());
+    }
 }
 
 }  // namespace
@@ -213,14 +277,25 @@ QCoro::Task<> refreshAccessToken(CloudCall call) {
     if (!outcome.refusal) {
         co_return;
     }
-    if (!co_await renewLogin(call, usedToken)) {
-        cloud.reportFailure(*outcome.refusal);
+    QString opening = QStringLiteral("API Request: ") + accessTokenPath + '\n' +
+                      QStringLiteral("The login token is no longer accepted (401); logging in again.\n");
+    if (!co_await renewLogin(call, usedToken, std::move(opening))) {
+        reportUnrenewedRefusal(call, std::move(*outcome.refusal));
         co_return;
     }
     outcome = co_await postAccessTokenRequest(call);
     if (outcome.refusal) {
         cloud.reportFailure(*outcome.refusal);
     }
+}
+
+QCoro::Task<bool> logInWhenTokenless(CloudCall call) {
+    if (heldLoginToken(call.client)) {
+        co_return true;
+    }
+    QString opening = QStringLiteral("API Request: ") + tokenPath + '\n' +
+                      QStringLiteral("No login token is held; logging in again.\n");
+    co_return co_await renewLogin(call, std::nullopt, std::move(opening));
 }
 
 QCoro::Task<std::optional<HttpReply>> iotSensor01Parameter(CloudCall call, std::vector<SensorRegistration> forms) {

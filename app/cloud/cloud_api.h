@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/cloud/cloud_client.h"
+#include "app/cloud/login_ending.h"
 #include "app/http/http_exchange.h"
 #include "app/http/http_reply.h"
 #include "app/payloads/alarm_upload.h"
@@ -25,8 +26,16 @@ struct CloudCall {
     RequestObserver* observer;
 };
 
-// Logs in; stores and yields the login token, or yields nothing on failure.
-QCoro::Task<std::optional<GetTokenModel>> getToken(CloudCall call, QString id, QString pw);
+// Logs in; stores the login token and yields how the login ended. A failed
+// login is named in the day's log with its cause, and every ending is noted
+// by the client's LoginRenewal.
+QCoro::Task<LoginEnding> getToken(CloudCall call, QString id, QString pw);
+
+// Logs in with the configured credentials when no login token is held yet
+// (the login at start got no reply), through the same once-a-minute limit as
+// the renewal of a refused token. Yields whether a login token is held now;
+// the LoginRenewal's last ending says why not.
+QCoro::Task<bool> logInWhenTokenless(CloudCall call);
 
 // Exchanges the login token for a fresh access token stored in the client.
 QCoro::Task<> refreshAccessToken(CloudCall call);

@@ -28,8 +28,15 @@ void LoginRenewal::begin(const QDateTime& now) {
 void LoginRenewal::finish(bool renewed) {
     running_ = false;
     Q_EMIT finished(renewed);
-    if (!renewed) {
-        Q_EMIT failed();
+}
+
+void LoginRenewal::noteEnding(const LoginEnding& ending) {
+    lastEnding_ = ending;
+    lastEnding_->token.reset();
+    if (ending.kind == LoginEnding::Kind::loggedIn) {
+        Q_EMIT loggedIn();
+    } else if (ending.kind == LoginEnding::Kind::refused) {
+        Q_EMIT refused();
     }
 }
 

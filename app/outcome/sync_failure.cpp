@@ -14,9 +14,11 @@ bool isLoginPath(const QString& path) {
 
 }  // namespace
 
+bool refusesLogin(int status) { return status >= 400 && status < 500 && status != 408 && status != 429; }
+
 SyncFailure syncFailureOf(const HttpFailure& failure) {
     if (failure.reply) {
-        if (isLoginPath(failure.request.path) && failure.reply->statusCode >= 400 && failure.reply->statusCode < 500) {
+        if (isLoginPath(failure.request.path) && refusesLogin(failure.reply->statusCode)) {
             return {SyncFailure::Kind::loginFailed};
         }
         return {SyncFailure::Kind::serverError, failure.reply->statusCode};

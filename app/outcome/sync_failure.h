@@ -37,6 +37,11 @@ struct SyncFailure {
     bool operator==(const SyncFailure&) const = default;
 };
 
+// Whether a reply with this status to a login refuses the id, password or
+// login token themselves, which only the user can mend: a 4xx other than 408
+// (the server gave up waiting) and 429 (too many requests), which pass.
+bool refusesLogin(int status);
+
 // The failure of one request: no connection, no usable reply, a refused
 // login or the server's status.
 SyncFailure syncFailureOf(const HttpFailure& failure);

@@ -8,6 +8,7 @@
 #include "app/cloud/cloud_client.h"
 #include "app/logs/log_categories.h"
 #include "app/logs/log_files.h"
+#include "app/outcome/sync_outcomes.h"
 #include "app/pages/main_menu.h"
 #include "app/pages/sync_button_panel.h"
 #include "app/platform/seams.h"
@@ -59,13 +60,16 @@ MainPage::MainPage(Runtime& runtime, QWidget* parent, MainPageActions actions)
 }
 
 void MainPage::initState() {
-    // A login made afresh by a pass, after the cloud stopped accepting the
-    // old one, failed too: the user is asked as after a failed first login.
-    connect(&runtime_.cloud.loginRenewal, &LoginRenewal::failed, this, [this] {
+    // Whoever logged in (a pass renewing a refused token, a timer finding
+    // none, the user): a refused id or password needs the user, as after a
+    // refused first login, and a login that got a token ends that need.
+    LoginRenewal& logins = runtime_.cloud.loginRenewal;
+    connect(&logins, &LoginRenewal::refused, this, [this] {
         if (!noTokenDialogShown()) {
             showNoTokenView_();
         }
     });
+    connect(&logins, &LoginRenewal::loggedIn, this, &MainPage::closeNoTokenView_);
     tasks_.adopt(login_(false));
     tasks_.adopt(actions_.diagnostics());
     clock_.setInterval(1000);
@@ -83,26 +87,28 @@ void MainPage::clockTick() {
 QCoro::Task<> MainPage::login_(bool askedByUser) {
     QPointer<MainPage> self(this);
     const auto getToken = actions_.getToken;
-    bool loggedIn = false;
+    std::optional<LoginEnding> ending;
     try {
         const LoginCredentials credentials = loginCredentials(runtime_.context, runtime_.logs);
         // The page waits for the login: so does the user.
         const LoadingGuard loading(runtime_.seams.toast());
-        loggedIn = (co_await getToken(credentials.id, credentials.pw)).has_value();
+        ending = co_await getToken(credentials.id, credentials.pw);
     } catch (const std::exception& error) {
         // Without credentials no request is made; the page then holds no
-        // token and offers the retry like any failed login.
+        // token and offers the retry like any refused login.
         qCWarning(lcLogin, "login not possible: %s", error.what());
     }
     if (!self) {
         co_return;
     }
+    const bool loggedIn = ending && *ending;
+    if (loggedIn) {
+        self->closeNoTokenView_();
+    }
     // A token from an earlier login is kept, but one the user asked to
     // replace (the cloud refused it) is no reason to hide the failure.
     if (!loggedIn && (askedByUser || !self->runtime_.cloud.tokenModel)) {
-        if (!self->noTokenDialogShown()) {
-            self->showNoTokenView_();
-        }
+        self->showLoginFailure_(ending);
         co_return;
     }
     if (!self->runtime_.cloud.tokenModel) {
@@ -110,6 +116,22 @@ QCoro::Task<> MainPage::login_(bool askedByUser) {
     }
     self->update();
     self->tasks_.adopt(self->actions_.unattendedStatePass());
+}
+
+// Only a refusal, or no credentials to send, needs the user; a login without
+// a reply is made again by the next cycle. A login that was made stands where
+// the state pass that follows it would: the status line says why it failed.
+void MainPage::showLoginFailure_(const std::optional<LoginEnding>& ending) {
+    if (ending) {
+        const SyncFailure failure = syncFailureOf(*ending);
+        runtime_.outcomes.record(SyncPass::stateInfo, outcomeNow(runtime_.seams.clock(), failure));
+        if (failure.kind != SyncFailure::Kind::loginFailed) {
+            return;
+        }
+    }
+    if (!noTokenDialogShown()) {
+        showNoTokenView_();
+    }
 }
 
 bool MainPage::noTokenDialogShown() const { return noTokenDialog_ && noTokenDialog_->isVisible(); }
@@ -129,6 +151,12 @@ void MainPage::showNoTokenView_() {
     });
     noTokenDialog_ = dialog;
     dialog->open();
+}
+
+void MainPage::closeNoTokenView_() {
+    if (noTokenDialogShown()) {
+        noTokenDialog_->accept();
+    }
 }
 
 void MainPage::showMenu() {

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <optional>
+
 #include "app/pages/main_page_actions.h"
 #include "app/widgets/page_dialog.h"
 
@@ -47,7 +49,11 @@ private:
     void initState();
     // `askedByUser`: the retry of the no-token dialog.
     QCoro::Task<> login_(bool askedByUser);
+    // A login of the page that left no token: nothing, when it had no
+    // credentials to send.
+    void showLoginFailure_(const std::optional<LoginEnding>& ending);
     void showNoTokenView_();
+    void closeNoTokenView_();
     // One dialog at a time: a refused renewal of every pass asks only once.
     bool noTokenDialogShown() const;
     void showMenu();

@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "app/payloads/get_token_model.h"
+#include "app/cloud/login_ending.h"
 
 namespace nocturna {
 
@@ -15,7 +15,7 @@ struct Runtime;
 // What the main page starts in the rest of the program. The defaults are the
 // real calls; tests replace them to watch the page without a network.
 struct MainPageActions {
-    std::function<QCoro::Task<std::optional<GetTokenModel>>(QString id, QString pw)> getToken;
+    std::function<QCoro::Task<LoginEnding>(QString id, QString pw)> getToken;
     // Run in the page's own task group: nobody waits for their result.
     std::function<QCoro::Task<>()> diagnostics;
     std::function<QCoro::Task<>()> unattendedStatePass;

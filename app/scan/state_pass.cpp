@@ -15,6 +15,7 @@
 
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -51,10 +52,26 @@ std::pair<QString, SensorParameters> registeredSensor(const nlohmann::ordered_js
     }
 }
 
+// Why the registration brought nothing back, from the first request of the
+// pass that failed: the login before it may have been refused, or the cloud
+// may have answered with an error, which "no reply" would hide.
+std::string registrationFailure(const HttpFailureWatch& watch) {
+    const std::optional<SyncFailure>& first = watch.firstFailure();
+    const std::string status =
+        watch.firstFailureStatus() ? " (" + std::to_string(*watch.firstFailureStatus()) + ")" : "";
+    if (first && first->kind == SyncFailure::Kind::loginFailed) {
+        return "the sensor registration was not made: the login was refused" + status;
+    }
+    if (first && first->kind == SyncFailure::Kind::serverError) {
+        return "the sensor registration failed: the cloud answered with status " + std::to_string(first->status);
+    }
+    return "the sensor registration got no reply";
+}
+
 QCoro::Task<> submitStateData(ScanServices& services, std::vector<SensorRegistration> forms, HttpFailureWatch& watch) {
     const std::optional<HttpReply> reply = co_await iotSensor01Parameter({services.cloud, &watch}, std::move(forms));
     if (!reply) {
-        throw std::runtime_error("the sensor registration got no reply");
+        throw std::runtime_error(registrationFailure(watch));
     }
     if (!reply->body.is_array()) {
         throw std::runtime_error("the sensor registration reply is not a JSON array");

@@ -28,8 +28,9 @@ QCoro::Task<bool> logIn(Runtime& runtime) {
     const Configuration& config = runtime.context.configuration();
     const QString id = require(config.id, "id");
     const QString pw = require(config.pw, "pw");
-    if (!co_await getToken(runtime.cloud, id, pw)) {
-        std::fprintf(stderr, "login failed: the cloud service gave no token (see the error log)\n");
+    const LoginEnding ending = co_await getToken(runtime.cloud, id, pw);
+    if (!ending) {
+        std::fprintf(stderr, "login failed: %s\n", loginFailureCause(ending).toUtf8().constData());
         co_return false;
     }
     co_return true;

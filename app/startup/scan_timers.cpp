@@ -1,5 +1,6 @@
 #include "app/startup/scan_timers.h"
 
+#include "app/cloud/cloud_api.h"
 #include "app/logs/log_files.h"
 #include "app/scan/scan_cycle.h"
 #include "app/scan/state_pass.h"
@@ -32,19 +33,36 @@ std::unique_ptr<QTimer> ScanTimers::periodicTimer(std::chrono::minutes period, v
     return timer;
 }
 
-// A scan tick starts its scan only while a login token is held; the scan's
-// entries written before its first wait precede the tick's own. A tick
-// without a token is a pass that failed for want of a login.
+// A scan tick starts its scan at once while a login token is held; the
+// scan's entries written before its first wait precede the tick's own.
+// Without a token (the login at start got no reply), the tick logs in first,
+// within the once-a-minute limit of every renewed login, and scans when that
+// worked.
 template <typename StartScan>
 void ScanTimers::scanTick(const QString& text, SyncPass pass, StartScan startScan) {
     if (!services_.cloud.tokenModel) {
-        services_.logs.write(text + QStringLiteral("\nNo Token!!! Jumped"), category::autoProcessInfo);
-        services_.outcomes.record(pass,
-                                  outcomeNow(services_.seams.clock(), SyncFailure{SyncFailure::Kind::loginFailed}));
+        passes_.adopt(logInThenScan(text, pass, std::move(startScan)));
         return;
     }
     passes_.adopt(startScan());
     services_.logs.write(text, category::autoProcessInfo);
+}
+
+// A tick whose login failed too is a pass that failed for the login's
+// reason: refused, or no reply from the cloud.
+template <typename StartScan>
+QCoro::Task<> ScanTimers::logInThenScan(QString text, SyncPass pass, StartScan startScan) {
+    if (co_await logInWhenTokenless(services_.cloud)) {
+        auto scan = startScan();
+        services_.logs.write(text, category::autoProcessInfo);
+        co_await scan;
+        co_return;
+    }
+    services_.logs.write(text + QStringLiteral("\nNo Token!!! Jumped"), category::autoProcessInfo);
+    const std::optional<LoginEnding>& lastLogin = services_.cloud.loginRenewal.lastEnding();
+    const SyncFailure failure = lastLogin && !*lastLogin ? syncFailureOf(*lastLogin)
+                                                        : SyncFailure{SyncFailure::Kind::loginFailed};
+    services_.outcomes.record(pass, outcomeNow(services_.seams.clock(), failure));
 }
 
 void ScanTimers::arm(Scheduling scheduling) {

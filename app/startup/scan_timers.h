@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <qcoro/qcorotask.h>
+
 #include <memory>
 
 class QTimer;
@@ -44,6 +46,8 @@ private:
     std::unique_ptr<QTimer> periodicTimer(std::chrono::minutes period, void (ScanTimers::*tick)());
     template <typename StartScan>
     void scanTick(const QString& text, SyncPass pass, StartScan startScan);
+    template <typename StartScan>
+    QCoro::Task<> logInThenScan(QString text, SyncPass pass, StartScan startScan);
 
     ScanServices& services_;
     TaskGroup passes_;

@@ -159,8 +159,7 @@ TEST_F(HttpClient, UntrustedCertificateFailsWithoutAReply) {
 }
 
 TEST_F(HttpClient, LoginRefreshAndSensorRequestsNeverShowSecrets) {
-    ASSERT_TRUE(
-        awaitTask(getToken(cloud(), QStringLiteral("nocturna-dev"), QStringLiteral("dev-password"))).has_value());
+    ASSERT_TRUE(awaitTask(getToken(cloud(), QStringLiteral("nocturna-dev"), QStringLiteral("dev-password"))));
     awaitTask(refreshAccessToken(cloud()));
     ASSERT_TRUE(cloud().accessTokenModel.has_value());
 

@@ -10,6 +10,7 @@
 #include "app/startup/scan_timers.h"
 #include "tests/support/record_fixtures.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/wait_until.h"
 
 #include <QDir>
 #include <QFile>
@@ -167,15 +168,19 @@ TEST_F(StartUp, KeptSensorParametersAreKnownFromTheStart) {
               QStringLiteral("02"));
 }
 
-TEST_F(StartUp, TicksWithoutALoginTokenOnlyLogThatTheyJumped) {
+// A tick without a login token logs in first; when that fails too, it only
+// logs that it jumped.
+TEST_F(StartUp, TicksWithoutALoginTokenWhoseLoginFailsLogThatTheyJumped) {
     writeConfig(fullConfigJson());
     ASSERT_EQ(startUp(), QString());
+    // A port nothing listens on: the login finds no connection.
+    runtime().cloud.setBaseUrl(QStringLiteral("http://127.0.0.1:1/"));
     runtime().timers.alarmAndLogsTick();
     runtime().timers.stateInfoTick();
-    const QString log = todayDefaultLog();
-    EXPECT_TRUE(log.contains("AUTO_PROCESS_INFO\n" + QString(46, '-') +
-                             "\nautomatically Alarm And Logs scanning begin\nNo Token!!! Jumped\n"));
-    EXPECT_TRUE(log.contains("\nautomatically StateFolder scanning begin\nNo Token!!! Jumped\n"));
+    const QString jumped = QStringLiteral("\nautomatically StateFolder scanning begin\nNo Token!!! Jumped\n");
+    ASSERT_EVENTUALLY(todayDefaultLog().contains(jumped), 10000);
+    EXPECT_TRUE(todayDefaultLog().contains("AUTO_PROCESS_INFO\n" + QString(46, '-') +
+                                           "\nautomatically Alarm And Logs scanning begin\nNo Token!!! Jumped\n"));
 }
 
 TEST_F(StartUp, UnopenableDatabaseIsLoggedWithItsReasonAndStartUpGoesOn) {

@@ -153,7 +153,8 @@ TEST_F(StateInfo, FailuresEndThePassWithALoggedReason) {
     EXPECT_THROW(awaitTask(runStatePass(services())), std::runtime_error);
     standin->queueFault("velmoraapi/iot/sensor01/parameter", {{"status", 200}, {"body", {{"not", "a list"}}}});
     EXPECT_THROW(awaitTask(runStatePass(services())), std::runtime_error);
-    EXPECT_TRUE(todayLog().contains("StateFolder scanning failed: the sensor registration got no reply"));
+    EXPECT_TRUE(todayLog().contains(
+        "StateFolder scanning failed: the sensor registration failed: the cloud answered with status 500"));
     EXPECT_TRUE(todayLog().contains("StateFolder scanning failed: the sensor registration reply is not a JSON array"));
 
     context().prefs().setString(stateFolderKey, path("missing"));

@@ -192,11 +192,20 @@ TEST(SyncFailureReason, SaysWhatFailedInShortJapaneseWithoutTheServersWords) {
         {failure("velmoraapi/token", 401, false), "ログイン失敗"},
         {failure("velmoraapi/accesstoken", 403, false), "ログイン失敗"},
         {failure("velmoraapi/token", 502, false), "サーバーエラー 502"},
+        // The server gave up waiting, or asks for fewer requests: neither
+        // says the password is wrong.
+        {failure("velmoraapi/token", 408, false), "サーバーエラー 408"},
+        {failure("velmoraapi/token", 429, false), "サーバーエラー 429"},
+        {failure("velmoraapi/token", std::nullopt, true), "接続できません"},
     };
     for (const auto& c : cases) {
         const QString reason = syncFailureReason(syncFailureOf(c.failure));
         EXPECT_EQ(reason, c.reason) << c.failure.request.path.toStdString();
         EXPECT_FALSE(reason.contains("s3cret"));
+        if (c.failure.request.path == QStringLiteral("velmoraapi/token")) {
+            // A login's own ending says the same.
+            EXPECT_EQ(syncFailureReason(syncFailureOf(LoginEnding::of(c.failure))), c.reason);
+        }
     }
     const std::optional<SyncFailure> gone = syncFailureOf(FolderNotFoundError("cannot list the folder /x"));
     ASSERT_TRUE(gone.has_value());

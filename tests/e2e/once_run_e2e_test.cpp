@@ -257,7 +257,7 @@ TEST_F(OnceRun, AWrongPasswordExitsOneWithoutShowingIt) {
     ASSERT_TRUE(program.waitForFinished(60000));
     EXPECT_EQ(program.exitCode(), 1);
     const QString output = consoleText(program.readAllStandardError() + program.readAllStandardOutput());
-    EXPECT_TRUE(output.contains("login failed"));
+    EXPECT_TRUE(output.contains("login failed: the cloud refused the id or password (401)")) << output.toStdString();
     EXPECT_FALSE(output.contains("s3cret-pass"));
 }
 

@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <future>
 
+#include "app/outcome/sync_outcomes.h"
 #include "app/widgets/folder_dialog_picker.h"
 #include "app/widgets/title_bar.h"
 #include "app/widgets/toast_overlay.h"
@@ -105,9 +106,13 @@ TEST_F(AppWindowTest, StartInstallsTheWindowToastAndFolderPicker) {
     EXPECT_EQ(&seams().toast(), found->toast().get());
     EXPECT_NE(dynamic_cast<FolderDialogPicker*>(seams().folderPicker()), nullptr);
     EXPECT_NE(qobject_cast<MainPage*>(found->pages()->widget(0)), nullptr);
-    // The start-up logs in; nothing answers here, so the login ends in the
-    // token dialog. Waiting for it leaves no request in flight at the end.
-    ASSERT_EVENTUALLY(found->findChild<QDialog*>(QStringLiteral("noTokenDialog")) != nullptr, 40s);
+    // The start-up logs in; nothing answers here, so the login ends without
+    // a token, and without the token dialog, which only a refusal opens.
+    // Waiting for its outcome leaves no request in flight at the end.
+    ASSERT_EVENTUALLY(outcomes().last(SyncPass::stateInfo).has_value(), 40s);
+    const std::optional<SyncFailure> failure = outcomes().last(SyncPass::stateInfo)->failure;
+    const bool refused = failure && failure->kind == SyncFailure::Kind::loginFailed;
+    EXPECT_EQ(found->findChild<QDialog*>(QStringLiteral("noTokenDialog")) != nullptr, refused);
 }
 
 TEST_F(AppWindowTest, FolderPickerNamesItsConfirmButtonAndReportsTheChoice) {

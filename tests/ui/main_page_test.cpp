@@ -13,6 +13,7 @@
 #include "app/pages/sync_button_panel.h"
 #include "app/widgets/loading_overlay.h"
 #include "app/widgets/page_dialog.h"
+#include "app/widgets/sync_status_line.h"
 #include "app/widgets/title_bar.h"
 #include "app/widgets/toast_overlay.h"
 #include "tests/support/wait_until.h"
@@ -71,7 +72,7 @@ protected:
 };
 
 TEST_F(MainPageTest, SuccessfulLoginStartsOneStateInfoPassAndTheDiagnosticsOnce) {
-    recorded->loginOutcomes = {true};
+    recorded->loginOutcomes = {LoginEnding::Kind::loggedIn};
     openMainPage();
     EXPECT_EQ(recorded->logins, 1);
     EXPECT_EQ(recorded->credentials, QStringList{QStringLiteral("office-user s3cret-pass")});
@@ -98,7 +99,7 @@ TEST_F(MainPageTest, FailedLoginShowsTheTokenDialogAndStartsNoPass) {
 }
 
 TEST_F(MainPageTest, EachRetryClosesItsDialogAndIssuesExactlyOneLogin) {
-    recorded->loginOutcomes = {false, false, true};
+    recorded->loginOutcomes = {LoginEnding::Kind::refused, LoginEnding::Kind::refused, LoginEnding::Kind::loggedIn};
     openMainPage();
     QPointer<PageDialog> first = page->noTokenDialog();
     ASSERT_NE(first, nullptr);
@@ -141,12 +142,12 @@ TEST_F(MainPageTest, FailedLoginAfterAnEarlierTokenStillStartsThePass) {
 // the user is asked once, however many passes fail so, and a retry that
 // fails asks again although the refused token is still held.
 TEST_F(MainPageTest, AFailedLoginRenewalAsksTheUserOnceAndAFailedRetryAsksAgain) {
-    recorded->loginOutcomes = {true, false, true};
+    recorded->loginOutcomes = {LoginEnding::Kind::loggedIn, LoginEnding::Kind::refused, LoginEnding::Kind::loggedIn};
     openMainPage();
     ASSERT_EQ(page->noTokenDialog(), nullptr);
 
-    Q_EMIT cloud().loginRenewal.failed();
-    Q_EMIT cloud().loginRenewal.failed();
+    Q_EMIT cloud().loginRenewal.refused();
+    Q_EMIT cloud().loginRenewal.refused();
     EXPECT_EQ(visibleNoTokenDialogs(), 1);
     EXPECT_EQ(recorded->logins, 1);
 
@@ -159,6 +160,74 @@ TEST_F(MainPageTest, AFailedLoginRenewalAsksTheUserOnceAndAFailedRetryAsksAgain)
     EXPECT_EQ(recorded->logins, 3);
     EXPECT_EQ(visibleNoTokenDialogs(), 0);
     EXPECT_EQ(recorded->stateInfoPasses, 2);
+}
+
+// Only a login the cloud refused needs the user. One that got no reply or a
+// server error is made again by the next cycle; the status line says why.
+struct FirstLogin {
+    const char* name;
+    LoginEnding::Kind ending;
+    bool asksTheUser;
+    const char* status;
+};
+
+void PrintTo(const FirstLogin& login, std::ostream* out) { *out << login.name; }
+
+class FirstLoginTest : public MainPageTest, public ::testing::WithParamInterface<FirstLogin> {};
+
+TEST_P(FirstLoginTest, OnlyARefusalOpensTheTokenDialogAndTheStatusLineSaysWhy) {
+    openDatabase();
+    recorded->loginOutcomes = {GetParam().ending};
+    openMainPage();
+    EXPECT_EQ(visibleNoTokenDialogs(), GetParam().asksTheUser ? 1 : 0);
+    EXPECT_EQ(recorded->stateInfoPasses, 0);
+    const auto* status = page->findChild<SyncStatusLine*>();
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->text().contains(QString::fromUtf8(GetParam().status))) << status->text().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainPage, FirstLoginTest,
+    ::testing::Values(FirstLogin{"refused", LoginEnding::Kind::refused, true, "センサー状態 3/5 10:00 失敗: ログイン失敗"},
+                      FirstLogin{"no_reply", LoginEnding::Kind::noReply, false, "失敗: 接続できません"},
+                      FirstLogin{"server_error", LoginEnding::Kind::answeredOtherwise, false,
+                                 "失敗: サーバーエラー 503"}),
+    [](const ::testing::TestParamInfo<FirstLogin>& info) { return std::string(info.param.name); });
+
+// However a login was made (a pass renewing a refused token, a timer finding
+// none, the user's retry), the dialog follows how the latest one ended.
+TEST_F(MainPageTest, TheTokenDialogOpensOnARefusalOnlyAndClosesItselfOnALaterLogin) {
+    recorded->loginOutcomes = {LoginEnding::Kind::loggedIn};
+    openMainPage();
+    LoginRenewal& logins = cloud().loginRenewal;
+    LoginEnding unanswered;
+    unanswered.reason = QStringLiteral("Connection refused");
+    logins.noteEnding(unanswered);
+    EXPECT_EQ(visibleNoTokenDialogs(), 0);
+
+    LoginEnding refused;
+    refused.kind = LoginEnding::Kind::refused;
+    refused.status = 401;
+    logins.noteEnding(refused);
+    logins.noteEnding(refused);
+    EXPECT_EQ(visibleNoTokenDialogs(), 1);
+
+    logins.noteEnding(LoginEnding::loggedInWith(GetTokenModel(QStringLiteral("t"), QStringLiteral("a"))));
+    EXPECT_EQ(visibleNoTokenDialogs(), 0);
+    EXPECT_EQ(recorded->logins, 1);
+}
+
+// The user's retry after a refusal got no reply: the dialog it closed stays
+// closed, and the status line says the cloud could not be reached.
+TEST_F(MainPageTest, ARetryWithoutAReplyLeavesTheDialogClosedAndSaysWhy) {
+    openDatabase();
+    recorded->loginOutcomes = {LoginEnding::Kind::refused, LoginEnding::Kind::noReply};
+    openMainPage();
+    ASSERT_NE(page->noTokenDialog(), nullptr);
+    QTest::mouseClick(buttonNamed(*page->noTokenDialog(), QStringLiteral("トークン再取得")), Qt::LeftButton);
+    EXPECT_EQ(recorded->logins, 2);
+    EXPECT_EQ(visibleNoTokenDialogs(), 0);
+    EXPECT_TRUE(page->findChild<SyncStatusLine*>()->text().contains(QStringLiteral("失敗: 接続できません")));
 }
 
 // The password the integrator corrected in the configuration file is the one
@@ -269,7 +338,7 @@ TEST_F(MainPageTest, TheMenuAndItsExitStayReachableWhileARequestHangs) {
     QTimer gate;
     gate.setSingleShot(true);
     gate.start(1h);
-    recorded->loginOutcomes = {true};
+    recorded->loginOutcomes = {LoginEnding::Kind::loggedIn};
     MainPageActions actions = recordingActions();
     actions.processStateInfo = [&gate] { return passHangingUntil(&gate); };
     window = std::make_unique<AppWindow>(runtime());

@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         openDatabase();
-        recorded->loginOutcomes = {true};
+        recorded->loginOutcomes = {LoginEnding::Kind::loggedIn};
     }
     SyncStatusLine* statusLine() const { return page->findChild<SyncStatusLine*>(); }
 

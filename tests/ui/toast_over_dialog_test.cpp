@@ -14,10 +14,13 @@ namespace {
 
 // A login that fails the way the client reports it: after a moment on the
 // network, the reason as a centred notice, then no token.
-QCoro::Task<std::optional<GetTokenModel>> refuseSayingWhy(const Seams& seams, QString reason) {
+QCoro::Task<LoginEnding> refuseSayingWhy(const Seams& seams, QString reason) {
     co_await QCoro::sleepFor(std::chrono::milliseconds(10));
     seams.toast().showText(reason, true);
-    co_return std::nullopt;
+    LoginEnding refused;
+    refused.kind = LoginEnding::Kind::refused;
+    refused.status = 401;
+    co_return refused;
 }
 
 // The child of the window that holds the widget: what the window stacks.

@@ -93,7 +93,7 @@ void expectClearOfThePage(const QWidget& window, const QList<QLabel*>& notices) 
 }
 
 TEST_F(ToastOverlayTest, NoticesKeepClearOfTheMainPagesControlsAndStatus) {
-    recorded->loginOutcomes = {true};
+    recorded->loginOutcomes = {LoginEnding::Kind::loggedIn};
     openMainPage();
     window->toast()->setDisplayMs(60'000);
     for (int i = 0; i < 5; ++i) {
@@ -111,7 +111,7 @@ TEST_F(ToastOverlayTest, NoticesKeepClearOfTheMainPagesControlsAndStatus) {
 }
 
 TEST_F(ToastOverlayTest, NoticesOnTheSettingsPageLeaveItsRowsAndBackButtonUncovered) {
-    recorded->loginOutcomes = {true};
+    recorded->loginOutcomes = {LoginEnding::Kind::loggedIn};
     openMainPage();
     window->toast()->setDisplayMs(60'000);
     window->openFolderSettings();

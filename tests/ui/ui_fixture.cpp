@@ -16,13 +16,28 @@ namespace nocturna::testing {
 bool isExposed(const QWidget& widget) { return widget.windowHandle() && widget.windowHandle()->isExposed(); }
 namespace {
 
-QCoro::Task<std::optional<GetTokenModel>> answerLogin(CloudClient& cloud, bool succeeds) {
-    if (!succeeds) {
-        co_return std::nullopt;
+// A login that ends so: refused with 401, no reply for want of a
+// connection, or 503.
+QCoro::Task<LoginEnding> answerLogin(CloudClient& cloud, LoginEnding::Kind kind) {
+    LoginEnding ending;
+    ending.kind = kind;
+    switch (kind) {
+        case LoginEnding::Kind::loggedIn:
+            ending.token = GetTokenModel(QStringLiteral("login-token"), QStringLiteral("access-token"));
+            cloud.tokenModel = ending.token;
+            break;
+        case LoginEnding::Kind::refused:
+            ending.status = 401;
+            break;
+        case LoginEnding::Kind::noReply:
+            ending.noConnection = true;
+            ending.reason = QStringLiteral("Connection refused");
+            break;
+        case LoginEnding::Kind::answeredOtherwise:
+            ending.status = 503;
+            break;
     }
-    GetTokenModel token(QStringLiteral("login-token"), QStringLiteral("access-token"));
-    cloud.tokenModel = token;
-    co_return token;
+    co_return ending;
 }
 
 QCoro::Task<bool> noPass() { co_return true; }
@@ -57,12 +72,12 @@ MainPageActions UiTest::recordingActions() {
     actions.getToken = [log, &cloud = cloud()](QString id, QString pw) {
         ++log->logins;
         log->credentials << id + ' ' + pw;
-        bool succeeds = false;
+        LoginEnding::Kind kind = LoginEnding::Kind::refused;
         if (!log->loginOutcomes.empty()) {
-            succeeds = log->loginOutcomes.front();
+            kind = log->loginOutcomes.front();
             log->loginOutcomes.pop_front();
         }
-        return answerLogin(cloud, succeeds);
+        return answerLogin(cloud, kind);
     };
     actions.diagnostics = [log]() -> QCoro::Task<> {
         ++log->windowsCMDs;

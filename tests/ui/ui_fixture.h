@@ -28,8 +28,9 @@ struct RecordedActions {
     int windowsCMDs = 0;
     int stateInfoPasses = 0;
     std::optional<int> exitCode;
-    // Each login answers with the next outcome; true stores a token.
-    std::deque<bool> loginOutcomes;
+    // Each login ends as the next of these (a refusal once they run out);
+    // a login that logged in stores a token.
+    std::deque<LoginEnding::Kind> loginOutcomes;
 };
 
 // A temporary home with a usable configuration and hooks that record what
