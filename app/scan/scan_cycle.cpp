@@ -184,10 +184,13 @@ ScanCycleReport stoppedByRecord(const ScanServices& services, ScanCycleReport re
 }
 
 // A step that stopped the cycle, named for the error log too: an integrator
-// looks there first, whether a timer or the button started the cycle.
-void logStop(LogFiles& logs, const QString& text, const std::exception& error) {
-    logs.write(text + QString::fromUtf8(error.what()), category::logsInfo);
-    qCWarning(lcSync, "%s%s", qUtf8Printable(text), error.what());
+// looks there first, whether a timer or the button started the cycle. A step
+// the end of the run stopped is no error.
+void logStop(const ScanServices& services, const QString& text, const std::exception& error) {
+    services.logs.write(text + QString::fromUtf8(error.what()), category::logsInfo);
+    if (!services.cloud.stopping()) {
+        qCWarning(lcSync, "%s%s", qUtf8Printable(text), error.what());
+    }
 }
 
 // Once the run ends nothing more can be sent: the cycle reads no sleep log,
@@ -240,7 +243,7 @@ QCoro::Task<ScanCycleReport> runCycleSteps(ScanServices& services, HttpFailureWa
                                   Notice{Notice::Kind::recordUnwritable, error.path()}, reason);
     } catch (const std::exception& error) {
         report.failure = syncFailureOf(error, folderOfStep);
-        logStop(services.logs, QStringLiteral("Alarm And Logs scanning stopped: "), error);
+        logStop(services, QStringLiteral("Alarm And Logs scanning stopped: "), error);
         cutShortBeforeSleepLogs(services, check, report);
         co_return report;
     }
@@ -251,7 +254,9 @@ QCoro::Task<ScanCycleReport> runCycleSteps(ScanServices& services, HttpFailureWa
     } catch (const std::exception& error) {
         report.completed = false;
         report.failure = syncFailureOf(error, SyncFailure::Folder::state);
-        qCWarning(lcSync, "the state step of the alarm-and-logs cycle failed: %s", error.what());
+        if (!services.cloud.stopping()) {
+            qCWarning(lcSync, "the state step of the alarm-and-logs cycle failed: %s", error.what());
+        }
     }
     if (cutShortBeforeSleepLogs(services, check, report)) {
         co_return report;
@@ -271,7 +276,7 @@ QCoro::Task<ScanCycleReport> runCycleSteps(ScanServices& services, HttpFailureWa
         if (!report.failure) {
             report.failure = syncFailureOf(error, SyncFailure::Folder::sleepLog);
         }
-        logStop(services.logs, QStringLiteral("LogFolder scanning stopped: "), error);
+        logStop(services, QStringLiteral("LogFolder scanning stopped: "), error);
     }
     co_return report;
 }
