@@ -37,6 +37,9 @@ std::unique_ptr<QTimer> ScanTimers::periodicTimer(std::chrono::minutes period, v
 // without a token is a pass that failed for want of a login.
 template <typename StartScan>
 void ScanTimers::scanTick(const QString& text, SyncPass pass, StartScan startScan) {
+    if (stopped_) {
+        return;
+    }
     if (!services_.cloud.tokenModel) {
         services_.logs.write(text + QStringLiteral("\nNo Token!!! Jumped"), category::autoProcessInfo);
         services_.outcomes.record(pass,
@@ -45,6 +48,15 @@ void ScanTimers::scanTick(const QString& text, SyncPass pass, StartScan startSca
     }
     passes_.adopt(startScan());
     services_.logs.write(text, category::autoProcessInfo);
+}
+
+void ScanTimers::stop() {
+    stopped_ = true;
+    for (QTimer* timer : {alarmAndLogs_.get(), stateInfo_.get(), diskSpace_.get()}) {
+        if (timer) {
+            timer->stop();
+        }
+    }
 }
 
 void ScanTimers::arm(Scheduling scheduling) {
