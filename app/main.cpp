@@ -168,10 +168,10 @@ int appMain(QCoreApplication& app, std::shared_ptr<MethodChannel> channel) {
     }
     const TerminationRequests terminations;
     const int status =
-        commandLine.once ? runOnceUntilTerminated(app, runtime, terminations)
-                         : runWithWindow(app, runtime,
-                                         commandLine.minimized ? WindowStart::minimised : WindowStart::inFront,
-                                         terminations);
+        commandLine.once
+            ? runOnceUntilTerminated(app, runtime, terminations)
+            : runWithWindow(app, runtime, commandLine.minimized ? WindowStart::minimised : WindowStart::inFront,
+                            terminations);
     runtime.logs.finish(pendingEntriesLimit);
     return status;
 }

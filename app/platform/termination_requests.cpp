@@ -7,10 +7,10 @@
 #include <stdexcept>
 #include <string>
 
-#include <cerrno>
-#include <cstring>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 #endif
 
 namespace nocturna {

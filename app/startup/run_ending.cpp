@@ -25,8 +25,9 @@ QString whatStaysNew(const ScanMemory& memory, bool workUnderWay) {
             "the alarm-and-logs cycle did not end in time; what it had not recorded stays new for the next start");
     }
     if (workUnderWay) {
-        return QStringLiteral("the work under way was stopped; no alarm-and-logs cycle was running, so nothing stays "
-                              "new");
+        return QStringLiteral(
+            "the work under way was stopped; no alarm-and-logs cycle was running, so nothing stays "
+            "new");
     }
     return QStringLiteral("nothing was under way");
 }
@@ -44,8 +45,9 @@ void endRunWork(Runtime& runtime) {
     runtime.cloud.stop(requestsInFlightLimit);
     const auto deadline = std::chrono::steady_clock::now() + requestsInFlightLimit + afterAbortLimit;
     const bool passesEnded = runtime.timers.waitPassesEnded(requestsInFlightLimit + afterAbortLimit);
-    const auto left = std::max(std::chrono::milliseconds(0), std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                                 deadline - std::chrono::steady_clock::now()));
+    const auto left =
+        std::max(std::chrono::milliseconds(0),
+                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()));
     const bool windowTasksEnded = runtime.windowTasks.waitEnded(left);
     if (!runtime.logs.hasFolder()) {
         return;

@@ -10,8 +10,8 @@
 
 #include "app/logs/log_files.h"
 #include "app/pages/folder_settings_page.h"
-#include "app/startup/runtime.h"
 #include "app/pages/main_page.h"
+#include "app/startup/runtime.h"
 #include "app/widgets/app_texts.h"
 #include "app/widgets/loading_overlay.h"
 #include "app/widgets/title_bar.h"

@@ -1,7 +1,7 @@
+#include "app/startup/run_ending.h"
 #include "app/cloud/cloud_client.h"
 #include "app/http/retry_rule.h"
 #include "app/platform/termination_requests.h"
-#include "app/startup/run_ending.h"
 #include "app/startup/scan_timers.h"
 #include "tests/support/cloud_home.h"
 #include "tests/support/wait_until.h"
@@ -83,7 +83,8 @@ TEST_F(RunEnding, AnEndDuringAWaitBetweenTriesStopsThePassBeforeAnotherTry) {
     EXPECT_TRUE(requestsTo("velmoraapi/iot/sensor01/analysis").empty());
     expectNothingRecordedOrReported();
     EXPECT_EQ(endingLines(), QStringList{cutShortLine(QStringLiteral("終了 chosen from the menu"))});
-    EXPECT_TRUE(todayLog().contains(QString::fromStdString(alarmPath) + QStringLiteral(" not sent: the program is ending")));
+    EXPECT_TRUE(
+        todayLog().contains(QString::fromStdString(alarmPath) + QStringLiteral(" not sent: the program is ending")));
 
     // Ending again (the loop's own end after the session's) changes nothing.
     runtime().timers.alarmAndLogsTick();

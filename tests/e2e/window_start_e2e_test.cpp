@@ -148,8 +148,9 @@ TEST_F(WindowStart, ATerminateSignalEndsTheWorkUnderWayAndSaysSo) {
     ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << log.fileName().toStdString();
     const QString text = QString::fromUtf8(log.readAll());
     EXPECT_EQ(text.count(QStringLiteral("Application ended (")), 1) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Application ended (SIGTERM received): the work under way was stopped; no "
-                                             "alarm-and-logs cycle was running, so nothing stays new.")))
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("Application ended (SIGTERM received): the work under way was stopped; no "
+                                     "alarm-and-logs cycle was running, so nothing stays new.")))
         << text.toStdString();
 }
 

@@ -89,10 +89,11 @@ TEST_F(AppWindowTest, ACloseRequestFromTheSystemMinimisesTheWindowAndSaysSo) {
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->isMinimized());
     EXPECT_FALSE(recorded->exitCode.has_value());
-    EXPECT_TRUE(todayLog().contains(QStringLiteral(
-        "MANUAL_PROCESS_INFO\n%1\nClose request from the system: the window was minimised and the program goes on; "
-        "終了 in the menu ends it")
-                                        .arg(QString(46, '-'))))
+    EXPECT_TRUE(todayLog().contains(
+        QStringLiteral(
+            "MANUAL_PROCESS_INFO\n%1\nClose request from the system: the window was minimised and the program goes on; "
+            "終了 in the menu ends it")
+            .arg(QString(46, '-'))))
         << todayLog().toStdString();
 }
 
