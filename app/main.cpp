@@ -3,6 +3,7 @@
 #include "app/cloud/cloud_client.h"
 #include "app/logs/failure_log.h"
 #include "app/notices/toast_notices.h"
+#include "app/platform/termination_requests.h"
 #include "app/record/record_repair.h"
 #include "app/startup/command_line.h"
 #include "app/startup/once_run.h"
@@ -14,6 +15,7 @@
 #include "app/window/qt_translations.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
 
 #include <qcoro/qcorotask.h>
@@ -57,7 +59,32 @@ bool bringUpForWindow(Application& application, Runtime& runtime) {
 // written (an error entry waiting for its diagnostics).
 constexpr std::chrono::seconds pendingEntriesLimit{2};
 
-int runWithWindow(QCoreApplication& app, Runtime& runtime, WindowStart windowStart) {
+// The program ends only on purpose: the menu, the login dialog, the end of
+// the session or a request from the system. Closing the window minimises it.
+// The connections last as long as `context`.
+void endOnRequest(QCoreApplication& app, Runtime& runtime, const TerminationRequests& terminations,
+                  const QObject& context) {
+    QObject::connect(&terminations, &TerminationRequests::requested, &context, [&runtime](const QString& signalName) {
+        if (runtime.ending.workEnded) {
+            return;
+        }
+        runtime.ending.because(signalName + QStringLiteral(" received"));
+        QCoreApplication::exit(0);
+    });
+#ifndef QT_NO_SESSIONMANAGER
+    if (auto* guiApp = qobject_cast<QGuiApplication*>(&app)) {
+        QObject::connect(guiApp, &QGuiApplication::commitDataRequest, &context, [&runtime] {
+            runtime.ending.because(QStringLiteral("the session is ending: sign-out or shut-down"));
+        });
+    }
+#endif
+    // Emitted as the loop ends, and on Windows when the session ends, where
+    // the process is killed right after, before the loop would return.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &context, [&runtime] { endRunWork(runtime); });
+}
+
+int runWithWindow(QCoreApplication& app, Runtime& runtime, WindowStart windowStart,
+                  const TerminationRequests& terminations) {
     Application application(runtime.logs);
     switch (application.claimSingleInstance()) {
         case InstanceClaim::handedOver:
@@ -71,7 +98,25 @@ int runWithWindow(QCoreApplication& app, Runtime& runtime, WindowStart windowSta
         return 1;
     }
     application.start(runtime, windowStart);
-    return app.exec();
+    const QObject endingWatch;
+    endOnRequest(app, runtime, terminations, endingWatch);
+    const int status = app.exec();
+    endRunWork(runtime);
+    return status;
+}
+
+// A single run that the system asks to end stops its requests and ends
+// after the step under way, with its own exit code.
+int runOnceUntilTerminated(QCoreApplication& app, Runtime& runtime, const TerminationRequests& terminations) {
+    QObject::connect(&terminations, &TerminationRequests::requested, &app, [&runtime](const QString& signalName) {
+        runtime.ending.because(signalName + QStringLiteral(" received"));
+        runtime.cloud.stop(requestsInFlightLimit);
+    });
+    const int status = QCoro::waitFor(runOnce(runtime));
+    if (!runtime.ending.reason.isEmpty()) {
+        endRunWork(runtime);
+    }
+    return status;
 }
 
 }  // namespace
@@ -121,10 +166,12 @@ int appMain(QCoreApplication& app, std::shared_ptr<MethodChannel> channel) {
     if (commandLine.repairDatabase) {
         return runRecordRepair(runtime.context, runtime.seams);
     }
+    const TerminationRequests terminations;
     const int status =
         commandLine.once
-            ? QCoro::waitFor(runOnce(runtime))
-            : runWithWindow(app, runtime, commandLine.minimized ? WindowStart::minimised : WindowStart::inFront);
+            ? runOnceUntilTerminated(app, runtime, terminations)
+            : runWithWindow(app, runtime, commandLine.minimized ? WindowStart::minimised : WindowStart::inFront,
+                            terminations);
     runtime.logs.finish(pendingEntriesLimit);
     return status;
 }

@@ -14,14 +14,19 @@
 #include <QNetworkRequest>
 
 #include <QRandomGenerator>
+#include <QTimer>
 
 #include <qcoro/qcoronetworkreply.h>
-#include <qcoro/qcorotimer.h>
+#include <qcoro/qcorosignal.h>
 
 namespace nocturna {
 namespace {
 
-QCoro::Task<> pauseOnTimer(std::chrono::milliseconds duration) { co_await QCoro::sleepFor(duration); }
+QCoro::Task<> pauseUnlessStopped(std::chrono::milliseconds wait, QPointer<RequestsStop> stop) {
+    if (stop && !stop->stopped()) {
+        co_await qCoro(stop.get(), &RequestsStop::waitsCancelled, wait);
+    }
+}
 
 struct DeleteLater {
     void operator()(QObject* object) const { object->deleteLater(); }
@@ -34,7 +39,8 @@ CloudClient::CloudClient(const NoticeBoard& notices, LogFiles& logs, const Seams
       seams_(seams),
       baseUrl_(QStringLiteral(NOCTURNA_DEFAULT_BASE_URL)),
       transferTimeout_(std::chrono::seconds(30)),
-      pause_(pauseOnTimer) {
+      pause_(pauseUnlessStopped),
+      stop_(std::make_unique<RequestsStop>()) {
     installInterceptors(notices);
 }
 
@@ -42,7 +48,7 @@ CloudClient::~CloudClient() = default;
 
 void CloudClient::setRetryPolicy(RetryPolicy policy, RetryPause pause) {
     retryPolicy_ = std::move(policy);
-    pause_ = pause ? std::move(pause) : RetryPause(pauseOnTimer);
+    pause_ = pause ? std::move(pause) : RetryPause(pauseUnlessStopped);
 }
 
 void CloudClient::installInterceptors(const NoticeBoard& notices) {
@@ -77,6 +83,19 @@ void CloudClient::reportFailure(const HttpFailure& failure) {
     }
 }
 
+void CloudClient::stop(std::chrono::milliseconds abortAfter) {
+    if (stop_->stopped()) {
+        return;
+    }
+    stop_->stop();
+    QTimer::singleShot(abortAfter, stop_.get(), &RequestsStop::abortTries);
+}
+
+PostOutcome CloudClient::leftUnsent(const HttpRequestInfo& request, const QString& how) {
+    logs_.write(request.path + QStringLiteral(" not sent: ") + how, category::apiInfo);
+    return PostOutcome{};
+}
+
 void CloudClient::reportUnexpectedFailure(HttpRequestInfo request, const std::exception& error) {
     HttpFailure failure;
     failure.message =
@@ -103,6 +122,7 @@ QCoro::Task<ReplyOutcome> CloudClient::exchange(QUrl url, QString contentType, Q
         networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 
         std::unique_ptr<QNetworkReply, DeleteLater> reply(client->post(networkRequest, body));
+        QObject::connect(stop_.get(), &RequestsStop::triesAborted, reply.get(), &QNetworkReply::abort);
         co_await qCoro(reply.get()).waitForFinished();
         const std::optional<RedirectStep> redirect = redirectStep(*reply, base, redirectsMade);
         if (!redirect) {
@@ -110,6 +130,12 @@ QCoro::Task<ReplyOutcome> CloudClient::exchange(QUrl url, QString contentType, Q
         }
         if (redirect->refusal) {
             co_return ReplyOutcome{std::nullopt, *redirect->refusal};
+        }
+        // A try the end of the run would no longer abort does not begin.
+        if (stop_->stopped()) {
+            ReplyOutcome ended;
+            ended.failure.message = QStringLiteral("a redirect was not followed: the program is ending");
+            co_return ended;
         }
         url = *redirect->follow;
     }
@@ -124,6 +150,9 @@ QCoro::Task<PostOutcome> CloudClient::send(HttpRequestInfo request, RequestOptio
         const QByteArray body = encodeBody(request.params, request.contentType);
         const auto firstTry = std::chrono::steady_clock::now();
         for (int triesMade = 1;; ++triesMade) {
+            if (stop_->stopped()) {
+                co_return leftUnsent(request, QStringLiteral("the program is ending"));
+            }
             ReplyOutcome outcome = co_await exchange(QUrl(request.baseUrl + request.path), request.contentType, body);
             if (outcome.reply && options.requiresApiAnswer) {
                 if (const std::optional<QString> why = whyNotTheApisAnswer(*outcome.reply)) {
@@ -137,6 +166,12 @@ QCoro::Task<PostOutcome> CloudClient::send(HttpRequestInfo request, RequestOptio
                 }
                 cloudSeemsDown = false;
                 co_return PostOutcome{std::move(outcome.reply), std::nullopt};
+            }
+            // The end of the run does not wait for another try, nor reports
+            // as the cloud's fault a try it aborted itself.
+            if (stop_->stopped()) {
+                co_return leftUnsent(request, QStringLiteral("the program is ending; its last try ended with: ") +
+                                                  outcome.failure.message);
             }
             HttpFailure failure = std::move(outcome.failure);
             // A copy, not a move: should a hook throw, the request is still
@@ -156,7 +191,7 @@ QCoro::Task<PostOutcome> CloudClient::send(HttpRequestInfo request, RequestOptio
                 if (request.observer) {
                     request.observer->requestRetried();
                 }
-                co_await pause_(*delay);
+                co_await pause_(*delay, QPointer(stop_.get()));
                 continue;
             }
             // Once a request gave up on a likely-short failure, the next ones

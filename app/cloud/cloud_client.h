@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/cloud/login_renewal.h"
+#include "app/cloud/requests_stop.h"
 #include "app/http/http_exchange.h"
 #include "app/http/http_reply.h"
 #include "app/http/retry_rule.h"
@@ -13,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include <QByteArray>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
@@ -65,8 +67,9 @@ struct PostOutcome {
     std::optional<HttpFailure> refusal;
 };
 
-// Waits between the tries of a request.
-using RetryPause = std::function<QCoro::Task<>(std::chrono::milliseconds)>;
+// Waits between the tries of a request: `wait` long, or less when `stop`
+// cancels the waits (the run ends).
+using RetryPause = std::function<QCoro::Task<>(std::chrono::milliseconds wait, QPointer<RequestsStop> stop)>;
 
 // The one client of the cloud API in a run and the two tokens it obtained.
 // Starts with the built-in base URL and time-out and neither token. Lives on
@@ -106,6 +109,14 @@ public:
     // Reports a held-back refusal as every other failure is reported.
     void reportFailure(const HttpFailure& failure);
 
+    // For the end of the run: a wait between tries ends now and no try
+    // begins from now on; a try still in flight after `abortAfter` is
+    // aborted. A request so ended yields no reply and is not reported as a
+    // failure (no notice, no error entry): one line in the day's log says it
+    // was not sent, and its items stay new. Later calls do nothing.
+    void stop(std::chrono::milliseconds abortAfter);
+    bool stopping() const { return stop_->stopped(); }
+
     // Where the client's requests and the cloud calls made with it are logged.
     LogFiles& logs() const { return logs_; }
     const Seams& seams() const { return seams_; }
@@ -125,11 +136,14 @@ private:
     // One try: the request and the redirects it may follow.
     QCoro::Task<ReplyOutcome> exchange(QUrl url, QString contentType, QByteArray body);
     void reportUnexpectedFailure(HttpRequestInfo request, const std::exception& error);
+    // A request the end of the run stopped: logged, not reported.
+    PostOutcome leftUnsent(const HttpRequestInfo& request, const QString& how);
 
     QString baseUrl_;
     std::chrono::milliseconds transferTimeout_;
     RetryPolicy retryPolicy_;
     RetryPause pause_;
+    std::unique_ptr<RequestsStop> stop_;
     std::unique_ptr<QNetworkAccessManager> client;
     bool cloudSeemsDown = false;
     std::vector<std::unique_ptr<Interceptor>> interceptors;

@@ -36,7 +36,7 @@ MainPage::MainPage(Runtime& runtime, QWidget* parent, MainPageActions actions)
       runtime_(runtime),
       actions_(actions.withDefaults(runtime)),
       settingsButton_(new OutlinedButton(texts::settingsButton, this)),
-      syncView_(new SyncButtonPanel(runtime.services, this, actions_.processStateInfo)) {
+      syncView_(new SyncButtonPanel(runtime.services, runtime.windowTasks, this, actions_.processStateInfo)) {
     setObjectName(QStringLiteral("sensorPage"));
     settingsButton_->setObjectName(QStringLiteral("settingsButton"));
     connect(settingsButton_, &QPushButton::clicked, this, &MainPage::showMenu);
@@ -70,8 +70,8 @@ void MainPage::initState() {
         }
     });
     connect(&logins, &LoginRenewal::loggedIn, this, &MainPage::closeNoTokenView_);
-    tasks_.adopt(login_(false));
-    tasks_.adopt(actions_.diagnostics());
+    runtime_.windowTasks.adopt(login_(false));
+    runtime_.windowTasks.adopt(actions_.diagnostics());
     clock_.setInterval(1000);
     clock_.setTimerType(Qt::PreciseTimer);
     connect(&clock_, &QTimer::timeout, this, &MainPage::clockTick);
@@ -80,7 +80,7 @@ void MainPage::initState() {
 
 void MainPage::clockTick() {
     if (isDiagnosticsTime(runtime_.seams.clock().now().time())) {
-        tasks_.adopt(actions_.diagnostics());
+        runtime_.windowTasks.adopt(actions_.diagnostics());
     }
 }
 
@@ -115,13 +115,17 @@ QCoro::Task<> MainPage::login_(bool askedByUser) {
         co_return;
     }
     self->update();
-    self->tasks_.adopt(self->actions_.unattendedStatePass());
+    self->runtime_.windowTasks.adopt(self->actions_.unattendedStatePass());
 }
 
 // Only a refusal, or no credentials to send, needs the user; a login without
 // a reply is made again by the next cycle. A login that was made stands where
 // the state pass that follows it would: the status line says why it failed.
 void MainPage::showLoginFailure_(const std::optional<LoginEnding>& ending) {
+    // A login the end of the run stopped failed by no fault of the cloud.
+    if (runtime_.cloud.stopping()) {
+        return;
+    }
     if (ending) {
         const SyncFailure failure = syncFailureOf(*ending);
         runtime_.outcomes.record(SyncPass::stateInfo, outcomeNow(runtime_.seams.clock(), failure));
@@ -141,13 +145,13 @@ void MainPage::showNoTokenView_() {
     dialog->setObjectName(QStringLiteral("noTokenDialog"));
     dialog->setDismissable(false);
     connect(dialog->addButton(texts::noTokenExit), &QPushButton::clicked, this, [this] {
-        runtime_.logs.write(QStringLiteral("Application exit: ツール終了 chosen in the login dialog"),
-                            category::manualProcessInfo);
-        actions_.exitProgram(0);
+        const QString reason = QStringLiteral("ツール終了 chosen in the login dialog");
+        runtime_.logs.write(QStringLiteral("Application exit: ") + reason, category::manualProcessInfo);
+        actions_.exitProgram(0, reason);
     });
     connect(dialog->addButton(texts::noTokenRetry), &QPushButton::clicked, this, [this, dialog] {
         dialog->accept();
-        tasks_.adopt(login_(true));
+        runtime_.windowTasks.adopt(login_(true));
     });
     noTokenDialog_ = dialog;
     dialog->open();
@@ -174,8 +178,9 @@ void MainPage::onMenuChosen(const QString& value) {
     if (value == texts::menuFolderSettings) {
         Q_EMIT folderSettingsRequested();
     } else if (value == texts::menuExit) {
-        runtime_.logs.write(QStringLiteral("Application exit: 終了 chosen from the menu"), category::manualProcessInfo);
-        actions_.exitProgram(0);
+        const QString reason = QStringLiteral("終了 chosen from the menu");
+        runtime_.logs.write(QStringLiteral("Application exit: ") + reason, category::manualProcessInfo);
+        actions_.exitProgram(0, reason);
     } else if (value == texts::menuVersion) {
         showVersionDialog();
     }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "app/tasks/task_group.h"
-
 #include <qcoro/qcorotask.h>
 
 #include <QMenu>
@@ -24,7 +22,8 @@ struct Runtime;
 // The main page: title bar, the "設定" menu, the sync panel and under it the
 // status of the last syncs. When created it logs in, runs the network
 // diagnostics once and keeps a one-second clock that runs them again at
-// midnight and noon.
+// midnight and noon. What it starts goes to the run's window tasks, which
+// the end of the run waits for.
 class MainPage : public QWidget {
     Q_OBJECT
 
@@ -62,8 +61,6 @@ private:
 
     Runtime& runtime_;
     MainPageActions actions_;
-    // The logins, diagnostics and passes the page started.
-    TaskGroup tasks_;
     QPushButton* settingsButton_;
     SyncButtonPanel* syncView_;
     QTimer clock_;

@@ -24,9 +24,17 @@ MainPageActions MainPageActions::withDefaults(Runtime& runtime) const {
         actions.processStateInfo = [&runtime] { return runStatePass(runtime.services); };
     }
     if (!actions.exitProgram) {
-        // Leaves the event loop at once; the program then waits a moment
-        // for pending log entries and returns the code.
-        actions.exitProgram = [](int exitCode) { QCoreApplication::exit(exitCode); };
+        // Leaves the event loop at once, without closing the window (which
+        // only minimises it); the program then ends the work under way
+        // within a bound, waits a moment for pending log entries and returns
+        // the code.
+        actions.exitProgram = [&runtime](int exitCode, QString reason) {
+            if (runtime.ending.workEnded) {
+                return;
+            }
+            runtime.ending.because(std::move(reason));
+            QCoreApplication::exit(exitCode);
+        };
     }
     return actions;
 }

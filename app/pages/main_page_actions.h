@@ -20,7 +20,8 @@ struct MainPageActions {
     std::function<QCoro::Task<>()> diagnostics;
     std::function<QCoro::Task<>()> unattendedStatePass;
     std::function<QCoro::Task<bool>()> processStateInfo;
-    std::function<void(int exitCode)> exitProgram;
+    // Ends the program; `reason` is how its last log line names the cause.
+    std::function<void(int exitCode, QString reason)> exitProgram;
 
     // The real calls of `runtime` for every hook left empty.
     MainPageActions withDefaults(Runtime& runtime) const;

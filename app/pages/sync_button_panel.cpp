@@ -10,11 +10,12 @@
 
 namespace nocturna {
 
-SyncButtonPanel::SyncButtonPanel(ScanServices& services, QWidget* parent, StateInfoPass pass)
+SyncButtonPanel::SyncButtonPanel(ScanServices& services, TaskGroup& tasks, QWidget* parent, StateInfoPass pass)
     : QWidget(parent),
       services_(services),
       button_(new QPushButton(texts::syncButton, this)),
-      pass_(pass ? std::move(pass) : StateInfoPass([&services] { return runStatePass(services); })) {
+      pass_(pass ? std::move(pass) : StateInfoPass([&services] { return runStatePass(services); })),
+      tasks_(tasks) {
     button_->setObjectName(QStringLiteral("syncButton"));
     button_->setFixedSize(334, 136);
     QFont font = button_->font();

@@ -22,7 +22,9 @@ public:
     // given); tests replace it to observe or fail it.
     using StateInfoPass = std::function<QCoro::Task<bool>()>;
 
-    explicit SyncButtonPanel(ScanServices& services, QWidget* parent = nullptr, StateInfoPass pass = {});
+    // The passes it starts go to `tasks`, which outlives them and is waited
+    // for at the end of the run.
+    SyncButtonPanel(ScanServices& services, TaskGroup& tasks, QWidget* parent = nullptr, StateInfoPass pass = {});
 
     QPushButton* button() const { return button_; }
 
@@ -35,8 +37,7 @@ private:
     ScanServices& services_;
     QPushButton* button_;
     StateInfoPass pass_;
-    // The passes the button started.
-    TaskGroup tasks_;
+    TaskGroup& tasks_;
 };
 
 }  // namespace nocturna

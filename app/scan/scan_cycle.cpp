@@ -59,6 +59,8 @@ struct SleepLogCheck {
     NewSleepLogs answer = NewSleepLogs::folderNotSet;
     QList<SleepLogFile> listed;
     QSet<QString> sent;
+    // How many of them are new and worth analysing.
+    qsizetype worthAnalysing = 0;
 };
 
 // Files settled as giving no record are listed again once a sensor's kind
@@ -100,6 +102,7 @@ QCoro::Task<SleepLogCheck> checkHasNewLog(ScanServices& services) {
     memo.settle(changes.settled, SleepLogListingMemo::Settled::forGood);
     memo.settle(worth.settled, SleepLogListingMemo::Settled::untilFullWalk);
     const QList<SleepLogFile>& unsent = worth.files;
+    check.worthAnalysing = unsent.size();
     if (!unsent.isEmpty()) {
         services.logs.write(text + QStringLiteral("New LogsInfo found. ") + loggedName(unsent.first().key),
                             category::logsInfo);
@@ -155,6 +158,7 @@ QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder(ScanServices& services
                                 services.memory.sensorParameters)
             .files;
     QHash<QString, SleepLogFileStamp> looksAheadOfClock = keptLooksAheadOfClock(record);
+    const CloudClient& cloud = services.cloud;
     // The analyses take what they need from the program as values, once per
     // pass; the clock is read per file.
     SleepLogAnalyses analyses(services.workers, std::move(unsent),
@@ -162,7 +166,8 @@ QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder(ScanServices& services
                                .toSleepThreshold = services.context.configuration().toSleepThreshold,
                                .readiness = readinessOfPass(stateStepFailed),
                                .looksAheadOfClock = looksAheadOfClock,
-                               .clock = services.seams.clock()});
+                               .clock = services.seams.clock(),
+                               .runEnding = [&cloud] { return cloud.stopping(); }});
     co_return co_await analyseAndUploadSleepLogs(services, analyses, std::move(text), std::move(looksAheadOfClock),
                                                  cycleWatch);
 }
@@ -191,10 +196,24 @@ void keepStop(ScanCycleReport& report, const std::exception& error, SyncFailure:
 }
 
 // A step that stopped the cycle, named for the error log too: an integrator
-// looks there first, whether a timer or the button started the cycle.
-void logStop(LogFiles& logs, const QString& text, const std::exception& error) {
-    logs.write(text + QString::fromUtf8(error.what()), category::logsInfo);
-    qCWarning(lcSync, "%s%s", qUtf8Printable(text), error.what());
+// looks there first, whether a timer or the button started the cycle. A step
+// the end of the run stopped is no error.
+void logStop(const ScanServices& services, const QString& text, const std::exception& error) {
+    services.logs.write(text + QString::fromUtf8(error.what()), category::logsInfo);
+    if (!services.cloud.stopping()) {
+        qCWarning(lcSync, "%s%s", qUtf8Printable(text), error.what());
+    }
+}
+
+// Once the run ends nothing more can be sent: the cycle reads no sleep log,
+// and those it found new stay new.
+bool cutShortBeforeSleepLogs(const ScanServices& services, const SleepLogCheck& check, ScanCycleReport& report) {
+    if (!services.cloud.stopping()) {
+        return false;
+    }
+    report.completed = false;
+    report.sleepLogs.failed += int(check.worthAnalysing);
+    return true;
 }
 
 QCoro::Task<ScanCycleReport> runCycleSteps(ScanServices& services, HttpFailureWatch& watch) {
@@ -223,6 +242,9 @@ QCoro::Task<ScanCycleReport> runCycleSteps(ScanServices& services, HttpFailureWa
             co_return report;
         }
         report.foundNewSleepLogs = true;
+        if (cutShortBeforeSleepLogs(services, check, report)) {
+            co_return report;
+        }
         folderOfStep = SyncFailure::Folder::unnamed;
         services.logs.write(QStringLiteral("Get StateInfo and Upload LogsInfo"), category::logsInfo);
         co_await refreshAccessToken({services.cloud, &watch});
@@ -233,7 +255,8 @@ QCoro::Task<ScanCycleReport> runCycleSteps(ScanServices& services, HttpFailureWa
                                   Notice{Notice::Kind::recordUnwritable, error.path()}, reason);
     } catch (const std::exception& error) {
         keepStop(report, error, folderOfStep);
-        logStop(services.logs, QStringLiteral("Alarm And Logs scanning stopped: "), error);
+        logStop(services, QStringLiteral("Alarm And Logs scanning stopped: "), error);
+        cutShortBeforeSleepLogs(services, check, report);
         co_return report;
     }
     // The pass goes on with the parameters known so far when the state step fails.
@@ -243,7 +266,12 @@ QCoro::Task<ScanCycleReport> runCycleSteps(ScanServices& services, HttpFailureWa
     } catch (const std::exception& error) {
         report.completed = false;
         report.failure = syncFailureOf(error, SyncFailure::Folder::state);
-        qCWarning(lcSync, "the state step of the alarm-and-logs cycle failed: %s", error.what());
+        if (!services.cloud.stopping()) {
+            qCWarning(lcSync, "the state step of the alarm-and-logs cycle failed: %s", error.what());
+        }
+    }
+    if (cutShortBeforeSleepLogs(services, check, report)) {
+        co_return report;
     }
     try {
         if (const std::optional<DeliveryCount> count =
@@ -258,7 +286,7 @@ QCoro::Task<ScanCycleReport> runCycleSteps(ScanServices& services, HttpFailureWa
     } catch (const std::exception& error) {
         report.completed = false;
         keepStop(report, error, SyncFailure::Folder::sleepLog);
-        logStop(services.logs, QStringLiteral("LogFolder scanning stopped: "), error);
+        logStop(services, QStringLiteral("LogFolder scanning stopped: "), error);
     }
     co_return report;
 }
@@ -268,6 +296,15 @@ QCoro::Task<ScanCycleReport> runCycleSteps(ScanServices& services, HttpFailureWa
 QCoro::Task<ScanCycleReport> runCycle(ScanServices& services) {
     HttpFailureWatch watch;
     ScanCycleReport report = co_await runCycleSteps(services, watch);
+    // A cycle the end of the run cut short ended by no fault of the cloud
+    // or the folders: the window keeps the outcome it showed, and the run's
+    // last log line says what stays new.
+    if (services.cloud.stopping()) {
+        services.memory.cycleCutShort = LeftNewByEnd{report.alarms.failed, report.sleepLogs.failed};
+        if (!report.completed || report.alarms.failed + report.sleepLogs.failed > 0) {
+            co_return report;
+        }
+    }
     const SyncOutcome outcome = cycleOutcome(services.seams.clock(), report, watch.firstFailure(), watch.sawRetries());
     services.outcomes.record(SyncPass::alarmsAndLogs, outcome);
     if (announcesRegistration(report, outcome)) {

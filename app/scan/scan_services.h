@@ -18,6 +18,13 @@
 
 namespace nocturna {
 
+// What an alarm-and-logs cycle that the end of the run cut short did not
+// record: it stays new for the next start.
+struct LeftNewByEnd {
+    int alarms = 0;
+    int sleepLogs = 0;
+};
+
 // What the passes remember between them for the rest of the run.
 struct ScanMemory {
     // The parameters the cloud service returned for each sensor id, read by
@@ -32,6 +39,9 @@ struct ScanMemory {
     // Whether an alarm-and-logs cycle runs; one that falls due meanwhile is
     // skipped.
     bool cycleRunning = false;
+    // Set by a cycle that was running when the run began to end, for the
+    // run's last log line.
+    std::optional<LeftNewByEnd> cycleCutShort;
 };
 
 // What every pass works with: made once per run by the start-up, handed

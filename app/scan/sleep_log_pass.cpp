@@ -90,6 +90,13 @@ QCoro::Task<AnalysedSleepLogs> SleepLogAnalyses::next(UploadBound bound) {
     qsizetype bodyBytes = uploadEnvelopeBytes;
     fillWork();
     while (!inWork_.empty()) {
+        if (inputs_.runEnding && inputs_.runEnding()) {
+            // The files in work end on the workers; their results are not wanted.
+            analysed.count.failed += int(qsizetype(inWork_.size()) + files_.size() - nextFile_);
+            inWork_.clear();
+            nextFile_ = files_.size();
+            break;
+        }
         SleepLogAnalysis analysis = co_await workerResult(inWork_.front().analysis);
         const SleepLogFile file = std::move(inWork_.front().file);
         inWork_.pop_front();

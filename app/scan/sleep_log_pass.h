@@ -19,6 +19,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -35,6 +36,10 @@ struct SleepLogPassInputs {
     QHash<QString, SleepLogFileStamp> looksAheadOfClock;
     // Read for each file as its work starts, on the loop thread.
     const Clock& clock;
+    // Asked on the loop thread before each file is taken: once true (the run
+    // ends), the pass takes no further file, and the files not taken count
+    // as failed: they stay new.
+    std::function<bool()> runEnding;
 };
 
 // What the analyses of a pass gave, in file order.

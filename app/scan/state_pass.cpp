@@ -166,7 +166,12 @@ QCoro::Task<bool> runStatePass(ScanServices& services, HttpFailureWatch* enclosi
     } catch (const std::exception& error) {
         services.logs.write(QStringLiteral("StateFolder scanning failed: ") + QString::fromUtf8(error.what()),
                             category::stateInfo);
-        services.outcomes.record(SyncPass::stateInfo, outcomeNow(services.seams.clock(), failureOfPass(error, watch)));
+        // A pass the end of the run cut short failed by no fault of the
+        // cloud or the folder: the window keeps the outcome it showed.
+        if (!services.cloud.stopping()) {
+            services.outcomes.record(SyncPass::stateInfo,
+                                     outcomeNow(services.seams.clock(), failureOfPass(error, watch)));
+        }
         throw;
     }
     std::optional<SyncFailure> folderProblem;
@@ -190,8 +195,11 @@ QCoro::Task<> runUnattendedStatePass(ScanServices& services) {
         co_await runStatePass(services);
     } catch (const std::exception& error) {
         // Logged by the pass in the day's log; a pass nobody waits for ends
-        // here, so the error log is told as well.
-        qCWarning(lcSync, "state-info pass failed: %s", error.what());
+        // here, so the error log is told as well, unless the end of the run
+        // stopped it.
+        if (!services.cloud.stopping()) {
+            qCWarning(lcSync, "state-info pass failed: %s", error.what());
+        }
     }
 }
 

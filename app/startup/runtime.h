@@ -8,7 +8,9 @@
 #include "app/outcome/sync_outcomes.h"
 #include "app/platform/seams.h"
 #include "app/scan/scan_services.h"
+#include "app/startup/run_ending.h"
 #include "app/startup/scan_timers.h"
+#include "app/tasks/task_group.h"
 
 #include <utility>
 
@@ -18,7 +20,8 @@ namespace nocturna {
 // the Qt application exists, before anything else runs, and alive until the
 // entry returns. Each part is handed to what needs it; nothing of a run
 // lives outside it. The seams come first, since every other part may use
-// them; the timers come last, so their passes end first.
+// them; the window's tasks and the timers come last, so their passes end
+// first. endRunWork ends them before that, within a bound.
 struct Runtime {
     explicit Runtime(Seams runSeams = {}) : seams(std::move(runSeams)) {}
 
@@ -32,6 +35,9 @@ struct Runtime {
     ScanMemory memory;
     FileWorkers workers;
     ScanServices services{context, cloud, outcomes, notices, memory, workers, logs, seams};
+    RunEnding ending;
+    // The logins, diagnostics and passes the window started.
+    TaskGroup windowTasks;
     ScanTimers timers{services};
 };
 

@@ -40,6 +40,9 @@ std::unique_ptr<QTimer> ScanTimers::periodicTimer(std::chrono::minutes period, v
 // worked.
 template <typename StartScan>
 void ScanTimers::scanTick(const QString& text, SyncPass pass, StartScan startScan) {
+    if (stopped_) {
+        return;
+    }
     if (!services_.cloud.tokenModel) {
         passes_.adopt(logInThenScan(text, pass, std::move(startScan)));
         return;
@@ -60,9 +63,18 @@ QCoro::Task<> ScanTimers::logInThenScan(QString text, SyncPass pass, StartScan s
     }
     services_.logs.write(text + QStringLiteral("\nNo Token!!! Jumped"), category::autoProcessInfo);
     const std::optional<LoginEnding>& lastLogin = services_.cloud.loginRenewal.lastEnding();
-    const SyncFailure failure = lastLogin && !*lastLogin ? syncFailureOf(*lastLogin)
-                                                        : SyncFailure{SyncFailure::Kind::loginFailed};
+    const SyncFailure failure =
+        lastLogin && !*lastLogin ? syncFailureOf(*lastLogin) : SyncFailure{SyncFailure::Kind::loginFailed};
     services_.outcomes.record(pass, outcomeNow(services_.seams.clock(), failure));
+}
+
+void ScanTimers::stop() {
+    stopped_ = true;
+    for (QTimer* timer : {alarmAndLogs_.get(), stateInfo_.get(), diskSpace_.get()}) {
+        if (timer) {
+            timer->stop();
+        }
+    }
 }
 
 void ScanTimers::arm(Scheduling scheduling) {

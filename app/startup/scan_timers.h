@@ -7,6 +7,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <memory>
 
 class QTimer;
@@ -33,6 +34,14 @@ public:
     // periodic, arms the timers.
     void arm(Scheduling scheduling);
 
+    // For the end of the run: no tick starts a pass from now on.
+    void stop();
+    // Whether a pass a tick started still runs.
+    bool passesRunning() { return passes_.anyRunning(); }
+    // Runs the event loop until the passes the ticks started have ended, for
+    // at most `limit`. True when they all ended.
+    bool waitPassesEnded(std::chrono::milliseconds limit) { return passes_.waitEnded(limit); }
+
     // Timer ticks, reachable without waiting for the timers.
     void alarmAndLogsTick();
     void stateInfoTick();
@@ -54,6 +63,7 @@ private:
     std::unique_ptr<QTimer> alarmAndLogs_;
     std::unique_ptr<QTimer> stateInfo_;
     std::unique_ptr<QTimer> diskSpace_;
+    bool stopped_ = false;
 };
 
 }  // namespace nocturna

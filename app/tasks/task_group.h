@@ -33,6 +33,9 @@ public:
         keep(reported(std::move(task)));
     }
 
+    // Whether a task adopted so far still runs.
+    bool anyRunning() { return !forgetEnded(); }
+
     // Runs the event loop until every task adopted so far has ended, for at
     // most `limit`. True when they all ended.
     bool waitEnded(std::chrono::milliseconds limit);

@@ -1,5 +1,6 @@
 #include "app/window/app_window.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
@@ -7,8 +8,10 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "app/logs/log_files.h"
 #include "app/pages/folder_settings_page.h"
 #include "app/pages/main_page.h"
+#include "app/startup/runtime.h"
 #include "app/widgets/app_texts.h"
 #include "app/widgets/loading_overlay.h"
 #include "app/widgets/title_bar.h"
@@ -39,6 +42,14 @@ AppWindow::AppWindow(Runtime& runtime) : runtime_(runtime), pages_(new QStackedW
 }
 
 AppWindow::~AppWindow() = default;
+
+void AppWindow::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    showMinimized();
+    runtime_.logs.write(QStringLiteral("Close request from the system: the window was minimised and the program goes "
+                                       "on; 終了 in the menu ends it"),
+                        category::manualProcessInfo);
+}
 
 void AppWindow::setHomePage(QWidget* page) {
     pages_->insertWidget(0, page);

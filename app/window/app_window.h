@@ -28,6 +28,12 @@ public:
     QStackedWidget* pages() const { return pages_; }
     const std::shared_ptr<ToastOverlay>& toast() const { return toast_; }
 
+protected:
+    // A close request from the system (Alt+F4, the task bar's close, the
+    // window manager) minimises the window: the program keeps sending in the
+    // background, and only the menu's 終了 ends it.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     Runtime& runtime_;
     QStackedWidget* pages_;

@@ -231,7 +231,8 @@ void BoundedUploads::expectSlowPiecesHalvedUntilTaken(sim::CloudStandinOptions::
     ASSERT_TRUE(awaitTask(getToken(cloud(), QStringLiteral("nocturna-dev"), QStringLiteral("dev-password"))));
     cloud().setTransferTimeout(std::chrono::milliseconds(300));
     // Tries again at once where a real run waits, so that a retry would show.
-    cloud().setRetryPolicy(RetryPolicy{}, [](std::chrono::milliseconds) -> QCoro::Task<> { co_return; });
+    cloud().setRetryPolicy(RetryPolicy{},
+                           [](std::chrono::milliseconds, QPointer<RequestsStop>) -> QCoro::Task<> { co_return; });
     services().uploadBound = {4, 1 << 20};
 
     const ScanCycleReport first = cycle();

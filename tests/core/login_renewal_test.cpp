@@ -35,8 +35,7 @@ protected:
         writeConfig(configWithPassword("dev-password"));
         cloud().loginRenewal.setCredentialSource([this] { return loginCredentials(context(), logs()); });
         QObject::connect(&cloud().loginRenewal, &LoginRenewal::refused, &receiver, [count = refusals] { ++*count; });
-        QObject::connect(&cloud().loginRenewal, &LoginRenewal::loggedIn, &receiver,
-                         [count = successes] { ++*count; });
+        QObject::connect(&cloud().loginRenewal, &LoginRenewal::loggedIn, &receiver, [count = successes] { ++*count; });
         standin->forgetTokens();
     }
     ScanCycleReport cycle() { return awaitTask(runScanCycle(services())); }
@@ -77,10 +76,12 @@ TEST_F(LoginRenewalTest, ARenewalRefusedTooIsTriedOncePerCycleAndACorrectedPassw
     EXPECT_EQ(failureOf(SyncPass::alarmsAndLogs), SyncFailure{Kind::loginFailed});
     EXPECT_TRUE(statusLine().contains(QStringLiteral("失敗: ログイン失敗"))) << statusLine().toStdString();
     const QString log = todayLog();
-    EXPECT_TRUE(log.contains(QStringLiteral("API Request: velmoraapi/token\n"
-                                            "Login failed: the cloud refused the id or password (401).")));
-    EXPECT_TRUE(log.contains(QStringLiteral("The login token is no longer accepted (401); logging in again.\n"
-                                            "The new login failed: the cloud refused the id or password (401).")));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("API Request: velmoraapi/token\n"
+                                    "Login failed: the cloud refused the id or password (401).")));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("The login token is no longer accepted (401); logging in again.\n"
+                                    "The new login failed: the cloud refused the id or password (401).")));
     EXPECT_TRUE(log.contains(QStringLiteral("the sensor registration was not made: the login was refused (401)")))
         << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("the sensor registration got no reply")));
@@ -169,21 +170,30 @@ TEST_P(UnansweredRenewal, AsksNobodySaysWhyAndTheNextCycleRenewsAndDelivers) {
 
 // A dropped kept-alive connection is tried once more by the network layer
 // itself, so a drop comes twice.
-INSTANTIATE_TEST_SUITE_P(
-    Login, UnansweredRenewal,
-    ::testing::Values(
-        UnansweredLogin{"dropped",
-                        {Json{{"drop", true}}, Json{{"drop", true}}},
-                        SyncFailure{Kind::noConnection},
-                        "失敗: 接続できません",
-                        "no answer from the cloud ("},
-        UnansweredLogin{"timed_out", {Json{{"hang", true}}}, SyncFailure{Kind::noReply}, "失敗: 応答がありません",
-                        "no answer from the cloud (no reply within 1000 ms)."},
-        UnansweredLogin{"restarting", {Json{{"status", 503}}}, SyncFailure{Kind::serverError, 503},
-                        "失敗: サーバーエラー 503", "the cloud answered with status 503."},
-        UnansweredLogin{"busy", {Json{{"status", 429}}}, SyncFailure{Kind::serverError, 429},
-                        "失敗: サーバーエラー 429", "the cloud answered with status 429."}),
-    [](const ::testing::TestParamInfo<UnansweredLogin>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Login, UnansweredRenewal,
+                         ::testing::Values(UnansweredLogin{"dropped",
+                                                           {Json{{"drop", true}}, Json{{"drop", true}}},
+                                                           SyncFailure{Kind::noConnection},
+                                                           "失敗: 接続できません",
+                                                           "no answer from the cloud ("},
+                                           UnansweredLogin{"timed_out",
+                                                           {Json{{"hang", true}}},
+                                                           SyncFailure{Kind::noReply},
+                                                           "失敗: 応答がありません",
+                                                           "no answer from the cloud (no reply within 1000 ms)."},
+                                           UnansweredLogin{"restarting",
+                                                           {Json{{"status", 503}}},
+                                                           SyncFailure{Kind::serverError, 503},
+                                                           "失敗: サーバーエラー 503",
+                                                           "the cloud answered with status 503."},
+                                           UnansweredLogin{"busy",
+                                                           {Json{{"status", 429}}},
+                                                           SyncFailure{Kind::serverError, 429},
+                                                           "失敗: サーバーエラー 429",
+                                                           "the cloud answered with status 429."}),
+                         [](const ::testing::TestParamInfo<UnansweredLogin>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // A timer that finds no login token (the login at start got no reply) logs
 // in first, and scans when that worked.
@@ -201,8 +211,9 @@ TEST_F(LoginRenewalTest, ATickWithoutATokenLogsInFirstAndScansWhenThatWorks) {
     runtime().timers.stateInfoTick();
     ASSERT_TRUE(tickEnded(SyncPass::stateInfo));
     EXPECT_EQ(failureOf(SyncPass::stateInfo), SyncFailure{Kind::noConnection});
-    EXPECT_TRUE(todayLog().contains(QStringLiteral("No login token is held; logging in again.\n"
-                                                   "The new login failed: no answer from the cloud (")));
+    EXPECT_TRUE(
+        todayLog().contains(QStringLiteral("No login token is held; logging in again.\n"
+                                           "The new login failed: no answer from the cloud (")));
     EXPECT_TRUE(todayLog().contains(QStringLiteral("automatically StateFolder scanning begin\nNo Token!!! Jumped")));
     EXPECT_EQ(*refusals, 0);
 

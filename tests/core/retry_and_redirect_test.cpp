@@ -76,7 +76,7 @@ class Retries : public CloudHome {
 protected:
     void SetUp() override {
         CloudHome::SetUp();
-        cloud().setRetryPolicy(RetryPolicy{}, [pauses = pauses](milliseconds wait) {
+        cloud().setRetryPolicy(RetryPolicy{}, [pauses = pauses](milliseconds wait, QPointer<RequestsStop>) {
             pauses->waits.push_back(wait);
             return noWait();
         });

@@ -1,5 +1,6 @@
 #include "tests/support/temp_home.h"
 
+#include <QDate>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -127,6 +128,30 @@ TEST_F(WindowStart, ASecondStartHandsOverAndAKilledInstanceDoesNotBlockTheNext) 
     QProcess& third = start(QStringLiteral("good.json"));
     QString thirdErrors;
     EXPECT_TRUE(windowShown(third, thirdErrors)) << thirdErrors.toStdString();
+}
+
+// A request from the system to end the program ends the login in flight
+// within the bound, and the day's log says why the program ended.
+TEST_F(WindowStart, ATerminateSignalEndsTheWorkUnderWayAndSaysSo) {
+    QProcess& program = start(QStringLiteral("good.json"));
+    QString errors;
+    ASSERT_TRUE(windowShown(program, errors)) << errors.toStdString();
+
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(30000)) << "the program did not end";
+    errors += QString::fromUtf8(program.readAllStandardError());
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << errors.toStdString();
+    EXPECT_EQ(program.exitCode(), 0) << errors.toStdString();
+    const QString logs = dir.filePath("home/.local/share/nocturna/nocturna/localLogs");
+    QFile log(logs + QDir::separator() + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
+              QStringLiteral(".log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << log.fileName().toStdString();
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_EQ(text.count(QStringLiteral("Application ended (")), 1) << text.toStdString();
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("Application ended (SIGTERM received): the work under way was stopped; no "
+                                     "alarm-and-logs cycle was running, so nothing stays new.")))
+        << text.toStdString();
 }
 
 }  // namespace

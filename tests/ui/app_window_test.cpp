@@ -1,3 +1,4 @@
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
@@ -77,6 +78,24 @@ TEST_F(AppWindowTest, TitleBarHasIconTitleAndOnlyAMinimiseButton) {
 
     QTest::mouseClick(bar->minimiseButton(), Qt::LeftButton);
     EXPECT_TRUE(window->isMinimized());
+}
+
+// Alt+F4, the task bar's close or the window manager's: the program keeps
+// working in the task bar; only the menu ends it.
+TEST_F(AppWindowTest, ACloseRequestFromTheSystemMinimisesTheWindowAndSaysSo) {
+    openMainPage();
+    QCloseEvent request;
+    QApplication::sendEvent(window.get(), &request);
+    EXPECT_FALSE(request.isAccepted());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->isMinimized());
+    EXPECT_FALSE(recorded->exitCode.has_value());
+    EXPECT_TRUE(todayLog().contains(
+        QStringLiteral(
+            "MANUAL_PROCESS_INFO\n%1\nClose request from the system: the window was minimised and the program goes on; "
+            "終了 in the menu ends it")
+            .arg(QString(46, '-'))))
+        << todayLog().toStdString();
 }
 
 TEST_F(AppWindowTest, DraggingTheTitleBarMovesTheWindow) {

@@ -186,13 +186,14 @@ TEST_P(FirstLoginTest, OnlyARefusalOpensTheTokenDialogAndTheStatusLineSaysWhy) {
     EXPECT_TRUE(status->text().contains(QString::fromUtf8(GetParam().status))) << status->text().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    MainPage, FirstLoginTest,
-    ::testing::Values(FirstLogin{"refused", LoginEnding::Kind::refused, true, "センサー状態 3/5 10:00 失敗: ログイン失敗"},
-                      FirstLogin{"no_reply", LoginEnding::Kind::noReply, false, "失敗: 接続できません"},
-                      FirstLogin{"server_error", LoginEnding::Kind::answeredOtherwise, false,
-                                 "失敗: サーバーエラー 503"}),
-    [](const ::testing::TestParamInfo<FirstLogin>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(MainPage, FirstLoginTest,
+                         ::testing::Values(FirstLogin{"refused", LoginEnding::Kind::refused, true,
+                                                      "センサー状態 3/5 10:00 失敗: ログイン失敗"},
+                                           FirstLogin{"no_reply", LoginEnding::Kind::noReply, false,
+                                                      "失敗: 接続できません"},
+                                           FirstLogin{"server_error", LoginEnding::Kind::answeredOtherwise, false,
+                                                      "失敗: サーバーエラー 503"}),
+                         [](const ::testing::TestParamInfo<FirstLogin>& info) { return std::string(info.param.name); });
 
 // However a login was made (a pass renewing a refused token, a timer finding
 // none, the user's retry), the dialog follows how the latest one ended.

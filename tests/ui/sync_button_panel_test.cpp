@@ -45,7 +45,7 @@ protected:
     int passes = 0;
 
     std::unique_ptr<SyncButtonPanel> makeView(std::function<QCoro::Task<bool>()> pass) {
-        auto view = std::make_unique<SyncButtonPanel>(services(), nullptr, [this, pass] {
+        auto view = std::make_unique<SyncButtonPanel>(services(), runtime().windowTasks, nullptr, [this, pass] {
             ++passes;
             return pass();
         });
@@ -132,7 +132,7 @@ TEST_F(SyncButtonPanelTest, TheWindowOverlayStaysOnlyWhileThePassRuns) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SyncButtonPanel view(services(), window.get(), c.pass);
+        SyncButtonPanel view(services(), runtime().windowTasks, window.get(), c.pass);
         const int toastsBefore = window->toast()->visibleTexts().size();
         view.onSyncPressed();
         EXPECT_TRUE(overlay->isVisible());

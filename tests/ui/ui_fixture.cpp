@@ -88,7 +88,7 @@ MainPageActions UiTest::recordingActions() {
         co_return;
     };
     actions.processStateInfo = [] { return noPass(); };
-    actions.exitProgram = [log](int code) { log->exitCode = code; };
+    actions.exitProgram = [log](int code, QString) { log->exitCode = code; };
     return actions;
 }
 
