@@ -1,11 +1,11 @@
 #include "app/documents/sleep_log_files.h"
 #include "app/documents/sleep_log_listing_memo.h"
+#include "tests/support/folder_time.h"
 #include "tests/support/temp_home.h"
 
 #include <QDir>
 
 #include <chrono>
-#include <filesystem>
 
 namespace nocturna::testing {
 namespace {
@@ -30,17 +30,16 @@ protected:
     }
     // Gives a folder the time it had `secondsAgo` before now.
     static void dateFolder(const QString& folder, std::chrono::seconds secondsAgo) {
-        const auto when = std::chrono::file_clock::from_sys(std::chrono::system_clock::now() - secondsAgo);
-        std::filesystem::last_write_time(folder.toStdString(), when);
+        setFolderTime(folder, std::chrono::system_clock::now() - secondsAgo);
     }
     // Dates a folder clearly before its next listing, as a folder left alone is.
     static void settle(const QString& folder) { dateFolder(folder, std::chrono::hours(1)); }
     // Adds a file to a folder that keeps the time it had, as a file system
     // with coarse or late folder times may show it.
     void addKeepingFolderTime(const QString& folder, const QString& name) {
-        const auto before = std::filesystem::last_write_time(folder.toStdString());
+        const auto before = folderTime(folder);
         writeFile(folder + '/' + name, "new");
-        std::filesystem::last_write_time(folder.toStdString(), before);
+        setFolderTime(folder, before);
     }
 
     QString root;
@@ -103,9 +102,9 @@ TEST_F(SleepLogListing, AFolderTimeCloseToItsListingIsNotTrustedAndTheFolderIsLi
         const QString sub = c.folder == root ? root + "/D_NemuriScan" : c.folder;
         const QString name = QStringLiteral("late%1.csv").arg(listedAfresh().size());
         if (c.folder == root) {
-            const auto before = std::filesystem::last_write_time(root.toStdString());
+            const auto before = folderTime(root);
             writeFile(sub + '/' + name, "late");
-            std::filesystem::last_write_time(root.toStdString(), before);
+            setFolderTime(root, before);
         } else {
             addKeepingFolderTime(sub, name);
         }
