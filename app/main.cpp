@@ -65,11 +65,7 @@ constexpr std::chrono::seconds pendingEntriesLimit{2};
 void endOnRequest(QCoreApplication& app, Runtime& runtime, const TerminationRequests& terminations,
                   const QObject& context) {
     QObject::connect(&terminations, &TerminationRequests::requested, &context, [&runtime](const QString& signalName) {
-        if (runtime.ending.workEnded) {
-            return;
-        }
-        runtime.ending.because(signalName + QStringLiteral(" received"));
-        QCoreApplication::exit(0);
+        requestRunEnd(runtime, signalName + QStringLiteral(" received"), 0);
     });
 #ifndef QT_NO_SESSIONMANAGER
     if (auto* guiApp = qobject_cast<QGuiApplication*>(&app)) {

@@ -1,6 +1,6 @@
 #include "app/pages/main_page_actions.h"
 
-#include <QCoreApplication>
+#include "app/startup/run_ending.h"
 
 #include "app/cloud/cloud_api.h"
 #include "app/diagnostics/network_diagnostics.h"
@@ -24,16 +24,8 @@ MainPageActions MainPageActions::withDefaults(Runtime& runtime) const {
         actions.processStateInfo = [&runtime] { return runStatePass(runtime.services); };
     }
     if (!actions.exitProgram) {
-        // Leaves the event loop at once, without closing the window (which
-        // only minimises it); the program then ends the work under way
-        // within a bound, waits a moment for pending log entries and returns
-        // the code.
         actions.exitProgram = [&runtime](int exitCode, QString reason) {
-            if (runtime.ending.workEnded) {
-                return;
-            }
-            runtime.ending.because(std::move(reason));
-            QCoreApplication::exit(exitCode);
+            requestRunEnd(runtime, std::move(reason), exitCode);
         };
     }
     return actions;

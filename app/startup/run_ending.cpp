@@ -3,6 +3,8 @@
 #include "app/logs/log_files.h"
 #include "app/startup/runtime.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace nocturna {
@@ -33,6 +35,14 @@ QString whatStaysNew(const ScanMemory& memory, bool workUnderWay) {
 }
 
 }  // namespace
+
+void requestRunEnd(Runtime& runtime, QString why, int exitCode) {
+    if (runtime.ending.workEnded) {
+        return;
+    }
+    runtime.ending.because(std::move(why));
+    QCoreApplication::exit(exitCode);
+}
 
 void endRunWork(Runtime& runtime) {
     RunEnding& ending = runtime.ending;

@@ -25,6 +25,13 @@ struct RunEnding {
     bool workEnded = false;
 };
 
+// Ends the run on purpose: notes why and leaves the event loop with the
+// code, without closing the window (which only minimises it); endRunWork
+// follows as the loop ends. A request that comes while the ending waits for
+// the work under way does nothing: leaving the loop again would cut the wait
+// short.
+void requestRunEnd(Runtime& runtime, QString why, int exitCode);
+
 // How long the end of a run waits for a request in flight before it aborts
 // it, and then for the passes to notice.
 inline constexpr std::chrono::seconds requestsInFlightLimit{5};
