@@ -41,7 +41,7 @@ void logForEachTable(LogFiles& logs, const KeptKeys& kept, const QString& text) 
 
 }  // namespace
 
-QSet<QString> sentKeysAmong(SQLite::Database& database, KeyTable table, QStringList keys) {
+QSet<QString> sentKeysAmong(SQLite::Database& database, KeyTable table, QStringList keys, const KeptKeys& aside) {
     if (keys.isEmpty()) {
         return QSet<QString>();
     }
@@ -51,9 +51,11 @@ QSet<QString> sentKeysAmong(SQLite::Database& database, KeyTable table, QStringL
     } else {
         sent = sentAlarmDates(database, keys);
     }
-    const KeptKeys kept = readKeptKeys(keptKeysPath(database));
+    if (aside.of(table).isEmpty()) {
+        return sent;
+    }
     const QSet<QString> asked(keys.begin(), keys.end());
-    for (const QString& key : kept.of(table)) {
+    for (const QString& key : aside.of(table)) {
         if (asked.contains(key)) {
             sent.insert(key);
         }
@@ -61,15 +63,12 @@ QSet<QString> sentKeysAmong(SQLite::Database& database, KeyTable table, QStringL
     return sent;
 }
 
-KeysKept recordAcceptedKeys(SQLite::Database& database, KeyTable table, QStringList keys, LogFiles& logs) {
+KeysKept recordAcceptedKeys(SQLite::Database& database, KeyTable table, QStringList keys, LogFiles& logs,
+                            const std::function<void()>& write) {
     const TableWords words = wordsOf(table);
     QString refusal;
     try {
-        if (table == KeyTable::fileNames) {
-            recordFileNames(database, keys);
-        } else {
-            recordAlarmDates(database, keys);
-        }
+        write();
         return KeysKept::inRecord;
     } catch (const std::exception& error) {
         refusal = QString::fromUtf8(error.what());
@@ -92,17 +91,17 @@ KeysKept recordAcceptedKeys(SQLite::Database& database, KeyTable table, QStringL
     return KeysKept::aside;
 }
 
-void moveKeptKeysIntoRecord(const AppContext& context, LogFiles& logs) {
+KeptKeys moveKeptKeysIntoRecord(const AppContext& context, LogFiles& logs) {
     // Without a connection there is no record to move them into; the sent
     // checks fail on their own and say why.
     if (!context.hasDatabase()) {
-        return;
+        return {};
     }
     SQLite::Database& database = context.database();
     const QString path = keptKeysPath(database);
     const KeptKeys kept = readKeptKeys(path);
     if (kept.isEmpty()) {
-        return;
+        return kept;
     }
     try {
         SQLite::Transaction transaction(database);
@@ -113,7 +112,7 @@ void moveKeptKeysIntoRecord(const AppContext& context, LogFiles& logs) {
         logForEachTable(logs, kept,
                         QStringLiteral(" kept in %1 not yet moved into the record (%2); they still count as sent.")
                             .arg(path, QString::fromUtf8(error.what())));
-        return;
+        return kept;
     }
     try {
         removeKeptKeys(path);
@@ -122,9 +121,10 @@ void moveKeptKeysIntoRecord(const AppContext& context, LogFiles& logs) {
         logForEachTable(
             logs, kept,
             QStringLiteral(" kept in %1 moved into the record, but %2").arg(path, QString::fromUtf8(error.what())));
-        return;
+        return {};
     }
     logForEachTable(logs, kept, QStringLiteral(" kept in %1 moved into the record.").arg(path));
+    return {};
 }
 
 }  // namespace nocturna

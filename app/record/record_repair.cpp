@@ -3,8 +3,10 @@
 #include "app/context/app_context.h"
 #include "app/record/record_file.h"
 #include "app/record/sent_keys.h"
+#include "app/record/sleep_log_journal.h"
 
 #include <QFile>
+#include <QSet>
 #include <QStringList>
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 namespace nocturna {
 namespace {
@@ -42,7 +45,6 @@ void moveAside(const QString& path, const QString& aside) {
 }
 
 struct TableRescue {
-    QStringList keys;
     int unreadableRows = 0;
     QString failure;
 };
@@ -70,22 +72,25 @@ qint64 lastRowid(SQLite::Database& database, const QString& table) {
     return std::min(last, pages * pageSize / 6);
 }
 
-// Rows are only ever added, so row numbers run from 1 without gaps. Each
-// one is looked up on its own: a page that cannot be read costs only its
-// own rows. Keys come from the table, not its index: a key read from a
-// broken index could name a night never sent, and recording it would lose
-// that night for good, while a key missed only means one upload again.
-TableRescue rescueTable(SQLite::Database& database, const QString& table, const QString& column) {
+// Each row is looked up on its own by its number, so a page that cannot be
+// read costs only its own rows; a number without a row (the journal's rows
+// come and go) is passed over. Rows come from the table, not its index: a
+// key read from a broken index could name a night never sent, and recording
+// it would lose that night for good, while a key missed only means one
+// upload again. `take` gets each row read, and passes over one whose values
+// are not what the table holds.
+TableRescue rescueRows(SQLite::Database& database, const QString& table, const QString& columns,
+                       const std::function<void(SQLite::Statement&)>& take) {
     TableRescue rescue;
     try {
         const qint64 last = lastRowid(database, table);
         SQLite::Statement row(database,
-                              QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(column, table).toStdString());
+                              QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(columns, table).toStdString());
         for (qint64 rowid = 1; rowid <= last; ++rowid) {
             row.bind(1, static_cast<int64_t>(rowid));
             const int result = row.tryExecuteStep();
-            if (result == SQLITE_ROW && row.getColumn(0).isText()) {
-                rescue.keys.append(QString::fromStdString(row.getColumn(0).getString()));
+            if (result == SQLITE_ROW) {
+                take(row);
             } else if (result != SQLITE_DONE) {
                 ++rescue.unreadableRows;
             }
@@ -97,14 +102,43 @@ TableRescue rescueTable(SQLite::Database& database, const QString& table, const 
     return rescue;
 }
 
+TableRescue rescueKeys(SQLite::Database& database, const QString& table, const QString& column, QStringList& keys) {
+    return rescueRows(database, table, column, [&keys](SQLite::Statement& row) {
+        if (row.getColumn(0).isText()) {
+            keys.append(QString::fromStdString(row.getColumn(0).getString()));
+        }
+    });
+}
+
+// The journal's rows, of an old file that has one. A sent row whose key the
+// old file's sent keys do not hold is left out: the keys are the truth of what
+// was delivered, and a look cannot stand in for a key lost.
+TableRescue rescueJournal(SQLite::Database& database, const QStringList& sentKeys, JournalEntries& entries) {
+    if (!database.tableExists("SleepLogJournal")) {
+        return {};
+    }
+    const QSet<QString> sent(sentKeys.cbegin(), sentKeys.cend());
+    return rescueRows(database, QStringLiteral("SleepLogJournal"), QString::fromLatin1(journalColumns),
+                      [&](SQLite::Statement& row) {
+                          std::optional<std::pair<QString, JournalEntry>> entry = journalRowOf(row);
+                          if (entry && (entry->second.state != SleepLogState::sent || sent.contains(entry->first))) {
+                              entries.append(std::move(*entry));
+                          }
+                      });
+}
+
 void printLine(std::FILE* stream, const QString& text) { std::fprintf(stream, "%s\n", text.toUtf8().constData()); }
 
 }  // namespace
 
 RecordRepair repairRecord(AppContext& context, const Clock& clock, QString path) {
     RecordRepair repair;
+    QStringList fileKeys;
+    QStringList alarmKeys;
+    JournalEntries journal;
     TableRescue files;
     TableRescue alarms;
+    TableRescue looks;
     if (QFile::exists(path)) {
         repair.movedTo = asideName(clock, path);
         moveAside(path, repair.movedTo);
@@ -113,8 +147,9 @@ RecordRepair repairRecord(AppContext& context, const Clock& clock, QString path)
             // Lets SQLite read a file that is shorter than its header says,
             // as one cut at its end is; nothing is written through this.
             old.exec("PRAGMA writable_schema = ON");
-            files = rescueTable(old, QStringLiteral("SaveFileName"), QStringLiteral("fileName"));
-            alarms = rescueTable(old, QStringLiteral("SaveAlarmDate"), QStringLiteral("dateStr"));
+            files = rescueKeys(old, QStringLiteral("SaveFileName"), QStringLiteral("fileName"), fileKeys);
+            alarms = rescueKeys(old, QStringLiteral("SaveAlarmDate"), QStringLiteral("dateStr"), alarmKeys);
+            looks = rescueJournal(old, fileKeys, journal);
         } catch (const SQLite::Exception& error) {
             repair.failures.append(QString::fromUtf8(error.what()));
         }
@@ -135,12 +170,17 @@ RecordRepair repairRecord(AppContext& context, const Clock& clock, QString path)
         insertKeysIgnoringRepeats(fresh, table, keys);
         transaction.commit();
     };
-    keep(KeyTable::fileNames, files.keys);
-    keep(KeyTable::alarmDates, alarms.keys);
+    keep(KeyTable::fileNames, fileKeys);
+    keep(KeyTable::alarmDates, alarmKeys);
+    keepJournalEntries(fresh, journal);
     markRecordTablesCreated(context.prefs(), path);
-    repair.fileKeys = int(files.keys.size());
-    repair.alarmKeys = int(alarms.keys.size());
-    repair.unreadableRows = files.unreadableRows + alarms.unreadableRows;
+    repair.fileKeys = int(fileKeys.size());
+    repair.alarmKeys = int(alarmKeys.size());
+    repair.fileLooks = int(journal.size());
+    repair.unreadableRows = files.unreadableRows + alarms.unreadableRows + looks.unreadableRows;
+    if (!looks.failure.isEmpty()) {
+        repair.failures.append(looks.failure);
+    }
     return repair;
 }
 
@@ -166,6 +206,7 @@ int runRecordRepair(AppContext& context, const Seams& seams) {
                                      "could not be read")
                           .arg(path, QString::number(repair.fileKeys), QString::number(repair.alarmKeys),
                                QString::number(repair.unreadableRows)));
+    printLine(stdout, QStringLiteral("journal entries of sleep-log files saved: %1").arg(repair.fileLooks));
     if (!repair.movedTo.isEmpty() && repair.tablesRead == 0) {
         printLine(stderr, QStringLiteral("nothing could be read from %1: every sleep-log file and alarm found will be "
                                          "sent again")

@@ -15,6 +15,8 @@ struct RecordRepair {
     QString movedTo;
     int fileKeys = 0;
     int alarmKeys = 0;
+    // Journal entries of sleep-log files (their looks and states).
+    int fileLooks = 0;
     // Rows the old file lists but whose page could not be read.
     int unreadableRows = 0;
     // Tables of the old file that could be read at all, and why the others

@@ -15,9 +15,8 @@ namespace nocturna {
 // the database is not open or its statement fails; recording a stored key
 // fails with SQLite's uniqueness error.
 //
-// The batch checks look a whole pass's keys up in one read transaction with
-// one prepared statement and yield the keys already recorded; an empty batch
-// touches nothing. No statement outlives its call: the connection may be
+// The batch checks look a whole pass's keys up with one statement and yield
+// the keys already recorded; an empty batch touches nothing. No statement outlives its call: the connection may be
 // replaced between calls.
 
 // Creates the tables of the record that are missing, in one transaction.
@@ -30,6 +29,9 @@ enum class KeyTable { fileNames, alarmDates };
 // whatever transaction the caller has open: for proving the record writable
 // and for rebuilding it, not for recording a pass.
 void insertKeysIgnoringRepeats(SQLite::Database& database, KeyTable table, const QStringList& keys);
+// Inserts the keys within the caller's transaction; a key already held, or
+// one given twice, fails with SQLite's uniqueness error.
+void insertKeys(SQLite::Database& database, KeyTable table, const QStringList& keys);
 
 // The keys of the batch that the record holds.
 QSet<QString> sentFileNames(SQLite::Database& database, const QStringList& keys);

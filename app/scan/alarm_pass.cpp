@@ -83,11 +83,11 @@ QString passedOverLine(const std::vector<ReadAlarm>& reads) {
 
 // Uploads the new alarms of one alarm-info file, in one request unless they
 // exceed the run's upload bound, and records each request's alarms once it
-// got a reply. Nothing when the file is not well-formed
+// got a reply; those kept `aside` count as sent. Nothing when the file is not well-formed
 // XML or has another root; throws when the file cannot be read, the database
 // cannot be queried or the office code is missing. Within a larger pass,
 // `passWatch` watches its requests too.
-QCoro::Task<std::optional<DeliveryCount>> uploadNewAlarmsOf(ScanServices& services, QString path,
+QCoro::Task<std::optional<DeliveryCount>> uploadNewAlarmsOf(ScanServices& services, QString path, KeptKeys aside,
                                                             HttpFailureWatch* passWatch) {
     AlarmFileReading reading = co_await workerResult(QtConcurrent::run(&services.workers.pool(), readAlarmFile, path));
     if (reading.fromShiftJis) {
@@ -130,7 +130,7 @@ QCoro::Task<std::optional<DeliveryCount>> uploadNewAlarmsOf(ScanServices& servic
             continue;
         }
         if (!storedKeys) {
-            storedKeys = sentKeysAmong(services.context.database(), KeyTable::alarmDates, candidateKeys);
+            storedKeys = sentKeysAmong(services.context.database(), KeyTable::alarmDates, candidateKeys, aside);
         }
         // The complete key is looked up, whatever order the elements come in.
         const QString key = alarmKey(read.form);
@@ -164,7 +164,9 @@ QCoro::Task<std::optional<DeliveryCount>> uploadNewAlarmsOf(ScanServices& servic
         return submitAlarmData(services.cloud, officeCode, {first, first + piece.size()}, watch);
     };
     const RecordPiece recordPiece = [&](UploadPiece piece) {
-        recordAcceptedKeys(record, KeyTable::alarmDates, keys.mid(piece.begin, piece.size()), services.logs);
+        const QStringList pieceKeys = keys.mid(piece.begin, piece.size());
+        recordAcceptedKeys(record, KeyTable::alarmDates, pieceKeys, services.logs,
+                           [&] { recordAlarmDates(record, pieceKeys); });
     };
     const UploadWords words{QStringLiteral("AlarmInfo"), QStringLiteral("alarm(s)"), QStringLiteral("scan"),
                             category::alarmInfo};
@@ -179,7 +181,7 @@ QCoro::Task<std::optional<DeliveryCount>> uploadNewAlarmsOf(ScanServices& servic
 
 }  // namespace
 
-QCoro::Task<AlarmFolderPass> runAlarmPass(ScanServices& services, HttpFailureWatch* cycleWatch) {
+QCoro::Task<AlarmFolderPass> runAlarmPass(ScanServices& services, KeptKeys aside, HttpFailureWatch* cycleWatch) {
     QString text = QStringLiteral("AlarmFolder scanning begin\n");
     const std::optional<QString> folder = services.context.prefs().getString(alarmFolderKey);
     if (!folder) {
@@ -202,7 +204,7 @@ QCoro::Task<AlarmFolderPass> runAlarmPass(ScanServices& services, HttpFailureWat
     DeliveryCount& count = pass.count;
     for (const FoundFile& file : files) {
         if (const std::optional<DeliveryCount> fileCount =
-                co_await uploadNewAlarmsOf(services, file.path, cycleWatch)) {
+                co_await uploadNewAlarmsOf(services, file.path, aside, cycleWatch)) {
             count += *fileCount;
         } else {
             services.logs.write(QStringLiteral("AlarmInfo skipped ") + file.listedPath +

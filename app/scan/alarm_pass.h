@@ -2,6 +2,7 @@
 
 #include "app/outcome/failure_watch.h"
 #include "app/outcome/sync_failure.h"
+#include "app/record/kept_keys_file.h"
 #include "app/scan/scan_services.h"
 #include "app/uploads/delivery_count.h"
 
@@ -17,9 +18,11 @@ struct AlarmFolderPass {
     std::optional<SyncFailure> folderProblem;
 };
 
-// Processes every alarm-info file of the alarm folder. Throws when the folder
-// or a file cannot be read or the database cannot be queried. Within a
-// cycle, `cycleWatch` watches its requests.
-QCoro::Task<AlarmFolderPass> runAlarmPass(ScanServices& services, HttpFailureWatch* cycleWatch = nullptr);
+// Processes every alarm-info file of the alarm folder; the keys kept `aside`
+// count as sent. Throws when the folder or a file cannot be read or the
+// database cannot be queried. Within a cycle, `cycleWatch` watches its
+// requests.
+QCoro::Task<AlarmFolderPass> runAlarmPass(ScanServices& services, KeptKeys aside = {},
+                                          HttpFailureWatch* cycleWatch = nullptr);
 
 }  // namespace nocturna

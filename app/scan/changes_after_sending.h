@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/documents/sleep_log_files.h"
+#include "app/record/sleep_log_journal.h"
 
 #include <QDateTime>
 #include <QList>
@@ -41,11 +42,11 @@ struct ChangesAfterSending {
 };
 
 // Looks at the sent files among those found for changes since they were
-// read for their upload. Only files written within the last
-// `daysChangesAreLookedFor` days are looked at, and those sent without a look
-// kept, which get their first one quietly. The new look is kept, so that each
-// change is told once. Never throws.
+// read for their upload, by the looks `journal` holds for them. Only files
+// written within the last `daysChangesAreLookedFor` days are looked at, and
+// those sent without a look kept, which get their first one quietly. The new
+// look is kept, so that each change is told once. Never throws.
 ChangesAfterSending changesAfterSending(SQLite::Database& record, const QList<SleepLogFile>& found,
-                                        const QSet<QString>& sent);
+                                        const QSet<QString>& sent, const QHash<QString, JournalEntry>& journal);
 
 }  // namespace nocturna

@@ -10,12 +10,11 @@
 #include "app/outcome/sync_outcomes.h"
 #include "app/platform/seams.h"
 #include "app/record/accepted_keys.h"
-#include "app/record/ahead_of_clock_looks.h"
 #include "app/record/kept_keys_file.h"
 #include "app/record/record_file.h"
 #include "app/record/record_write_probe.h"
 #include "app/record/sent_keys.h"
-#include "app/record/sent_sleep_log_stamps.h"
+#include "app/record/sleep_log_journal.h"
 #include "app/scan/alarm_pass.h"
 #include "app/scan/changes_after_sending.h"
 #include "app/scan/sleep_log_pass.h"
@@ -54,11 +53,12 @@ QList<SleepLogFile> unsentAmong(const QList<SleepLogFile>& files, const QSet<QSt
 enum class NewSleepLogs { folderNotSet, none, found };
 
 // What the new-log check found: its answer, and the files it listed with
-// those of them the record holds as sent.
+// those of them the record holds as sent and their journal entries.
 struct SleepLogCheck {
     NewSleepLogs answer = NewSleepLogs::folderNotSet;
     QList<SleepLogFile> listed;
     QSet<QString> sent;
+    QHash<QString, JournalEntry> journal;
     // How many of them are new and worth analysing.
     qsizetype worthAnalysing = 0;
 };
@@ -82,7 +82,7 @@ QList<SleepLogFile> listSleepLogFolder(ScanServices& services, const QString& fo
                              services.seams.clock().now());
 }
 
-QCoro::Task<SleepLogCheck> checkHasNewLog(ScanServices& services) {
+QCoro::Task<SleepLogCheck> checkHasNewLog(ScanServices& services, KeptKeys aside) {
     QString text = QStringLiteral("LogFolder check new log begin\n");
     const std::optional<QString> folder = services.context.prefs().getString(logFolderKey);
     SleepLogCheck check;
@@ -93,11 +93,13 @@ QCoro::Task<SleepLogCheck> checkHasNewLog(ScanServices& services) {
     SQLite::Database& record = services.context.database();
     openSettledWhenKindsChanged(services.memory);
     check.listed = listSleepLogFolder(services, *folder);
-    check.sent = sentKeysAmong(record, KeyTable::fileNames, sleepLogKeys(check.listed));
-    const ChangesAfterSending changes = changesAfterSending(record, check.listed, check.sent);
+    const QStringList keys = sleepLogKeys(check.listed);
+    check.sent = sentKeysAmong(record, KeyTable::fileNames, keys, aside);
+    check.journal = journalEntriesAmong(record, keys);
+    const ChangesAfterSending changes = changesAfterSending(record, check.listed, check.sent, check.journal);
     text += changes.lines;
     const SleepLogsWorthAnalysing worth =
-        sleepLogsWorthAnalysing(record, unsentAmong(check.listed, check.sent), services.memory.sensorParameters);
+        sleepLogsWorthAnalysing(check.journal, unsentAmong(check.listed, check.sent), services.memory.sensorParameters);
     SleepLogListingMemo& memo = services.memory.sleepLogListing;
     memo.settle(changes.settled, SleepLogListingMemo::Settled::forGood);
     memo.settle(worth.settled, SleepLogListingMemo::Settled::untilFullWalk);
@@ -114,10 +116,10 @@ QCoro::Task<SleepLogCheck> checkHasNewLog(ScanServices& services) {
     co_return check;
 }
 
-// The files of `found` the record holds as sent. Nothing records a sleep log
+// The keys of `found` the check did not list. Nothing records a sleep log
 // between the check and the pass of a cycle, so the check's answers stand and
-// only files it did not list are looked up.
-QSet<QString> sentAmongFound(SQLite::Database& record, const QList<SleepLogFile>& found, const SleepLogCheck& check) {
+// only these files are looked up.
+QStringList keysNotChecked(const QList<SleepLogFile>& found, const SleepLogCheck& check) {
     const QStringList checkedKeys = sleepLogKeys(check.listed);
     const QSet<QString> checked(checkedKeys.cbegin(), checkedKeys.cend());
     QStringList unchecked;
@@ -126,9 +128,7 @@ QSet<QString> sentAmongFound(SQLite::Database& record, const QList<SleepLogFile>
             unchecked.append(file.key);
         }
     }
-    QSet<QString> sent = check.sent;
-    sent.unite(sentKeysAmong(record, KeyTable::fileNames, unchecked));
-    return sent;
+    return unchecked;
 }
 
 // When the files of this pass are ready for their analyses. File times are
@@ -143,7 +143,7 @@ SleepLogReadiness readinessOfPass(bool parametersMayLackSensors) {
 
 // The log-folder pass. Nothing when no log folder is set. After a failed
 // state step the parameters are those kept from an earlier pass.
-QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder(ScanServices& services, SleepLogCheck check,
+QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder(ScanServices& services, SleepLogCheck check, KeptKeys aside,
                                                           bool stateStepFailed, HttpFailureWatch& cycleWatch) {
     QString text = QStringLiteral("LogFolder scanning begin");
     const std::optional<QString> folder = services.context.prefs().getString(logFolderKey);
@@ -153,11 +153,14 @@ QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder(ScanServices& services
     }
     SQLite::Database& record = services.context.database();
     const QList<SleepLogFile> found = listSleepLogFolder(services, *folder);
+    const QStringList unchecked = keysNotChecked(found, check);
+    QSet<QString> sent = std::move(check.sent);
+    sent.unite(sentKeysAmong(record, KeyTable::fileNames, unchecked, aside));
+    QHash<QString, JournalEntry> journal = std::move(check.journal);
+    journal.insert(journalEntriesAmong(record, unchecked));
     QList<SleepLogFile> unsent =
-        sleepLogsWorthAnalysing(record, unsentAmong(found, sentAmongFound(record, found, check)),
-                                services.memory.sensorParameters)
-            .files;
-    QHash<QString, SleepLogFileStamp> looksAheadOfClock = keptLooksAheadOfClock(record);
+        sleepLogsWorthAnalysing(journal, unsentAmong(found, sent), services.memory.sensorParameters).files;
+    QHash<QString, SleepLogFileStamp> keptAheadLooks = looksAheadOfClock(record);
     const CloudClient& cloud = services.cloud;
     // The analyses take what they need from the program as values, once per
     // pass; the clock is read per file.
@@ -165,10 +168,10 @@ QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder(ScanServices& services
                               {.parameterModels = services.memory.sensorParameters,
                                .toSleepThreshold = services.context.configuration().toSleepThreshold,
                                .readiness = readinessOfPass(stateStepFailed),
-                               .looksAheadOfClock = looksAheadOfClock,
+                               .looksAheadOfClock = keptAheadLooks,
                                .clock = services.seams.clock(),
                                .runEnding = [&cloud] { return cloud.stopping(); }});
-    co_return co_await analyseAndUploadSleepLogs(services, analyses, std::move(text), std::move(looksAheadOfClock),
+    co_return co_await analyseAndUploadSleepLogs(services, analyses, std::move(text), std::move(keptAheadLooks),
                                                  cycleWatch);
 }
 
@@ -226,13 +229,16 @@ QCoro::Task<ScanCycleReport> runCycleSteps(ScanServices& services, HttpFailureWa
     // The input folder the running step reads, to name it when it is gone.
     SyncFailure::Folder folderOfStep = SyncFailure::Folder::alarm;
     SleepLogCheck check;
+    // What the record could not take earlier counts as sent; read once here
+    // for the lookups of the whole cycle.
+    KeptKeys aside;
     try {
-        moveKeptKeysIntoRecord(services.context, services.logs);
-        AlarmFolderPass alarms = co_await runAlarmPass(services, &watch);
+        aside = moveKeptKeysIntoRecord(services.context, services.logs);
+        AlarmFolderPass alarms = co_await runAlarmPass(services, aside, &watch);
         report.alarms = alarms.count;
         report.folderProblem = alarms.folderProblem;
         folderOfStep = SyncFailure::Folder::sleepLog;
-        check = co_await checkHasNewLog(services);
+        check = co_await checkHasNewLog(services, aside);
         if (check.answer == NewSleepLogs::folderNotSet && !report.folderProblem) {
             report.folderProblem =
                 SyncFailure{.kind = SyncFailure::Kind::folderNotSet, .folder = SyncFailure::Folder::sleepLog};
@@ -275,7 +281,7 @@ QCoro::Task<ScanCycleReport> runCycleSteps(ScanServices& services, HttpFailureWa
     }
     try {
         if (const std::optional<DeliveryCount> count =
-                co_await toScanLogFolder(services, check, !report.completed, watch)) {
+                co_await toScanLogFolder(services, check, aside, !report.completed, watch)) {
             report.sleepLogs = *count;
         }
     } catch (const RecordNotWritable& error) {

@@ -61,7 +61,9 @@ void take(const SleepLogFile& file, SleepLogAnalysis analysis, const SleepLogPas
                                  loggedName(*analysis.noRecordReason) +
                                  QStringLiteral("; it is analysed again when it or its sensor's analysis kind changes");
             if (analysis.withoutRecord && analysis.stamp) {
-                analysed.withoutRecord.append({file.key, {*analysis.stamp, *analysis.withoutRecord}});
+                analysed.withoutRecord.append({file.key, JournalEntry{.state = SleepLogState::withoutRecord,
+                                                                      .stamp = *analysis.stamp,
+                                                                      .cause = *analysis.withoutRecord}});
             }
         }
     } catch (const std::exception& error) {

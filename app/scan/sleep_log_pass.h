@@ -4,7 +4,7 @@
 #include "app/payloads/night_analysis.h"
 #include "app/payloads/sensor_parameters.h"
 #include "app/platform/clock.h"
-#include "app/record/sleep_logs_without_record.h"
+#include "app/record/sleep_log_journal.h"
 #include "app/scan/file_workers.h"
 #include "app/sleep_log/sleep_log_analysis.h"
 #include "app/uploads/delivery_count.h"
@@ -52,9 +52,9 @@ struct AnalysedSleepLogs {
     // How each file dated ahead of the clock looks at this pass, by key, for
     // the next pass to compare with.
     QList<std::pair<QString, SleepLogFileStamp>> looksAheadOfClock;
-    // How each file that gave no record looked, by key, so that it is not
-    // analysed again until it or its sensor's kind changes.
-    QList<std::pair<QString, LookWithoutRecord>> withoutRecord;
+    // How each file that gave no record looked, with its sensor and kind, so
+    // that it is not analysed again until it or that kind changes.
+    JournalEntries withoutRecord;
     // One log line per file ("to process", "waiting" or "skipped"), each
     // after a line break; before it, once for a file newly seen dated ahead
     // of the clock, a line that says so.

@@ -4,7 +4,7 @@
 #include "app/logs/log_files.h"
 #include "app/record/accepted_keys.h"
 #include "app/record/record_write_probe.h"
-#include "app/record/sent_sleep_log_stamps.h"
+#include "app/record/sleep_log_journal.h"
 #include "app/uploads/upload_in_pieces.h"
 
 #include <QSet>
@@ -28,24 +28,13 @@ QList<std::pair<QString, SleepLogFileStamp>> stampsOf(const AnalysedSleepLogs& a
     return stamps;
 }
 
-// Records the files of an accepted piece, then how they looked when read.
+// Records the files of an accepted piece with how they looked when read, in
+// one transaction. Keys kept aside have no look; a later pass keeps the look
+// of each sent file it finds without one.
 void recordSentFiles(SQLite::Database& record, LogFiles& logs, const AnalysedSleepLogs& analysed, UploadPiece piece) {
     const QStringList keys = analysed.keys.mid(piece.begin, piece.size());
-    // When the record just refused the keys, writing the looks now would only
-    // wait for the same lock again. A later pass keeps the look of each sent
-    // file it finds without one.
-    if (recordAcceptedKeys(record, KeyTable::fileNames, keys, logs) == KeysKept::aside) {
-        return;
-    }
-    try {
-        keepSentStamps(record, stampsOf(analysed, keys));
-    } catch (const std::exception& error) {
-        // The files are recorded as sent; only a later change of them
-        // would go unnoticed.
-        logs.write(
-            QStringLiteral("LogsInfo sent, but how the files looked is not kept: ") + QString::fromUtf8(error.what()),
-            category::logsInfo);
-    }
+    recordAcceptedKeys(record, KeyTable::fileNames, keys, logs,
+                       [&] { recordSentSleepLogs(record, keys, stampsOf(analysed, keys)); });
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 
 #include "app/config/configuration.h"
 #include "app/logs/log_files.h"
-#include "app/record/ahead_of_clock_looks.h"
 #include "app/record/record_write_probe.h"
+#include "app/record/sleep_log_journal.h"
 #include "app/scan/sleep_log_upload.h"
 #include "app/scan/sleep_logs_worth_analysing.h"
 
@@ -16,7 +16,7 @@ namespace {
 // are written piece by piece, so they are not kept.
 struct PassSoFar {
     QList<std::pair<QString, SleepLogFileStamp>> looksAheadOfClock;
-    QList<std::pair<QString, LookWithoutRecord>> withoutRecord;
+    JournalEntries withoutRecord;
     DeliveryCount count;
 
     void takeAllButRecordsAndLines(AnalysedSleepLogs& piece) {
@@ -26,11 +26,28 @@ struct PassSoFar {
     }
 };
 
+// Keeps the looks of a pass ahead of the clock in place of those it started
+// from, writing only when there is something to change. A record that cannot
+// keep them only makes those files wait a pass longer: the line says so.
+QString keepLooksAheadOfClockOfPass(SQLite::Database& record, const QHash<QString, SleepLogFileStamp>& before,
+                                    const QList<std::pair<QString, SleepLogFileStamp>>& looks) {
+    if (before.isEmpty() && looks.isEmpty()) {
+        return {};
+    }
+    try {
+        keepOnlyLooksAheadOfClock(record, looks);
+        return {};
+    } catch (const std::exception& error) {
+        return QStringLiteral("\nhow files dated ahead of the clock look is not kept: ") +
+               QString::fromUtf8(error.what());
+    }
+}
+
 // What keeping the looks the analyses found said: nothing, or lines that
 // each begin with a line break.
 QString keepLooksOfAllPieces(SQLite::Database& record, const QHash<QString, SleepLogFileStamp>& keptAheadLooks,
                              const PassSoFar& pass) {
-    return keepLooksOfPass(record, keptAheadLooks, pass.looksAheadOfClock) +
+    return keepLooksAheadOfClockOfPass(record, keptAheadLooks, pass.looksAheadOfClock) +
            keepLooksWithoutRecordOfPass(record, pass.withoutRecord);
 }
 

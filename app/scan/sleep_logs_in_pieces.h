@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/outcome/failure_watch.h"
-#include "app/record/sent_sleep_log_stamps.h"
 #include "app/scan/scan_services.h"
 #include "app/scan/sleep_log_pass.h"
+#include "app/sleep_log/sleep_log_analysis.h"
 #include "app/uploads/delivery_count.h"
 
 #include <QHash>

@@ -6,7 +6,7 @@
 namespace nocturna {
 namespace {
 
-bool stillWithoutRecord(const SleepLogFile& file, const LookWithoutRecord& kept,
+bool stillWithoutRecord(const SleepLogFile& file, const JournalEntry& kept,
                         const QHash<QString, SensorParameters>& parameters) {
     const auto sensor = parameters.constFind(kept.cause.sensor);
     if (sensor == parameters.constEnd() || kindWithoutRecord(*sensor) != kept.cause.kind) {
@@ -17,14 +17,15 @@ bool stillWithoutRecord(const SleepLogFile& file, const LookWithoutRecord& kept,
 
 }  // namespace
 
-SleepLogsWorthAnalysing sleepLogsWorthAnalysing(SQLite::Database& record, const QList<SleepLogFile>& unsent,
+SleepLogsWorthAnalysing sleepLogsWorthAnalysing(const QHash<QString, JournalEntry>& journal,
+                                                const QList<SleepLogFile>& unsent,
                                                 const QHash<QString, SensorParameters>& parameters) {
-    const QHash<QString, LookWithoutRecord> kept = looksWithoutRecordAmong(record, sleepLogKeys(unsent));
     const QDateTime since = changesLookedForSince();
     SleepLogsWorthAnalysing worth;
     for (const SleepLogFile& file : unsent) {
-        const auto look = kept.constFind(file.key);
-        if (look == kept.constEnd() || !stillWithoutRecord(file, *look, parameters)) {
+        const auto look = journal.constFind(file.key);
+        if (look == journal.constEnd() || look->state != SleepLogState::withoutRecord ||
+            !stillWithoutRecord(file, *look, parameters)) {
             worth.files.append(file);
         } else if (look->stamp.modified < since) {
             worth.settled.append(file.key);
@@ -33,10 +34,9 @@ SleepLogsWorthAnalysing sleepLogsWorthAnalysing(SQLite::Database& record, const 
     return worth;
 }
 
-QString keepLooksWithoutRecordOfPass(SQLite::Database& record,
-                                     const QList<std::pair<QString, LookWithoutRecord>>& looks) {
+QString keepLooksWithoutRecordOfPass(SQLite::Database& record, const JournalEntries& looks) {
     try {
-        keepLooksWithoutRecord(record, looks);
+        keepJournalEntries(record, looks);
     } catch (const std::exception& error) {
         return QStringLiteral("\nfiles that gave no record will be analysed again, their looks are not kept: ") +
                QString::fromUtf8(error.what());

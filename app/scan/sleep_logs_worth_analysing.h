@@ -2,7 +2,7 @@
 
 #include "app/documents/sleep_log_files.h"
 #include "app/payloads/sensor_parameters.h"
-#include "app/record/sleep_logs_without_record.h"
+#include "app/record/sleep_log_journal.h"
 
 #include <QHash>
 #include <QList>
@@ -28,15 +28,15 @@ struct SleepLogsWorthAnalysing {
     QStringList settled;
 };
 
-// `parameters` are the sensors' parameters as the analyses would take them.
-// Throws when the record cannot be read.
-SleepLogsWorthAnalysing sleepLogsWorthAnalysing(SQLite::Database& record, const QList<SleepLogFile>& unsent,
+// `journal` holds the entries of (at least) these files; `parameters` are
+// the sensors' parameters as the analyses would take them.
+SleepLogsWorthAnalysing sleepLogsWorthAnalysing(const QHash<QString, JournalEntry>& journal,
+                                                const QList<SleepLogFile>& unsent,
                                                 const QHash<QString, SensorParameters>& parameters);
 
 // Keeps the looks of the files of a pass that gave no record. Never throws: a
 // record that cannot keep them only costs their analysis again next pass.
 // Yields a log line (after a line break) that says so, or nothing.
-QString keepLooksWithoutRecordOfPass(SQLite::Database& record,
-                                     const QList<std::pair<QString, LookWithoutRecord>>& looks);
+QString keepLooksWithoutRecordOfPass(SQLite::Database& record, const JournalEntries& looks);
 
 }  // namespace nocturna

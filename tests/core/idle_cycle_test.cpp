@@ -119,7 +119,7 @@ TEST_F(IdleCycle, ASentFileIsLookedAtForChangesOnlyWhileItsNightIsRecent) {
     const QString recent = sent[1];
     const auto keyOf = [this](const QString& file) { return QDir(tree.logFolder).relativeFilePath(file); };
     SQLite::Statement age(context().database(),
-                          "UPDATE SentSleepLogStamp SET modifiedMs = CASE fileName WHEN ? THEN ? ELSE modifiedMs END");
+                          "UPDATE SleepLogJournal SET modifiedMs = CASE fileName WHEN ? THEN ? ELSE modifiedMs END");
     age.bind(1, keyOf(recent).toStdString());
     age.bind(2, static_cast<int64_t>(QDateTime::currentDateTime().addDays(-2).toMSecsSinceEpoch()));
     age.exec();
@@ -136,15 +136,63 @@ TEST_F(IdleCycle, ASentFileIsLookedAtForChangesOnlyWhileItsNightIsRecent) {
     EXPECT_EQ(requestsTo("velmoraapi/iot/sensor01/analysis").size(), 1u);
 }
 
-// A record made before files without a record were kept has no table for
-// them: the start-up makes it, and the cycle works as on a fresh record.
-TEST_F(IdleCycle, ARecordWithoutTheTableOfFilesWithoutRecordGetsItAtStart) {
-    context().database().exec("DROP TABLE NoRecordSleepLog");
+// A record made before the journal was kept has no table for it: the
+// start-up makes it, and the cycle works as on a fresh record.
+TEST_F(IdleCycle, ARecordWithoutTheJournalGetsItAtStart) {
+    context().database().exec("DROP TABLE SleepLogJournal");
     context().setDatabase(nullptr);
     openDatabase();
     cycle();
     cycle();
     EXPECT_EQ(timesAnalysedToNoRecord(filesOfKind("00").first()), 1);
+}
+
+// A record written before the journal kept each file's look in a table per
+// state. Opened by this version, nothing it holds as sent goes again, files
+// that gave no record stay passed over, and a sent file's change is still told.
+TEST_F(IdleCycle, ARecordOfTheEarlierLayoutIsCarriedOverWithoutSendingAnythingAgain) {
+    cycle();
+    const std::size_t uploads = requestsTo("velmoraapi/iot/sensor01/analysis").size();
+    ASSERT_EQ(uploads, 1u);
+    // A sent file whose night is recent enough to be looked at for changes.
+    const QString sent = (filesOfKind("01") + filesOfKind("02")).first();
+    SQLite::Database& earlier = context().database();
+    {
+        SQLite::Statement recent(earlier, "UPDATE SleepLogJournal SET modifiedMs = ? WHERE fileName = ?");
+        recent.bind(1, static_cast<int64_t>(QDateTime::currentDateTime().addDays(-2).toMSecsSinceEpoch()));
+        recent.bind(2, QDir(tree.logFolder).relativeFilePath(sent).toStdString());
+        ASSERT_EQ(recent.exec(), 1);
+    }
+    earlier.exec(
+        "CREATE TABLE SentSleepLogStamp (fileName TEXT PRIMARY KEY, size INTEGER NOT NULL, modifiedMs INTEGER NOT "
+        "NULL)");
+    earlier.exec(
+        "CREATE TABLE AheadOfClockSleepLogLook (fileName TEXT PRIMARY KEY, size INTEGER NOT NULL, modifiedMs "
+        "INTEGER NOT NULL)");
+    earlier.exec(
+        "CREATE TABLE NoRecordSleepLog (fileName TEXT PRIMARY KEY, size INTEGER NOT NULL, modifiedMs INTEGER NOT "
+        "NULL, sensorId TEXT NOT NULL, analysisKind TEXT NOT NULL)");
+    earlier.exec(
+        "INSERT INTO SentSleepLogStamp SELECT fileName, size, modifiedMs FROM SleepLogJournal WHERE state = 'sent'");
+    earlier.exec(
+        "INSERT INTO NoRecordSleepLog SELECT fileName, size, modifiedMs, sensorId, analysisKind FROM "
+        "SleepLogJournal WHERE state = 'noRecord'");
+    earlier.exec("DROP TABLE SleepLogJournal");
+    ASSERT_GT(earlier.execAndGet("SELECT COUNT(*) FROM SentSleepLogStamp").getInt(), 0);
+    ASSERT_GT(earlier.execAndGet("SELECT COUNT(*) FROM NoRecordSleepLog").getInt(), 0);
+    context().setDatabase(nullptr);
+    services().memory = ScanMemory{};
+    openDatabase();
+
+    QFile appended(sent);
+    ASSERT_TRUE(appended.open(QIODevice::Append));
+    appended.write("2024/4/3 12:00,2,0\r\n");
+    appended.close();
+    cycle();
+    cycle();
+    EXPECT_EQ(requestsTo("velmoraapi/iot/sensor01/analysis").size(), uploads);
+    EXPECT_EQ(timesAnalysedToNoRecord(filesOfKind("00").first()), 1);
+    EXPECT_EQ(todayLog().count("changed after it was sent, not sent again: " + sent + "\n"), 1);
 }
 
 }  // namespace

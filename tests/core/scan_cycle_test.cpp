@@ -288,8 +288,7 @@ TEST_F(ScanCycle, OneWorkerAndSeveralSendTheSameBodiesAndWriteTheSameLines) {
         SQLite::Database& record = context().database();
         record.exec("DELETE FROM SaveFileName");
         record.exec("DELETE FROM SaveAlarmDate");
-        record.exec("DELETE FROM SentSleepLogStamp");
-        record.exec("DELETE FROM NoRecordSleepLog");
+        record.exec("DELETE FROM SleepLogJournal");
         QFile::remove(logFolder() + '/' + clock->now().toString(QStringLiteral("yyyy-MM-dd")) + ".log");
         const std::size_t uploadsBefore = requestsTo("velmoraapi/iot/sensor01/analysis").size();
         ::testing::internal::CaptureStdout();

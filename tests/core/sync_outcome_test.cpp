@@ -82,16 +82,15 @@ TEST_F(SyncOutcomeStore, EveryKindOfFailureIsReadBackAsItWasKept) {
 }
 
 TEST_F(SyncOutcomeStore, ItsTableHasAVersionOfItsOwnAndLeavesTheRecordTablesAlone) {
-    // The tables of sent keys, of kept sensor parameters, of how sent sleep
-    // logs looked, of how those dated ahead of the clock looked and of how
-    // those analysed to no record looked.
+    // The tables of sent keys, of kept sensor parameters and the journal of
+    // the sleep-log files.
     const std::map<std::string, std::string> before = schema();
-    ASSERT_EQ(before.size(), 7u);
+    ASSERT_EQ(before.size(), 5u);
     outcomes().record(SyncPass::stateInfo, outcomeAt(morning, std::nullopt));
     outcomes().record(SyncPass::alarmsAndLogs, outcomeAt(morning, std::nullopt));
 
     std::map<std::string, std::string> after = schema();
-    EXPECT_EQ(after.size(), 9u);
+    EXPECT_EQ(after.size(), 7u);
     for (const auto& [table, sql] : before) {
         EXPECT_EQ(after[table], sql) << table;
     }

@@ -303,7 +303,8 @@ TEST_F(OnceRun, ADamagedRecordStopsTheRunsUntilItIsRepaired) {
     ASSERT_EQ(run({"--repair-database"}), 0) << lastError.toStdString();
     EXPECT_TRUE(lastOutput.contains("the old record was moved to " + recordShown() + ".damaged-"));
     EXPECT_TRUE(lastOutput.contains(QStringLiteral("keys saved into the fresh record %1: ").arg(recordShown())));
-    EXPECT_TRUE(lastOutput.endsWith(" alarms; 0 rows could not be read\n")) << lastOutput.toStdString();
+    EXPECT_TRUE(lastOutput.contains(" alarms; 0 rows could not be read\njournal entries of sleep-log files saved: "))
+        << lastOutput.toStdString();
 
     ASSERT_EQ(runOnce(), 0) << lastError.toStdString();
     EXPECT_EQ(arrivals(analysisPath), analyses);
