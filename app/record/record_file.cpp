@@ -9,11 +9,13 @@ namespace nocturna {
 namespace {
 
 // How long a statement waits for a lock another program holds on the
-// record. A backup copying the file or a browser running a query holds its
-// read lock for well under a second; a reader left open outlasts any wait,
-// and every moment waited is a moment the window does not answer, since the
-// record is written on the event loop's thread. Two seconds covers the first
-// kind with room to spare and keeps the second kind a short stall.
+// record. In write-ahead logging only another writer makes a commit wait (a
+// browser saving an edit); in the rollback journal a reader does too. A
+// backup or a query holds its lock for well under a second; a program that
+// keeps one open outlasts any wait, and every moment waited is a moment the
+// window does not answer, since the record is written on the event loop's
+// thread. Two seconds covers the first kind with room to spare and keeps the
+// second kind a short stall.
 constexpr int recordBusyTimeoutMs = 2000;
 
 // The preference that names the record file once its tables exist.

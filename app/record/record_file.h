@@ -29,12 +29,11 @@ public:
 QString recordBaseFolder(const Platform& platform);
 QString recordFilePath(const Platform& platform);
 
-// A connection to the record at this path, created when missing. It stays
-// in SQLite's default rollback-journal mode, so the record is one file that
-// integrators can copy and that the damage check and the repair read as it
-// is. A
-// statement that meets another program's lock (a database browser or a
-// backup reading the file) waits a moment for it instead of failing at once.
+// A connection to the record at this path, created when missing. It changes
+// nothing in the file, so that the damage check reads it as it is; the
+// record's tables are made (and its journal mode set) only once it passed.
+// A statement that meets another program's lock (one writing to the file)
+// waits a moment for it instead of failing at once.
 std::unique_ptr<SQLite::Database> openRecordConnection(const QString& path);
 
 // Whether a record at this path held its tables before. The answer is kept

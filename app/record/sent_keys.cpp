@@ -55,9 +55,24 @@ void insertInOneTransaction(SQLite::Database& database, KeyTable table, const QS
     transaction.commit();
 }
 
+// Readers of the record (a database browser left open, a backup tool, a
+// look-up on a worker) then never make a commit wait, and a commit never
+// makes them wait. The mode stays with the file. A file system that cannot
+// share the log's index (a network folder), or another program holding the
+// record while the mode would change, leaves it in the rollback journal,
+// which works as well, only with those waits.
+void useWriteAheadLog(SQLite::Database& database) {
+    try {
+        database.execAndGet("PRAGMA journal_mode = WAL");
+    } catch (const SQLite::Exception&) {
+        // The record keeps the mode it has.
+    }
+}
+
 }  // namespace
 
 void createRecordTables(SQLite::Database& database) {
+    useWriteAheadLog(database);
     // One commit instead of several: each waits for the disk on a first start.
     SQLite::Transaction transaction(database);
     database.exec("CREATE TABLE IF NOT EXISTS SaveFileName (fileName TEXT PRIMARY KEY)");

@@ -19,7 +19,8 @@ namespace nocturna {
 // the keys already recorded; an empty batch touches nothing. No statement outlives its call: the connection may be
 // replaced between calls.
 
-// Creates the tables of the record that are missing, in one transaction.
+// Creates the tables of the record that are missing, in one transaction,
+// with the record in write-ahead logging where its file system allows.
 void createRecordTables(SQLite::Database& database);
 
 // The two tables of sent keys.

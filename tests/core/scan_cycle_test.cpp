@@ -18,6 +18,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <functional>
+#include <optional>
 
 namespace nocturna::testing {
 namespace {
@@ -500,10 +501,10 @@ TEST_F(ScanCycle, ADamagedRecordRefusesEveryCycleWithoutARequest) {
     EXPECT_EQ(toast->overlaysOpen, 0);
 }
 
-TEST_F(ScanCycle, WhatTheCloudAcceptedWhileAReaderHeldTheRecordIsKeptAsideAndNeverSentAgain) {
+TEST_F(ScanCycle, WhatTheCloudAcceptedWhileTheRecordRefusedItsCommitIsKeptAsideAndNeverSentAgain) {
     ScanCycleReport first;
     {
-        const HeldRead browser(path("test.db"));
+        const RefusedCommits refused(context().database());
         first = cycle();
     }
     EXPECT_TRUE(first.completed);
@@ -528,14 +529,16 @@ TEST_F(ScanCycle, WhatTheCloudAcceptedWhileAReaderHeldTheRecordIsKeptAsideAndNev
                                         .arg(keptKeysFile())));
 }
 
-TEST_F(ScanCycle, ACommitWaitsForAReaderThatLeavesSoonAndKeepsNothingAside) {
+// Another program reading the record (a browser left open, a backup) holds
+// no lock a commit waits for: what the cloud accepted goes into the record.
+TEST_F(ScanCycle, AReaderHoldingTheRecordNeverKeepsACommitOut) {
     ScanCycleReport first;
     {
-        const YieldingRead backup(path("test.db"));
+        const HeldRead browser(path("test.db"));
         first = cycle();
-        ASSERT_GT(backup.yields(), 0) << "no commit met the reader";
     }
     EXPECT_TRUE(first.completed);
+    EXPECT_GT(first.alarms.sent, 0);
     EXPECT_EQ(first.sleepLogs.sent, analysableFiles());
     EXPECT_FALSE(QFile::exists(keptKeysFile()));
     EXPECT_FALSE(allLogs().contains("could not take its"));
@@ -546,19 +549,21 @@ TEST_F(ScanCycle, ACommitWaitsForAReaderThatLeavesSoonAndKeepsNothingAside) {
 }
 
 TEST_F(ScanCycle, TheNextRunTakesTheKeptKeysIntoTheRecordAndSendsNothingAgain) {
-    HeldRead browser(path("test.db"));
+    std::optional<RefusedCommits> refused(context().database());
     const ScanCycleReport first = cycle();
     ASSERT_TRUE(QFile::exists(keptKeysFile()));
 
-    // The reader is still there: the keys stay aside, and still count as sent.
+    // The record still refuses them: the keys stay aside, and still count as sent.
+    refused.reset();
     startAfresh();
+    refused.emplace(context().database());
     const ScanCycleReport second = cycle();
     EXPECT_EQ(second.alarms.sent + second.sleepLogs.sent, 0);
     EXPECT_TRUE(QFile::exists(keptKeysFile()));
     EXPECT_TRUE(logged("ALARM_INFO", "AlarmInfo " + QString::number(first.alarms.sent) + " key(s) kept in " +
                                          keptKeysFile() + " not yet moved into the record ("));
 
-    browser.release();
+    refused.reset();
     startAfresh();
     const ScanCycleReport third = cycle();
     EXPECT_EQ(third.alarms.sent + third.sleepLogs.sent, 0);
