@@ -116,21 +116,6 @@ QCoro::Task<SleepLogCheck> checkHasNewLog(ScanServices& services, KeptKeys aside
     co_return check;
 }
 
-// The keys of `found` the check did not list. Nothing records a sleep log
-// between the check and the pass of a cycle, so the check's answers stand and
-// only these files are looked up.
-QStringList keysNotChecked(const QList<SleepLogFile>& found, const SleepLogCheck& check) {
-    const QStringList checkedKeys = sleepLogKeys(check.listed);
-    const QSet<QString> checked(checkedKeys.cbegin(), checkedKeys.cend());
-    QStringList unchecked;
-    for (const SleepLogFile& file : found) {
-        if (!checked.contains(file.key)) {
-            unchecked.append(file.key);
-        }
-    }
-    return unchecked;
-}
-
 // When the files of this pass are ready for their analyses. File times are
 // the file system's, so they are compared with the real clock.
 SleepLogReadiness readinessOfPass(bool parametersMayLackSensors) {
@@ -141,9 +126,13 @@ SleepLogReadiness readinessOfPass(bool parametersMayLackSensors) {
             .parametersMayLackSensors = parametersMayLackSensors};
 }
 
-// The log-folder pass. Nothing when no log folder is set. After a failed
-// state step the parameters are those kept from an earlier pass.
-QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder(ScanServices& services, SleepLogCheck check, KeptKeys aside,
+// The log-folder pass over the files the check listed: the folders are
+// listed once a cycle, and what the check looked up stands, as nothing
+// records a sleep log between them. Only which files are worth analysing is
+// asked again, as the state step may have changed a sensor's kind. Nothing
+// when no log folder is set. After a failed state step the parameters are
+// those kept from an earlier pass.
+QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder(ScanServices& services, SleepLogCheck check,
                                                           bool stateStepFailed, HttpFailureWatch& cycleWatch) {
     QString text = QStringLiteral("LogFolder scanning begin");
     const std::optional<QString> folder = services.context.prefs().getString(logFolderKey);
@@ -151,16 +140,10 @@ QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder(ScanServices& services
         services.logs.write(text + QStringLiteral("LogFolder is null, scanning end."), category::logsInfo);
         co_return std::nullopt;
     }
-    SQLite::Database& record = services.context.database();
-    const QList<SleepLogFile> found = listSleepLogFolder(services, *folder);
-    const QStringList unchecked = keysNotChecked(found, check);
-    QSet<QString> sent = std::move(check.sent);
-    sent.unite(sentKeysAmong(record, KeyTable::fileNames, unchecked, aside));
-    QHash<QString, JournalEntry> journal = std::move(check.journal);
-    journal.insert(journalEntriesAmong(record, unchecked));
     QList<SleepLogFile> unsent =
-        sleepLogsWorthAnalysing(journal, unsentAmong(found, sent), services.memory.sensorParameters).files;
-    QHash<QString, SleepLogFileStamp> keptAheadLooks = looksAheadOfClock(record);
+        sleepLogsWorthAnalysing(check.journal, unsentAmong(check.listed, check.sent), services.memory.sensorParameters)
+            .files;
+    QHash<QString, SleepLogFileStamp> keptAheadLooks = looksAheadOfClock(services.context.database());
     const CloudClient& cloud = services.cloud;
     // The analyses take what they need from the program as values, once per
     // pass; the clock is read per file.
@@ -281,7 +264,7 @@ QCoro::Task<ScanCycleReport> runCycleSteps(ScanServices& services, HttpFailureWa
     }
     try {
         if (const std::optional<DeliveryCount> count =
-                co_await toScanLogFolder(services, check, aside, !report.completed, watch)) {
+                co_await toScanLogFolder(services, check, !report.completed, watch)) {
             report.sleepLogs = *count;
         }
     } catch (const RecordNotWritable& error) {
