@@ -112,6 +112,8 @@ TEST_F(Journal, ARepairSavesTheEntriesThatTheSavedKeysBear) {
                                   {"none", entry(SleepLogState::withoutRecord, stampAt(3, 300), {"S1", "00"})}});
     keepOnlyLooksAheadOfClock(record(), {{"ahead", stampAt(4, 400)}});
 
+    // The repair runs with the program stopped: Windows moves no open file.
+    context().setDatabase(nullptr);
     const RecordRepair repair = repairRecord(context(), *clock, path("test.db"));
 
     EXPECT_EQ(repair.fileLooks, 3);
