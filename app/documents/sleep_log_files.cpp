@@ -34,7 +34,7 @@ QList<SleepLogFile> filesOfSubFolder(const QDir& root, const QString& listedFold
 
 }  // namespace
 
-QList<SleepLogFile> listSleepLogFiles(const Platform& platform, const QString& logFolder, SleepLogListingMemo& memo,
+QList<SleepLogFile> listSleepLogFiles(QChar pathSeparator, const QString& logFolder, SleepLogListingMemo& memo,
                                       const QDateTime& now) {
     const QDir root(logFolder);
     if (!root.exists() || !root.isReadable()) {
@@ -59,7 +59,7 @@ QList<SleepLogFile> listSleepLogFiles(const Platform& platform, const QString& l
         subNames = nemuriScanSubFolders(root);
         memo.keepSubFolderNames(subNames, rootModified, listedAt);
     }
-    const QString listedFolder = logFolder + platform.pathSeparator();
+    const QString listedFolder = logFolder + pathSeparator;
     QList<SleepLogFile> files;
     for (const QString& subName : subNames) {
         listedAt = QDateTime::currentDateTimeUtc();

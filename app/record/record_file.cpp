@@ -54,6 +54,12 @@ std::unique_ptr<SQLite::Database> openRecordConnection(const QString& path) {
     return database;
 }
 
+std::unique_ptr<SQLite::Database> openRecordReader(const QString& path) {
+    auto database = std::make_unique<SQLite::Database>(path.toStdString(), SQLite::OPEN_READONLY);
+    database->setBusyTimeout(recordBusyTimeoutMs);
+    return database;
+}
+
 bool recordTablesExpected(const Preferences& prefs, const QString& path) {
     return prefs.getString(recordTablesKey) == path;
 }

@@ -36,6 +36,12 @@ QString recordFilePath(const Platform& platform);
 // waits a moment for it instead of failing at once.
 std::unique_ptr<SQLite::Database> openRecordConnection(const QString& path);
 
+// A read-only connection to the record at this path, for look-ups made off
+// the event loop while the program's own connection writes: it sees what that
+// connection committed, and in write-ahead logging neither waits for the
+// other.
+std::unique_ptr<SQLite::Database> openRecordReader(const QString& path);
+
 // Whether a record at this path held its tables before. The answer is kept
 // in the preferences, outside the file, so an emptied file (0 bytes, tables
 // gone) can be told from a first start.

@@ -39,14 +39,22 @@ struct ChangesAfterSending {
     // The keys of the sent files that are not looked at, last written before
     // the window: nothing about them can change any more.
     QStringList settled;
+    // The looks to keep: the new one of each changed file, and a first one of
+    // each sent without a look kept.
+    JournalEntries renewed;
 };
 
 // Looks at the sent files among those found for changes since they were
 // read for their upload, by the looks `journal` holds for them. Only files
 // written within the last `daysChangesAreLookedFor` days are looked at, and
-// those sent without a look kept, which get their first one quietly. The new
-// look is kept, so that each change is told once. Never throws.
-ChangesAfterSending changesAfterSending(SQLite::Database& record, const QList<SleepLogFile>& found,
-                                        const QSet<QString>& sent, const QHash<QString, JournalEntry>& journal);
+// those sent without a look kept, which get their first one quietly. Touches
+// only the files, so it may run on a worker. Never throws.
+ChangesAfterSending changesAfterSending(const QList<SleepLogFile>& found, const QSet<QString>& sent,
+                                        const QHash<QString, JournalEntry>& journal);
+
+// Keeps the new looks, so that each change is told once. Never throws: yields
+// a line (ending in a line break) that says the record could not keep them,
+// or nothing.
+QString keepLooksAfterSending(SQLite::Database& record, const JournalEntries& renewed);
 
 }  // namespace nocturna

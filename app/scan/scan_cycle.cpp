@@ -13,15 +13,20 @@
 #include "app/record/kept_keys_file.h"
 #include "app/record/record_file.h"
 #include "app/record/record_write_probe.h"
-#include "app/record/sent_keys.h"
 #include "app/record/sleep_log_journal.h"
 #include "app/scan/alarm_pass.h"
 #include "app/scan/changes_after_sending.h"
+#include "app/scan/sleep_log_check.h"
 #include "app/scan/sleep_log_pass.h"
 #include "app/scan/sleep_logs_in_pieces.h"
 #include "app/scan/sleep_logs_worth_analysing.h"
 #include "app/scan/state_pass.h"
+#include "app/scan/worker_result.h"
 #include "app/sleep_log/sleep_log_analysis.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <SQLiteCpp/SQLiteCpp.h>
 
 namespace nocturna {
 namespace {
@@ -39,16 +44,6 @@ public:
 private:
     bool& running_;
 };
-
-QList<SleepLogFile> unsentAmong(const QList<SleepLogFile>& files, const QSet<QString>& sent) {
-    QList<SleepLogFile> unsent;
-    for (const SleepLogFile& file : files) {
-        if (!sent.contains(file.key)) {
-            unsent.append(file);
-        }
-    }
-    return unsent;
-}
 
 enum class NewSleepLogs { folderNotSet, none, found };
 
@@ -77,11 +72,6 @@ void openSettledWhenKindsChanged(ScanMemory& memory) {
     }
 }
 
-QList<SleepLogFile> listSleepLogFolder(ScanServices& services, const QString& folder) {
-    return listSleepLogFiles(services.seams.platform(), folder, services.memory.sleepLogListing,
-                             services.seams.clock().now());
-}
-
 QCoro::Task<SleepLogCheck> checkHasNewLog(ScanServices& services, KeptKeys aside) {
     QString text = QStringLiteral("LogFolder check new log begin\n");
     const std::optional<QString> folder = services.context.prefs().getString(logFolderKey);
@@ -90,20 +80,29 @@ QCoro::Task<SleepLogCheck> checkHasNewLog(ScanServices& services, KeptKeys aside
         services.logs.write(text + QStringLiteral("LogFolder is null, scanning end."), category::logsInfo);
         co_return check;
     }
-    SQLite::Database& record = services.context.database();
+    const QString recordPath = QString::fromStdString(services.context.database().getFilename());
     openSettledWhenKindsChanged(services.memory);
-    check.listed = listSleepLogFolder(services, *folder);
-    const QStringList keys = sleepLogKeys(check.listed);
-    check.sent = sentKeysAmong(record, KeyTable::fileNames, keys, aside);
-    check.journal = journalEntriesAmong(record, keys);
-    const ChangesAfterSending changes = changesAfterSending(record, check.listed, check.sent, check.journal);
-    text += changes.lines;
-    const SleepLogsWorthAnalysing worth =
-        sleepLogsWorthAnalysing(check.journal, unsentAmong(check.listed, check.sent), services.memory.sensorParameters);
+    SleepLogCheckInputs inputs{.logFolder = *folder,
+                               .pathSeparator = services.seams.platform().pathSeparator(),
+                               .memo = std::move(services.memory.sleepLogListing),
+                               .now = services.seams.clock().now(),
+                               .recordPath = recordPath,
+                               .fileKeysAside = aside.fileNames,
+                               .parameters = services.memory.sensorParameters};
+    SleepLogLook look =
+        co_await workerResult(QtConcurrent::run(&services.workers.pool(), lookAtSleepLogFolder, std::move(inputs)));
+    services.memory.sleepLogListing = std::move(look.memo);
+    if (look.failure) {
+        std::rethrow_exception(look.failure);
+    }
+    text += look.changes.lines + keepLooksAfterSending(services.context.database(), look.changes.renewed);
     SleepLogListingMemo& memo = services.memory.sleepLogListing;
-    memo.settle(changes.settled, SleepLogListingMemo::Settled::forGood);
-    memo.settle(worth.settled, SleepLogListingMemo::Settled::untilFullWalk);
-    const QList<SleepLogFile>& unsent = worth.files;
+    memo.settle(look.changes.settled, SleepLogListingMemo::Settled::forGood);
+    memo.settle(look.worth.settled, SleepLogListingMemo::Settled::untilFullWalk);
+    check.listed = std::move(look.listed);
+    check.sent = std::move(look.sent);
+    check.journal = std::move(look.journal);
+    const QList<SleepLogFile>& unsent = look.worth.files;
     check.worthAnalysing = unsent.size();
     if (!unsent.isEmpty()) {
         services.logs.write(text + QStringLiteral("New LogsInfo found. ") + loggedName(unsent.first().key),
@@ -140,9 +139,9 @@ QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder(ScanServices& services
         services.logs.write(text + QStringLiteral("LogFolder is null, scanning end."), category::logsInfo);
         co_return std::nullopt;
     }
-    QList<SleepLogFile> unsent =
-        sleepLogsWorthAnalysing(check.journal, unsentAmong(check.listed, check.sent), services.memory.sensorParameters)
-            .files;
+    QList<SleepLogFile> unsent = sleepLogsWorthAnalysing(check.journal, sleepLogsNotSent(check.listed, check.sent),
+                                                         services.memory.sensorParameters)
+                                     .files;
     QHash<QString, SleepLogFileStamp> keptAheadLooks = looksAheadOfClock(services.context.database());
     const CloudClient& cloud = services.cloud;
     // The analyses take what they need from the program as values, once per

@@ -17,6 +17,16 @@ bool stillWithoutRecord(const SleepLogFile& file, const JournalEntry& kept,
 
 }  // namespace
 
+QList<SleepLogFile> sleepLogsNotSent(const QList<SleepLogFile>& files, const QSet<QString>& sent) {
+    QList<SleepLogFile> unsent;
+    for (const SleepLogFile& file : files) {
+        if (!sent.contains(file.key)) {
+            unsent.append(file);
+        }
+    }
+    return unsent;
+}
+
 SleepLogsWorthAnalysing sleepLogsWorthAnalysing(const QHash<QString, JournalEntry>& journal,
                                                 const QList<SleepLogFile>& unsent,
                                                 const QHash<QString, SensorParameters>& parameters) {

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +28,9 @@ struct SleepLogsWorthAnalysing {
     // kind changes, there is nothing more to do with them.
     QStringList settled;
 };
+
+// The files of `files` whose keys `sent` does not hold, in their order.
+QList<SleepLogFile> sleepLogsNotSent(const QList<SleepLogFile>& files, const QSet<QString>& sent);
 
 // `journal` holds the entries of (at least) these files; `parameters` are
 // the sensors' parameters as the analyses would take them.

@@ -23,10 +23,12 @@ protected:
         settle(root + "/B_NemuriScan");
         settle(root);
     }
-    QStringList listed() { return sleepLogKeys(listSleepLogFiles(*platform, root, memo, clock->now())); }
+    QStringList listed() {
+        return sleepLogKeys(listSleepLogFiles(platform->pathSeparator(), root, memo, clock->now()));
+    }
     QStringList listedAfresh() {
         SleepLogListingMemo fresh;
-        return sleepLogKeys(listSleepLogFiles(*platform, root, fresh, clock->now()));
+        return sleepLogKeys(listSleepLogFiles(platform->pathSeparator(), root, fresh, clock->now()));
     }
     // Gives a folder the time it had `secondsAgo` before now.
     static void dateFolder(const QString& folder, std::chrono::seconds secondsAgo) {
@@ -81,7 +83,7 @@ TEST_F(SleepLogListing, AClockSetBackOrAnotherLogFolderListsEverythingAgain) {
 
     addKeepingFolderTime(root + "/A_NemuriScan", "hidden2.csv");
     const QString other = makeFolder(QStringLiteral("other"));
-    listSleepLogFiles(*platform, other, memo, clock->now());
+    listSleepLogFiles(platform->pathSeparator(), other, memo, clock->now());
     EXPECT_TRUE(listed().contains("A_NemuriScan/hidden2.csv"));
 }
 
@@ -138,7 +140,7 @@ TEST_F(SleepLogListing, SettledFilesAreLeftOutForGoodOrUntilTheFullWalk) {
     EXPECT_EQ(listedSorted(), QStringList({"A_NemuriScan/a2.csv", "B_NemuriScan/b1.csv", "B_NemuriScan/b2.csv"}));
 
     // Another log folder forgets what was settled in this one.
-    listSleepLogFiles(*platform, makeFolder(QStringLiteral("other")), memo, clock->now());
+    listSleepLogFiles(platform->pathSeparator(), makeFolder(QStringLiteral("other")), memo, clock->now());
     EXPECT_EQ(listed(), listedAfresh());
 }
 
