@@ -18,6 +18,11 @@ struct PassOptions {
     // Cycles run one after the other in the same run; those after the first
     // find nothing new, as a timer's idle cycles do.
     int cycles = 1;
+    // Before this cycle (2 or later) the program starts afresh, as after a
+    // restart: the run forgets what it listed and settled, and the record is
+    // opened anew; the sensors' parameters stay, as a start reads them back
+    // from the record. 0: no restart.
+    int restartAt = 0;
     // A sample tree written before (by nocturna-sample-data or an earlier
     // run): used as it is, the four sizes above are then not used.
     std::optional<QString> tree;

@@ -11,11 +11,14 @@
 // program's own console lines come before them). With --cycles N, N - 1 more
 // cycles follow in the same run, as a timer's would, each with a JSON line
 // and a line for people of its own: with nothing new they show what an idle
-// cycle costs once the run remembers what it listed. Exits 1 when the first
+// cycle costs once the run remembers what it listed; with --restart-at N the
+// program starts afresh before cycle N, which then shows what the first cycle
+// after a start costs over the history the record holds. Exits 1 when the first
 // cycle did not deliver every analysis and alarm of the tree, or a later one
 // sent anything, so that a broken set-up cannot pass for a fast cycle, and 2
 // for a bad command line.
 
+#include "app/record/record_file.h"
 #include "bench/pass_stall/delivery_verdict.h"
 #include "bench/pass_stall/measured_cycle.h"
 #include "bench/pass_stall/pass_options.h"
@@ -27,6 +30,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <SQLiteCpp/SQLiteCpp.h>
 
 #include <nlohmann/json.hpp>
 
@@ -119,6 +124,17 @@ void printIdleFigures(int number, const CycleFigures& cycle) {
     std::fflush(stdout);
 }
 
+// What a new start of the program knows: what the record keeps, not what the
+// run listed or settled.
+void startAfresh(Runtime& runtime) {
+    const QString record = QString::fromStdString(runtime.context.database().getFilename());
+    QHash<QString, SensorParameters> parameters = std::move(runtime.memory.sensorParameters);
+    runtime.memory = ScanMemory{};
+    runtime.memory.sensorParameters = std::move(parameters);
+    runtime.context.setDatabase(nullptr);
+    runtime.context.setDatabase(openRecordConnection(record));
+}
+
 // A cycle after the first: nothing is new, so it must send nothing.
 QStringList idleFaults(int number, const CycleFigures& cycle) {
     QStringList faults;
@@ -151,6 +167,9 @@ QCoro::Task<int> runPassStall(PassOptions options) {
         co_return 1;
     }
     for (int number = 2; number <= options.cycles; ++number) {
+        if (number == options.restartAt) {
+            startAfresh(runtime);
+        }
         const CycleFigures idle = co_await measureOneCycle(runtime.services, options.heartbeatMs);
         printIdleFigures(number, idle);
         const QStringList faultsOfCycle = idleFaults(number, idle);
