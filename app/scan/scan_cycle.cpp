@@ -13,9 +13,7 @@
 #include "app/record/kept_keys_file.h"
 #include "app/record/record_file.h"
 #include "app/record/record_write_probe.h"
-#include "app/record/sleep_log_journal.h"
 #include "app/scan/alarm_pass.h"
-#include "app/scan/changes_after_sending.h"
 #include "app/scan/sleep_log_check.h"
 #include "app/scan/sleep_log_pass.h"
 #include "app/scan/sleep_logs_in_pieces.h"
@@ -47,12 +45,11 @@ private:
 
 enum class NewSleepLogs { folderNotSet, none, found };
 
-// What the new-log check found: its answer, and the files it listed with
-// those of them the record holds as sent and their journal entries.
+// What the new-log check found: its answer, and the files it listed that the
+// record does not hold as sent, with their journal entries.
 struct SleepLogCheck {
     NewSleepLogs answer = NewSleepLogs::folderNotSet;
-    QList<SleepLogFile> listed;
-    QSet<QString> sent;
+    QList<SleepLogFile> unsent;
     QHash<QString, JournalEntry> journal;
     // How many of them are new and worth analysing.
     qsizetype worthAnalysing = 0;
@@ -95,14 +92,10 @@ QCoro::Task<SleepLogCheck> checkHasNewLog(ScanServices& services, KeptKeys aside
     if (look.failure) {
         std::rethrow_exception(look.failure);
     }
-    text += look.changes.lines + keepLooksAfterSending(services.context.database(), look.changes.renewed);
-    SleepLogListingMemo& memo = services.memory.sleepLogListing;
-    memo.settle(look.changes.settled, SleepLogListingMemo::Settled::forGood);
-    memo.settle(look.worth.settled, SleepLogListingMemo::Settled::untilFullWalk);
-    check.listed = std::move(look.listed);
-    check.sent = std::move(look.sent);
+    text += look.changeLines + keepLooksAfterSending(services.context.database(), look.renewedLooks);
+    check.unsent = std::move(look.unsent);
     check.journal = std::move(look.journal);
-    const QList<SleepLogFile>& unsent = look.worth.files;
+    const QList<SleepLogFile>& unsent = look.worthAnalysing;
     check.worthAnalysing = unsent.size();
     if (!unsent.isEmpty()) {
         services.logs.write(text + QStringLiteral("New LogsInfo found. ") + loggedName(unsent.first().key),
@@ -139,9 +132,8 @@ QCoro::Task<std::optional<DeliveryCount>> toScanLogFolder(ScanServices& services
         services.logs.write(text + QStringLiteral("LogFolder is null, scanning end."), category::logsInfo);
         co_return std::nullopt;
     }
-    QList<SleepLogFile> unsent = sleepLogsWorthAnalysing(check.journal, sleepLogsNotSent(check.listed, check.sent),
-                                                         services.memory.sensorParameters)
-                                     .files;
+    QList<SleepLogFile> unsent =
+        sleepLogsWorthAnalysing(check.journal, check.unsent, services.memory.sensorParameters).files;
     QHash<QString, SleepLogFileStamp> keptAheadLooks = looksAheadOfClock(services.context.database());
     const CloudClient& cloud = services.cloud;
     // The analyses take what they need from the program as values, once per

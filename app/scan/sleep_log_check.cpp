@@ -9,23 +9,35 @@ namespace nocturna {
 SleepLogLook lookAtSleepLogFolder(SleepLogCheckInputs inputs) {
     SleepLogLook look;
     look.memo = std::move(inputs.memo);
+    QList<SleepLogFile> listed;
+    QSet<QString> sent;
+    QHash<QString, JournalEntry> journal;
     try {
-        look.listed = listSleepLogFiles(inputs.pathSeparator, inputs.logFolder, look.memo, inputs.now);
-        const QStringList keys = sleepLogKeys(look.listed);
+        listed = listSleepLogFiles(inputs.pathSeparator, inputs.logFolder, look.memo, inputs.now);
+        const QStringList keys = sleepLogKeys(listed);
         const std::unique_ptr<SQLite::Database> record = openRecordReader(inputs.recordPath);
-        look.sent = sentFileNames(*record, keys);
+        sent = sentFileNames(*record, keys);
         for (const QString& key : inputs.fileKeysAside) {
-            look.sent.insert(key);
+            sent.insert(key);
         }
-        look.journal = journalEntriesAmong(*record, keys);
+        journal = journalEntriesAmong(*record, keys);
     } catch (...) {
-        SleepLogLook failed;
-        failed.memo = std::move(look.memo);
-        failed.failure = std::current_exception();
-        return failed;
+        look.failure = std::current_exception();
+        return look;
     }
-    look.changes = changesAfterSending(look.listed, look.sent, look.journal);
-    look.worth = sleepLogsWorthAnalysing(look.journal, sleepLogsNotSent(look.listed, look.sent), inputs.parameters);
+    ChangesAfterSending changes = changesAfterSending(listed, sent, journal);
+    look.memo.settle(changes.settled, SleepLogListingMemo::Settled::forGood);
+    look.changeLines = std::move(changes.lines);
+    look.renewedLooks = std::move(changes.renewed);
+    look.unsent = sleepLogsNotSent(listed, sent);
+    for (const SleepLogFile& file : std::as_const(look.unsent)) {
+        if (const auto entry = journal.constFind(file.key); entry != journal.constEnd()) {
+            look.journal.insert(file.key, *entry);
+        }
+    }
+    SleepLogsWorthAnalysing worth = sleepLogsWorthAnalysing(look.journal, look.unsent, inputs.parameters);
+    look.memo.settle(worth.settled, SleepLogListingMemo::Settled::untilFullWalk);
+    look.worthAnalysing = std::move(worth.files);
     return look;
 }
 

@@ -37,25 +37,30 @@ struct SleepLogCheckInputs {
     QHash<QString, SensorParameters> parameters;
 };
 
-// What the look found.
+// What the look found, kept small: what grows with history stays on the
+// worker, and is freed there.
 struct SleepLogLook {
-    // The memo with this listing; the run keeps it for the next cycle.
+    // The memo with this listing, and with the files the look settled; the
+    // run keeps it for the next cycle.
     SleepLogListingMemo memo;
-    QList<SleepLogFile> listed;
-    // The listed files the record holds as sent, and the journal's entries of
-    // the listed files.
-    QSet<QString> sent;
+    // The listed files the record does not hold as sent, in listing order,
+    // and the journal's entries of them.
+    QList<SleepLogFile> unsent;
     QHash<QString, JournalEntry> journal;
-    ChangesAfterSending changes;
-    SleepLogsWorthAnalysing worth;
+    // What the look found of the sent files: log lines and looks to keep.
+    QString changeLines;
+    JournalEntries renewedLooks;
+    // The unsent files worth analysing with the parameters given.
+    QList<SleepLogFile> worthAnalysing;
     // Set when the folder could not be listed or the record could not be read:
     // the rest is empty.
     std::exception_ptr failure;
 };
 
 // Lists the log folder, looks the listed files up in the record and at the
-// files that may have changed. Touches no state of the program, so it may run
-// on a file worker. Never throws: a failure comes back in the result.
+// files that may have changed, and settles in the memo the files there is
+// nothing more to do with for now. Touches no state of the program, so it may
+// run on a file worker. Never throws: a failure comes back in the result.
 SleepLogLook lookAtSleepLogFolder(SleepLogCheckInputs inputs);
 
 }  // namespace nocturna
