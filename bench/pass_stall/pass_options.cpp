@@ -30,7 +30,8 @@ int wholeNumber(const QString& option, const QString& text, Limits limits) {
 
 const char* const passOptionsUsage =
     "usage: pass_stall [--sensors N] [--files-per-sensor F] [--days D] [--alarms A] [--heartbeat-ms MS]\n"
-    "                  [--cycles N] [--restart-at CYCLE] [--tree DIR] [--standin-program PATH]\n"
+    "                  [--cycles N] [--restart-at CYCLE] [--held-read-at CYCLE]\n"
+    "                  [--tree DIR] [--standin-program PATH]\n"
     "defaults: 50 sensors, 30 files per sensor, 30 days per file, 2000 alarms, a heartbeat every 5 ms, "
     "1 cycle";
 
@@ -56,6 +57,8 @@ PassOptions parsePassOptions(const QStringList& arguments) {
             options.cycles = wholeNumber(option, value, cycleLimits);
         } else if (option == QStringLiteral("--restart-at")) {
             options.restartAt = wholeNumber(option, value, cycleLimits);
+        } else if (option == QStringLiteral("--held-read-at")) {
+            options.heldReadAt = wholeNumber(option, value, cycleLimits);
         } else if (option == QStringLiteral("--tree")) {
             options.tree = value;
         } else if (option == QStringLiteral("--standin-program")) {

@@ -23,6 +23,9 @@ struct PassOptions {
     // opened anew; the sensors' parameters stay, as a start reads them back
     // from the record. 0: no restart.
     int restartAt = 0;
+    // During this cycle another connection holds a read on the record, as a
+    // database browser left open or a backup does. 0: none.
+    int heldReadAt = 0;
     // A sample tree written before (by nocturna-sample-data or an earlier
     // run): used as it is, the four sizes above are then not used.
     std::optional<QString> tree;

@@ -13,7 +13,8 @@
 // and a line for people of its own: with nothing new they show what an idle
 // cycle costs once the run remembers what it listed; with --restart-at N the
 // program starts afresh before cycle N, which then shows what the first cycle
-// after a start costs over the history the record holds. Exits 1 when the first
+// after a start costs over the history the record holds; with --held-read-at
+// N another connection holds a read on the record during cycle N. Exits 1 when the first
 // cycle did not deliver every analysis and alarm of the tree, or a later one
 // sent anything, so that a broken set-up cannot pass for a fast cycle, and 2
 // for a bad command line.
@@ -36,6 +37,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <optional>
+#include <string>
 
 namespace nocturna::bench {
 namespace {
@@ -135,6 +138,29 @@ void startAfresh(Runtime& runtime) {
     runtime.context.setDatabase(openRecordConnection(record));
 }
 
+// Another program's read on the record, held while it lives.
+class HeldRead {
+public:
+    explicit HeldRead(const std::string& record) : connection_(record, SQLite::OPEN_READONLY) {
+        connection_.exec("BEGIN");
+        connection_.execAndGet("SELECT COUNT(*) FROM sqlite_master");
+    }
+    ~HeldRead() { connection_.exec("COMMIT"); }
+    HeldRead(const HeldRead&) = delete;
+    HeldRead& operator=(const HeldRead&) = delete;
+
+private:
+    SQLite::Database connection_;
+};
+
+QCoro::Task<CycleFigures> measureCycle(Runtime& runtime, int heartbeatMs, bool withHeldRead) {
+    std::optional<HeldRead> reader;
+    if (withHeldRead) {
+        reader.emplace(runtime.context.database().getFilename());
+    }
+    co_return co_await measureOneCycle(runtime.services, heartbeatMs);
+}
+
 // A cycle after the first: nothing is new, so it must send nothing.
 QStringList idleFaults(int number, const CycleFigures& cycle) {
     QStringList faults;
@@ -159,7 +185,7 @@ QCoro::Task<int> runPassStall(PassOptions options) {
     const std::unique_ptr<StandinCloud> standin = startStandin(options, tree, work);
     Runtime runtime;
     co_await startProgramAsOnce(runtime, work.filePath(QStringLiteral("home")), standin->baseUrl(), tree);
-    const CycleFigures cycle = co_await measureOneCycle(runtime.services, options.heartbeatMs);
+    const CycleFigures cycle = co_await measureCycle(runtime, options.heartbeatMs, options.heldReadAt == 1);
     const QStringList faults = deliveryFaults(cycle.report, contents,
                                               readReceivedItems(work.filePath(QStringLiteral("standin-record.jsonl"))));
     printFigures(options, contents, cycle, faults);
@@ -170,7 +196,7 @@ QCoro::Task<int> runPassStall(PassOptions options) {
         if (number == options.restartAt) {
             startAfresh(runtime);
         }
-        const CycleFigures idle = co_await measureOneCycle(runtime.services, options.heartbeatMs);
+        const CycleFigures idle = co_await measureCycle(runtime, options.heartbeatMs, options.heldReadAt == number);
         printIdleFigures(number, idle);
         const QStringList faultsOfCycle = idleFaults(number, idle);
         for (const QString& fault : faultsOfCycle) {
