@@ -5,6 +5,8 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>
 
+#include <string>
+
 namespace nocturna {
 namespace {
 
@@ -17,6 +19,11 @@ namespace {
 // thread. Two seconds covers the first kind with room to spare and keeps the
 // second kind a short stall.
 constexpr int recordBusyTimeoutMs = 2000;
+
+// How large the write-ahead log may grow (in pages of 4 KiB) before the
+// program's own connection folds it back into the file on a commit, on the
+// event loop: well past what a cycle writes, as a backstop only.
+constexpr int foldOnCommitPages = 10000;
 
 // The preference that names the record file once its tables exist.
 const QString recordTablesKey = QStringLiteral("recordTablesKey");
@@ -58,6 +65,27 @@ std::unique_ptr<SQLite::Database> openRecordReader(const QString& path) {
     auto database = std::make_unique<SQLite::Database>(path.toStdString(), SQLite::OPEN_READONLY);
     database->setBusyTimeout(recordBusyTimeoutMs);
     return database;
+}
+
+void useWriteAheadLog(SQLite::Database& database) {
+    try {
+        if (database.execAndGet("PRAGMA journal_mode = WAL").getString() == "wal") {
+            database.exec("PRAGMA wal_autocheckpoint = " + std::to_string(foldOnCommitPages));
+        }
+    } catch (const SQLite::Exception&) {
+        // The record keeps the mode it has.
+    }
+}
+
+std::optional<QString> foldWriteAheadLog(const QString& path) {
+    try {
+        SQLite::Database database(path.toStdString(), SQLite::OPEN_READWRITE);
+        database.setBusyTimeout(recordBusyTimeoutMs);
+        database.execAndGet("PRAGMA wal_checkpoint(PASSIVE)");
+    } catch (const SQLite::Exception& error) {
+        return QString::fromUtf8(error.what());
+    }
+    return std::nullopt;
 }
 
 bool recordTablesExpected(const Preferences& prefs, const QString& path) {

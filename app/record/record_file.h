@@ -42,6 +42,23 @@ std::unique_ptr<SQLite::Database> openRecordConnection(const QString& path);
 // other.
 std::unique_ptr<SQLite::Database> openRecordReader(const QString& path);
 
+// Puts the record in write-ahead logging, where its file system allows:
+// readers of the record (a database browser left open, a backup tool, a
+// look-up on a worker) then never make a commit wait, and a commit never
+// makes them wait. The mode stays with the file. A file system that cannot
+// share the log's index (a network folder), or another program holding the
+// record while the mode would change, leaves it in the rollback journal,
+// which works as well, only with those waits. The connection then folds the
+// log back into the file only once it has grown large, as a backstop:
+// `foldWriteAheadLog` does it between cycles, off the event loop.
+void useWriteAheadLog(SQLite::Database& database);
+
+// Folds what the write-ahead log holds back into the record's file, as far
+// as no reader holds it back, through a connection of its own; for a worker,
+// as the copying grows with what a cycle wrote. Never throws: yields why it
+// could not, or nothing.
+std::optional<QString> foldWriteAheadLog(const QString& path);
+
 // Whether a record at this path held its tables before. The answer is kept
 // in the preferences, outside the file, so an emptied file (0 bytes, tables
 // gone) can be told from a first start.

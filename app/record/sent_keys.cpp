@@ -2,6 +2,7 @@
 
 #include "app/record/kept_parameters.h"
 #include "app/record/key_set.h"
+#include "app/record/record_file.h"
 #include "app/record/sleep_log_journal.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -53,20 +54,6 @@ void insertInOneTransaction(SQLite::Database& database, KeyTable table, const QS
     SQLite::Transaction transaction(database);
     insertKeys(database, table, keys);
     transaction.commit();
-}
-
-// Readers of the record (a database browser left open, a backup tool, a
-// look-up on a worker) then never make a commit wait, and a commit never
-// makes them wait. The mode stays with the file. A file system that cannot
-// share the log's index (a network folder), or another program holding the
-// record while the mode would change, leaves it in the rollback journal,
-// which works as well, only with those waits.
-void useWriteAheadLog(SQLite::Database& database) {
-    try {
-        database.execAndGet("PRAGMA journal_mode = WAL");
-    } catch (const SQLite::Exception&) {
-        // The record keeps the mode it has.
-    }
 }
 
 }  // namespace

@@ -271,6 +271,21 @@ QCoro::Task<ScanCycleReport> runCycleSteps(ScanServices& services, HttpFailureWa
     co_return report;
 }
 
+// What the cycle wrote goes from the record's write-ahead log into its file
+// on a worker, so that the window does not wait for the copying. A fold that
+// fails only leaves the log longer until the next one.
+QCoro::Task<> foldRecordLog(ScanServices& services) {
+    if (!services.context.hasDatabase()) {
+        co_return;
+    }
+    const QString path = QString::fromStdString(services.context.database().getFilename());
+    if (const std::optional<QString> failure =
+            co_await workerResult(QtConcurrent::run(&services.workers.pool(), foldWriteAheadLog, path))) {
+        qCWarning(lcDatabase, "folding the write-ahead log of %s into it failed: %s", qUtf8Printable(path),
+                  qUtf8Printable(*failure));
+    }
+}
+
 // The cycle's steps, with its outcome kept for the window and, when it
 // delivered the new sleep logs it found, the toast that says so.
 QCoro::Task<ScanCycleReport> runCycle(ScanServices& services) {
@@ -290,6 +305,7 @@ QCoro::Task<ScanCycleReport> runCycle(ScanServices& services) {
     if (announcesRegistration(report, outcome)) {
         services.notices.tell(Notice{Notice::Kind::sleepLogsRegistered});
     }
+    co_await foldRecordLog(services);
     co_return report;
 }
 

@@ -548,6 +548,20 @@ TEST_F(ScanCycle, AReaderHoldingTheRecordNeverKeepsACommitOut) {
     EXPECT_EQ(analysedSensors().size(), analysableFiles());
 }
 
+// The record's write-ahead log is folded into its file after each cycle, so
+// a copy of the file alone (what a backup that knows no log takes) holds
+// everything the cycles before it recorded.
+TEST_F(ScanCycle, TheRecordFileAloneHoldsWhatTheCycleRecorded) {
+    const ScanCycleReport first = cycle();
+    ASSERT_EQ(first.sleepLogs.sent, analysableFiles());
+    ASSERT_TRUE(QFile::copy(path("test.db"), path("copy.db")));
+    SQLite::Database copy(path("copy.db").toStdString(), SQLite::OPEN_READWRITE);
+    EXPECT_EQ(copy.execAndGet("SELECT COUNT(*) FROM SaveFileName").getInt(), first.sleepLogs.sent);
+    EXPECT_EQ(copy.execAndGet("SELECT COUNT(*) FROM SaveAlarmDate").getInt(), first.alarms.sent);
+    EXPECT_EQ(copy.execAndGet("SELECT COUNT(*) FROM SleepLogJournal WHERE state = 'sent'").getInt(),
+              first.sleepLogs.sent);
+}
+
 TEST_F(ScanCycle, TheNextRunTakesTheKeptKeysIntoTheRecordAndSendsNothingAgain) {
     std::optional<RefusedCommits> refused(context().database());
     const ScanCycleReport first = cycle();
