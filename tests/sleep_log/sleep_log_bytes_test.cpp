@@ -42,9 +42,7 @@ QString escaped(QStringView text) {
     return out;
 }
 
-SleepLog parseBytes(const QByteArray& bytes) {
-    return SleepLog::parse(decodeSleepLog(bytes, decodeShiftJisReplacingInvalid).text);
-}
+SleepLog parseBytes(const QByteArray& bytes) { return SleepLog::parse(bytes, decodeShiftJisReplacingInvalid); }
 
 QString renderRow(const SleepLogRow& row) {
     QString out = QStringLiteral("[");
