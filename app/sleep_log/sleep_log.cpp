@@ -8,6 +8,7 @@
 #include <bit>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 // The sanitizer build compiles the portable splitter instead, so that it is
 // tested too.
@@ -191,22 +192,31 @@ private:
     }
 
 #if defined(NOCTURNA_SPLIT_WITH_SSE2)
-    // Where the 64 bytes from `at` hold a "," or a "\r": bit i for byte i.
+    // Where the 64 bytes from `at` hold a ",", a "\r\n" or a quote: bit i
+    // for byte i (for a line end, its "\r"). A lone "\r" is an ordinary byte.
     struct Marks {
         quint64 commas;
-        quint64 carriageReturns;
+        quint64 rowEnds;
+        quint64 quotes;
     };
 
-    static quint64 bitsOf(const char* at, char mark) {
-        const __m128i wanted = _mm_set1_epi8(mark);
-        const auto bits = [wanted, at](int block) {
-            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * block));
-            return quint64(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, wanted))));
+    Marks marksAt(const char* at) const {
+        __m128i chunks[4];
+        for (int block = 0; block < 4; ++block) {
+            chunks[block] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * block));
+        }
+        const auto bitsOf = [&chunks](char mark) {
+            const __m128i wanted = _mm_set1_epi8(mark);
+            quint64 bits = 0;
+            for (int block = 0; block < 4; ++block) {
+                bits |= quint64(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(chunks[block], wanted)))) << (16 * block);
+            }
+            return bits;
         };
-        return bits(0) | bits(1) << 16 | bits(2) << 32 | bits(3) << 48;
+        // A "\r" in the last byte ends a row when the next block begins with "\n".
+        const quint64 nextIsLineFeed = at + 64 < end && at[64] == '\n' ? quint64(1) << 63 : 0;
+        return {bitsOf(','), bitsOf('\r') & (bitsOf('\n') >> 1 | nextIsLineFeed), bitsOf('"')};
     }
-
-    static Marks marksAt(const char* at) { return {bitsOf(at, ','), bitsOf(at, '\r')}; }
 
     // Splits rows from blocks of 64 bytes, one scan per block, for as long
     // as no field starts with a quote: in an unquoted field a quote and a
@@ -229,24 +239,27 @@ private:
             std::size_t spansDone = spanCount;
             std::size_t rowsDone = rowCount;
             const Marks marks = marksAt(block);
-            bool quoteAhead = false;
-            for (quint64 events = marks.commas | marks.carriageReturns; events != 0; events &= events - 1) {
-                const char* const mark = block + std::countr_zero(events);
-                if (*mark == '\r' && !atRowEnd(mark)) {
-                    continue;
+            // Without a branch on the kind of mark: commas and line ends come
+            // in no order a predictor could learn. A field that starts with
+            // a quote can start only at a quote of this block or after it.
+            const auto splitMarks = [&](auto quotesInBlock) {
+                for (quint64 events = marks.commas | marks.rowEnds; events != 0; events &= events - 1) {
+                    const int at = std::countr_zero(events);
+                    const char* const mark = block + at;
+                    const bool rowEnd = (marks.rowEnds >> at & 1) != 0;
+                    spans[spansDone++] = {offset(fieldStart), quint32(mark - fieldStart), false, false};
+                    // Written for every mark, counted only at a row's end.
+                    rowStarts[rowsDone] = quint32(spansDone);
+                    rowsDone += std::size_t(rowEnd);
+                    fieldStart = mark + 1 + int(rowEnd);
+                    rowStart = rowEnd ? fieldStart : rowStart;
+                    if (quotesInBlock && fieldStart != end && *fieldStart == '"') {
+                        return true;
+                    }
                 }
-                spans[spansDone++] = {offset(fieldStart), quint32(mark - fieldStart), false, false};
-                if (*mark == ',') {
-                    fieldStart = mark + 1;
-                } else {
-                    rowStarts[rowsDone++] = quint32(spansDone);
-                    rowStart = fieldStart = mark + 2;
-                }
-                if (fieldStart != end && *fieldStart == '"') {
-                    quoteAhead = true;
-                    break;
-                }
-            }
+                return fieldStart != end && *fieldStart == '"';
+            };
+            const bool quoteAhead = marks.quotes != 0 ? splitMarks(std::true_type()) : splitMarks(std::false_type());
             spanCount = spansDone;
             rowCount = rowsDone;
             if (quoteAhead) {

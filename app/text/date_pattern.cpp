@@ -168,7 +168,7 @@ std::optional<CivilDateTime> DatePattern::readCivil(QByteArrayView bytes, DayMem
     // same date, whatever follows them.
     const qsizetype memoSize = memo.datePart.size();
     if (memoSize != 0 && bytes.size() >= memoSize &&
-        std::memcmp(p, memo.datePart.constData(), std::size_t(memoSize)) == 0) {
+        startsWithBytes(p, memo.datePart.constData(), std::size_t(memoSize))) {
         p += memoSize;
         if (!readElements(dateElements, elements.size(), p, end, values)) {
             return std::nullopt;

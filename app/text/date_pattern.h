@@ -105,6 +105,7 @@ private:
     // A field's run of one to nine digits.
     template <typename Char>
     static bool readDigits(const Char*& p, const Char* end, qint64& value);
+    static bool startsWithBytes(const char* text, const char* prefix, std::size_t size);
     static std::optional<CivilDateTime> resolve(const Values& values);
 
     std::vector<Element> elements;
@@ -136,10 +137,33 @@ Q_ALWAYS_INLINE bool DatePattern::readDigits(const Char*& p, const Char* end, qi
     return true;
 }
 
+// Whether `text` begins with the `size` bytes of `prefix`; `text` holds at
+// least as many. Inline: a call to the library's comparison costs more than
+// comparing a date part of about ten bytes.
+Q_ALWAYS_INLINE bool DatePattern::startsWithBytes(const char* text, const char* prefix, std::size_t size) {
+    // Eight bytes at a time, the last eight overlapping the ones before.
+    const auto sameEight = [text, prefix](std::size_t at) {
+        quint64 a;
+        quint64 b;
+        std::memcpy(&a, text + at, sizeof a);
+        std::memcpy(&b, prefix + at, sizeof b);
+        return a == b;
+    };
+    if (size < 8) {
+        return std::memcmp(text, prefix, size) == 0;
+    }
+    for (std::size_t at = 0; at + 8 < size; at += 8) {
+        if (!sameEight(at)) {
+            return false;
+        }
+    }
+    return sameEight(size - 8);
+}
+
 Q_ALWAYS_INLINE std::optional<int> DatePattern::readTimeOnMemoDay(QByteArrayView bytes, const DayMemo& memo) const {
     const qsizetype memoSize = memo.datePart.size();
     if (!clockSeparator || memoSize == 0 || bytes.size() < memoSize ||
-        std::memcmp(bytes.data(), memo.datePart.constData(), std::size_t(memoSize)) != 0) {
+        !startsWithBytes(bytes.data(), memo.datePart.constData(), std::size_t(memoSize))) {
         return std::nullopt;
     }
     const char* p = bytes.data() + memoSize;

@@ -1,11 +1,7 @@
 // The reader splits a file's bytes and decodes only the fields used as text;
 // the reader before it decoded the whole file and split the text. Both must
 // give the same rows, fields, texts, numbers and dates for every file.
-#include "app/sleep_log/sleep_log.h"
-#include "app/sleep_log/sleep_log_reader.h"
-#include "app/text/date_pattern.h"
-#include "app/text/shift_jis.h"
-#include "tests/sleep_log/decoding_sleep_log.h"
+#include "tests/sleep_log/reader_difference.h"
 #include "tests/sleep_log/sleep_log_fixture.h"
 #include "tests/support/shift_jis_bytes.h"
 
@@ -16,72 +12,8 @@
 namespace nocturna {
 namespace {
 
-QString shownDate(const std::optional<CivilDateTime>& value) {
-    return value ? QStringLiteral("%1-%2-%3 +%4s")
-                       .arg(value->year)
-                       .arg(value->month)
-                       .arg(value->day)
-                       .arg(value->secondOfDay)
-                 : QStringLiteral("none");
-}
-
-// What differs between the two readers on `bytes`, or nothing.
-std::optional<std::string> difference(const QByteArray& bytes) {
-    static const DatePattern patterns[] = {DatePattern(u"yyyy/M/d H:mm"), DatePattern(u"yyyy/MM/dd H:mm"),
-                                           DatePattern(u"yyyy/M/d"), DatePattern(u"H:mm")};
-    const SleepLogText decoded = decodeSleepLog(bytes, decodeShiftJisReplacingInvalid);
-    const decoding::SleepLog before = decoding::SleepLog::parse(decoded.text);
-    const SleepLog after = SleepLog::parse(bytes, decodeShiftJisReplacingInvalid);
-    if (after.fromShiftJis() != decoded.fromShiftJis) {
-        return "the encoding";
-    }
-    if (after.rowCount() != before.rowCount()) {
-        return "the row count";
-    }
-    DatePattern::DayMemo memo;
-    for (qsizetype index = 0; index < before.rowCount(); ++index) {
-        const decoding::SleepLogRow oldRow = before.row(index);
-        const SleepLogRow newRow = after.row(index);
-        const std::string where = "row " + std::to_string(index + 1);
-        if (newRow.fieldCount() != oldRow.fieldCount()) {
-            return where + ": the field count";
-        }
-        for (qsizetype number = 1; number <= oldRow.fieldCount(); ++number) {
-            const decoding::SleepLogField oldField = oldRow.field(number);
-            const SleepLogField newField = newRow.field(number);
-            const std::string field = where + ", field " + std::to_string(number) + ": ";
-            const QString text = oldField.text();
-            if (newField.characters() != oldField.characters() || newField.text() != text) {
-                return field + "the text";
-            }
-            if (newField.isNumber() != oldField.isNumber() || newField.isEmptyText() != oldField.isEmptyText()) {
-                return field + "number or empty";
-            }
-            for (const QStringView other : {QStringView(text), QStringView(text).left(text.size() / 2),
-                                            QStringView(u"日時"), QStringView(u"SerialNumber:"), QStringView(u"2")}) {
-                if (newField.textEquals(other) != oldField.textEquals(other) ||
-                    newField.textStartsWith(other) != oldField.textStartsWith(other)) {
-                    return field + "a comparison with \"" + other.toString().toStdString() + '"';
-                }
-            }
-            for (const DatePattern& pattern : patterns) {
-                if (shownDate(pattern.readCivil(newField.bytes())) !=
-                    shownDate(pattern.readCivil(oldField.characters()))) {
-                    return field + "a date";
-                }
-            }
-        }
-        // Sample times in order through the memo, as the extended analysis reads them.
-        const std::optional<CivilDateTime> plain = patterns[0].readCivil(oldRow.first().characters());
-        if (shownDate(patterns[0].readCivil(newRow.first().bytes(), memo)) != shownDate(plain)) {
-            return where + ": a sample time read through the memo";
-        }
-    }
-    return std::nullopt;
-}
-
 void expectSame(const QByteArray& bytes) {
-    if (const std::optional<std::string> found = difference(bytes)) {
+    if (const std::optional<std::string> found = readerDifference(bytes)) {
         ADD_FAILURE() << "the readers differ in " << *found << " of the file " << bytes.toHex(' ').toStdString();
     }
 }
@@ -99,7 +31,7 @@ TEST(SleepLogDifferential, EveryPairOfBytesBesideTheMarks) {
             const char quoted[] = {'"', a, '"', b, ',', a, b, '"', '"', a, '"', b, '\r', '\n', a};
             const QByteArray files[] = {QByteArray(first, sizeof first), QByteArray(quoted, sizeof quoted)};
             for (const QByteArray& file : files) {
-                if (const std::optional<std::string> found = difference(file)) {
+                if (const std::optional<std::string> found = readerDifference(file)) {
                     ADD_FAILURE() << "the readers differ in " << *found << " of the file "
                                   << file.toHex(' ').toStdString();
                     ++failures;
