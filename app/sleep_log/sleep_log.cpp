@@ -192,15 +192,15 @@ private:
     }
 
 #if defined(NOCTURNA_SPLIT_WITH_SSE2)
-    // Where the 64 bytes from `at` hold a ",", a "\r\n" or a quote: bit i
-    // for byte i (for a line end, its "\r"). A lone "\r" is an ordinary byte.
+    // Where the 64 bytes from `at` hold a ",", a "\r" or a quote: bit i for
+    // byte i.
     struct Marks {
         quint64 commas;
-        quint64 rowEnds;
+        quint64 carriageReturns;
         quint64 quotes;
     };
 
-    Marks marksAt(const char* at) const {
+    static Marks marksAt(const char* at) {
         __m128i chunks[4];
         for (int block = 0; block < 4; ++block) {
             chunks[block] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * block));
@@ -213,9 +213,7 @@ private:
             }
             return bits;
         };
-        // A "\r" in the last byte ends a row when the next block begins with "\n".
-        const quint64 nextIsLineFeed = at + 64 < end && at[64] == '\n' ? quint64(1) << 63 : 0;
-        return {bitsOf(','), bitsOf('\r') & (bitsOf('\n') >> 1 | nextIsLineFeed), bitsOf('"')};
+        return {bitsOf(','), bitsOf('\r'), bitsOf('"')};
     }
 
     // Splits rows from blocks of 64 bytes, one scan per block, for as long
@@ -239,20 +237,21 @@ private:
             std::size_t spansDone = spanCount;
             std::size_t rowsDone = rowCount;
             const Marks marks = marksAt(block);
-            // Without a branch on the kind of mark: commas and line ends come
-            // in no order a predictor could learn. A field that starts with
-            // a quote can start only at a quote of this block or after it.
+            // A field that starts with a quote can start only at a quote of
+            // this block or after it.
             const auto splitMarks = [&](auto quotesInBlock) {
-                for (quint64 events = marks.commas | marks.rowEnds; events != 0; events &= events - 1) {
-                    const int at = std::countr_zero(events);
-                    const char* const mark = block + at;
-                    const bool rowEnd = (marks.rowEnds >> at & 1) != 0;
+                for (quint64 events = marks.commas | marks.carriageReturns; events != 0; events &= events - 1) {
+                    const char* const mark = block + std::countr_zero(events);
+                    if (*mark == '\r' && !atRowEnd(mark)) {
+                        continue;
+                    }
                     spans[spansDone++] = {offset(fieldStart), quint32(mark - fieldStart), false, false};
-                    // Written for every mark, counted only at a row's end.
-                    rowStarts[rowsDone] = quint32(spansDone);
-                    rowsDone += std::size_t(rowEnd);
-                    fieldStart = mark + 1 + int(rowEnd);
-                    rowStart = rowEnd ? fieldStart : rowStart;
+                    if (*mark == ',') {
+                        fieldStart = mark + 1;
+                    } else {
+                        rowStarts[rowsDone++] = quint32(spansDone);
+                        rowStart = fieldStart = mark + 2;
+                    }
                     if (quotesInBlock && fieldStart != end && *fieldStart == '"') {
                         return true;
                     }
