@@ -157,10 +157,11 @@ void readAndDecode(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * inputs().bytes(state.range(0)).size());
 }
 
+// Splitting the bytes already in memory into rows and fields.
 void parseOnly(benchmark::State& state) {
-    const QString text = decodeSleepLog(inputs().bytes(state.range(0)), decodeShiftJisReplacingInvalid).text;
+    const QByteArray& bytes = inputs().bytes(state.range(0));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(SleepLog::parse(text));
+        benchmark::DoNotOptimize(SleepLog::parse(bytes, decodeShiftJisReplacingInvalid));
     }
     state.SetBytesProcessed(state.iterations() * inputs().bytes(state.range(0)).size());
 }
@@ -168,7 +169,7 @@ void parseOnly(benchmark::State& state) {
 void standardAnalysis(benchmark::State& state) {
     const QString& path = inputs().path(state.range(0));
     for (auto _ : state) {
-        const SleepLog log = SleepLog::parse(readSleepLogText(path, decodeShiftJisReplacingInvalid).text);
+        const SleepLog log = SleepLog::parse(readSleepLogBytes(path), decodeShiftJisReplacingInvalid);
         benchmark::DoNotOptimize(csvNormalInfo(path, log, QDateTime::currentDateTime()));
     }
     state.SetBytesProcessed(state.iterations() * inputs().bytes(state.range(0)).size());
@@ -178,7 +179,7 @@ void extendedAnalysis(benchmark::State& state) {
     const QString& path = inputs().path(state.range(0));
     const SensorParameters parameters = extendedParameters();
     for (auto _ : state) {
-        const SleepLog log = SleepLog::parse(readSleepLogText(path, decodeShiftJisReplacingInvalid).text);
+        const SleepLog log = SleepLog::parse(readSleepLogBytes(path), decodeShiftJisReplacingInvalid);
         QStringList consoleLines;
         benchmark::DoNotOptimize(
             csvVelmoraInfo(path, log, parameters, toSleepThreshold, QDateTime::currentDateTime(), consoleLines));

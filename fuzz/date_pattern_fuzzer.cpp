@@ -6,6 +6,7 @@
 #include "app/text/date_pattern.h"
 #include "fuzz/fuzz_check.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -54,15 +55,21 @@ bool writesWhatItReads(const QString& pattern) {
     return units.size() == 6;
 }
 
-void readAll(const DatePattern& pattern, bool roundTrips, const QStringList& texts) {
+// Bytes read as their characters do when the pattern's literals are ASCII;
+// the memo reads bytes, so it is tried only then.
+void readAll(const DatePattern& pattern, bool roundTrips, bool asciiLiterals, const QStringList& texts) {
     DatePattern::DayMemo memo;
     for (const QString& text : texts) {
         const std::optional<CivilDateTime> plain = pattern.readCivil(text);
-        if (const std::optional<int> second = pattern.readTimeOnMemoDay(text, memo)) {
-            check(plain && plain->sameDay(memo.day()) && plain->secondOfDay == *second,
-                  "a time on the remembered day is the plain reading");
+        if (asciiLiterals) {
+            const QByteArray bytes = text.toUtf8();
+            check(same(pattern.readCivil(bytes), plain), "UTF-8 bytes read as their characters");
+            if (const std::optional<int> second = pattern.readTimeOnMemoDay(bytes, memo)) {
+                check(plain && plain->sameDay(memo.day()) && plain->secondOfDay == *second,
+                      "a time on the remembered day is the plain reading");
+            }
+            check(same(pattern.readCivil(bytes, memo), plain), "reading with a remembered day is the plain reading");
         }
-        check(same(pattern.readCivil(text, memo), plain), "reading with a remembered day is the plain reading");
         if (plain && roundTrips) {
             check(same(pattern.readCivil(pattern.write(*plain)), plain), "what is read is written to read the same");
         }
@@ -85,8 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString ownPattern = input.left(std::min(lineEnd < 0 ? input.size() : lineEnd, longestPattern));
     const QStringList texts = lineEnd < 0 ? QStringList() : input.mid(lineEnd + 1).split(u'\n');
     for (const DatePattern& pattern : programPatterns) {
-        readAll(pattern, true, texts);
+        readAll(pattern, true, true, texts);
     }
-    readAll(DatePattern(ownPattern), writesWhatItReads(ownPattern), texts);
+    const bool asciiPattern =
+        std::all_of(ownPattern.begin(), ownPattern.end(), [](QChar c) { return c.unicode() < 0x80; });
+    readAll(DatePattern(ownPattern), writesWhatItReads(ownPattern), asciiPattern, texts);
     return 0;
 }

@@ -8,7 +8,6 @@
 #include "app/text/date_pattern.h"
 #include "app/text/local_instants.h"
 
-#include <deque>
 #include <vector>
 
 namespace nocturna {
@@ -19,9 +18,6 @@ namespace {
 struct Samples {
     std::vector<DailyLogView> night;
     std::vector<DailyLogView> dayTime;
-    // The state texts that the log does not hold as they stand (a number in
-    // another form than its canonical one). A deque never moves its elements.
-    std::deque<QString> stateTexts;
 };
 
 // What reading the per-minute rows of one log keeps from row to row.
@@ -31,18 +27,16 @@ struct SampleReading {
     LocalInstants instants;
 };
 
-// The text form of a state field. A single digit, as the sensor writes a
-// state, is its own text form whether quoted or not.
-QStringView stateText(const SleepLogField& field, std::deque<QString>& stateTexts) {
-    const QStringView characters = field.characters();
-    if (characters.size() == 1 && characters.front() >= u'0' && characters.front() <= u'9') {
-        return characters;
+// The state code of a state field: its text form when that is one
+// character. A single digit, as the sensor writes a state, is its own text
+// form whether quoted or not; a single character that is no ASCII digit is
+// never a state the analysis counts, so it needs no decoding.
+char16_t stateCode(const SleepLogField& field) {
+    const QByteArrayView bytes = field.bytes();
+    if (bytes.size() == 1 && bytes.front() >= '0' && bytes.front() <= '9') {
+        return char16_t(bytes.front());
     }
-    const FieldText text = field.textForm();
-    if (text.isBorrowed()) {
-        return text.text();
-    }
-    return stateTexts.emplace_back(text.text().toString());
+    return DailyLogView::stateCodeOf(field.text());
 }
 
 // A window holds about one sample per minute; a day window that ends before
@@ -57,12 +51,12 @@ bool classify(const QString& path, const SleepLogRow& row, const std::optional<S
               SampleReading& reading, Samples& samples) {
     const DatePattern& sampleTime = reading.sampleTime;
     const SleepLogField first = row.first();
-    const std::optional<int> secondOfDay = sampleTime.readTimeOnMemoDay(first.characters(), reading.day);
+    const std::optional<int> secondOfDay = sampleTime.readTimeOnMemoDay(first.bytes(), reading.day);
     std::optional<CivilDateTime> civil;
     if (!secondOfDay) {
         // A text that reads as "yyyy/M/d H:mm" holds a "/" and so is never a
         // number: the number test is needed only for the message.
-        civil = sampleTime.readCivil(first.characters(), reading.day);
+        civil = sampleTime.readCivil(first.bytes(), reading.day);
         if (!civil) {
             throw SleepLogError(
                 path, row.number(), 1,
@@ -80,7 +74,7 @@ bool classify(const QString& path, const SleepLogRow& row, const std::optional<S
     const bool night = windows->inNight(msecs);
     const bool dayTime = windows->inDayTime(msecs);
     if (night || dayTime) {
-        const DailyLogView sample{first.characters(), stateText(requireField(path, row, 2), samples.stateTexts)};
+        const DailyLogView sample{first.bytes(), stateCode(requireField(path, row, 2))};
         if (night) {
             samples.night.push_back(sample);
         }
@@ -140,7 +134,7 @@ std::optional<NightAnalysis> csvVelmoraInfo(const QString& path, const SleepLog&
             if (first.isNumber()) {
                 return std::nullopt;
             }
-            record.sensorId = withoutSerialMarker(first.characters().toString());
+            record.sensorId = withoutSerialMarker(first.characters());
         }
     }
     if (!windows) {

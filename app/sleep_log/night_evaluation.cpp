@@ -9,30 +9,39 @@ namespace nocturna {
 namespace {
 
 // Stands for a time the night never reached (no onset, no interruption).
-constexpr QStringView neverText = u"1999/1/1 10:00";
+constexpr QByteArrayView neverText = "1999/1/1 10:00";
 
-bool hasState(const DailyLogView& sample, char16_t code) {
-    return sample.state.size() == 1 && sample.state.front() == code;
-}
+bool hasState(const DailyLogView& sample, char16_t code) { return sample.state == code; }
 
-QString payloadTime(QStringView sampleTime) {
+QString payloadTime(QByteArrayView sampleTime) {
     static const DatePattern reading(u"yyyy/M/d H:mm");
     static const DatePattern writing(u"yyyy/MM/dd HH:mm");
     const std::optional<QDateTime> value = reading.read(sampleTime);
     if (!value) {
-        throw std::runtime_error("the sample time \"" + sampleTime.toString().toStdString() +
+        // Only a model's time comes here unread: a log's samples were read by
+        // this pattern when they were sorted. A model's time is UTF-8.
+        throw std::runtime_error("the sample time \"" + sampleTime.toByteArray().toStdString() +
                                  "\" is not a date-time \"yyyy/M/d H:mm\"");
     }
     return writing.write(*value);
 }
 
-std::vector<DailyLogView> viewsOf(const std::vector<DailyLogModel>& samples) {
+// Samples that own their texts, as views: the times as UTF-8, which reads
+// as their characters do.
+struct ModelViews {
+    std::vector<QByteArray> dates;
     std::vector<DailyLogView> views;
-    views.reserve(samples.size());
+};
+
+ModelViews viewsOf(const std::vector<DailyLogModel>& samples) {
+    ModelViews models;
+    models.dates.reserve(samples.size());
+    models.views.reserve(samples.size());
     for (const DailyLogModel& sample : samples) {
-        views.push_back(sample.view());
+        models.dates.push_back(sample.date.toUtf8());
+        models.views.push_back({models.dates.back(), DailyLogView::stateCodeOf(sample.state)});
     }
-    return views;
+    return models;
 }
 
 qint64 requireThreshold(std::optional<qint64> toSleepThreshold) {
@@ -61,13 +70,13 @@ NightAnalysis sleepLogProcess(std::span<const DailyLogView> sleepList, NightAnal
 
     bool asleep = false;
     bool startedAsleep = false;
-    std::optional<QStringView> sleepOnset;
+    std::optional<QByteArrayView> sleepOnset;
     bool sleepRunStarted = false;
     qint64 sleepRunCount = 0;
-    QStringView sleepRunStart;
+    QByteArrayView sleepRunStart;
     bool awakeRunStarted = false;
     qint64 awakeRunCount = 0;
-    std::optional<QStringView> wakeTime;
+    std::optional<QByteArrayView> wakeTime;
     qint64 sleepMinutes = 0;
     qint64 awakeMinutes = 0;
     qint64 awakenings = 0;
@@ -183,7 +192,7 @@ NightAnalysis sleepLogProcess(std::span<const DailyLogView> sleepList, NightAnal
 
 NightAnalysis sleepLogProcess(const std::vector<DailyLogModel>& sleepList, NightAnalysis record,
                               const SensorParameters& parameters, std::optional<qint64> toSleepThreshold) {
-    return sleepLogProcess(viewsOf(sleepList), std::move(record), parameters, toSleepThreshold);
+    return sleepLogProcess(viewsOf(sleepList).views, std::move(record), parameters, toSleepThreshold);
 }
 
 NightAnalysis dayTimeLogProcess(std::span<const DailyLogView> dayTimeList, NightAnalysis record) {
@@ -198,7 +207,7 @@ NightAnalysis dayTimeLogProcess(std::span<const DailyLogView> dayTimeList, Night
 }
 
 NightAnalysis dayTimeLogProcess(const std::vector<DailyLogModel>& dayTimeList, NightAnalysis record) {
-    return dayTimeLogProcess(viewsOf(dayTimeList), std::move(record));
+    return dayTimeLogProcess(viewsOf(dayTimeList).views, std::move(record));
 }
 
 }  // namespace nocturna

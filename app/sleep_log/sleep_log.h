@@ -1,39 +1,49 @@
 #pragma once
 
-#include "app/sleep_log/sleep_log_number.h"
+#include "app/sleep_log/sleep_log_reader.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
-#include <optional>
 #include <vector>
 
 namespace nocturna {
+
+class SleepLog;
 
 // One field of a sleep log: a text, or a number when it was not quoted and
 // reads as one. A view into its SleepLog, valid while that lives.
 class SleepLogField {
 public:
-    SleepLogField(QStringView chars, bool quoted) : chars(chars), quoted(quoted) {}
-
-    bool isNumber() const { return !quoted && numberText(chars).has_value(); }
+    bool isNumber() const;
     // The characters of a text field, or a number's canonical decimal form.
     QString text() const;
-    // The same without a copy where the log already holds it.
-    FieldText textForm() const;
     bool textEquals(QStringView other) const;
     bool textStartsWith(QStringView prefix) const;
     // Only the empty text is empty; a number never is.
-    bool isEmptyText() const { return chars.isEmpty(); }
+    bool isEmptyText() const { return fieldBytes.isEmpty(); }
     // The field's characters without its quotes: the text of a text field.
-    QStringView characters() const { return chars; }
+    QString characters() const;
+    // The same as the file's bytes, for the readers of digits and ASCII
+    // marks (numbers, dates, times, states): a byte below 0x80 is that ASCII
+    // character and every other character is written with bytes from 0x80
+    // up, in UTF-8 and in Shift_JIS alike.
+    QByteArrayView bytes() const { return fieldBytes; }
 
 private:
-    QStringView chars;
-    bool quoted;
-};
+    friend class SleepLog;
+    SleepLogField(const SleepLog& log, QByteArrayView bytes, bool quoted, const QString* rebuiltText)
+        : log(&log), fieldBytes(bytes), quoted(quoted), rebuiltText(rebuiltText) {}
 
-class SleepLog;
+    const SleepLog* log;
+    QByteArrayView fieldBytes;
+    bool quoted;
+    // The characters of a quoted field that had to be rebuilt, decoded part
+    // by part as the file's characters are; null for any other field.
+    const QString* rebuiltText;
+};
 
 // One row: at least one field. Fields are numbered from 1.
 class SleepLogRow {
@@ -61,22 +71,39 @@ private:
 // line elsewhere is a row with one empty field. Faulty quoting is taken as it
 // comes: characters after a closing quote join the field, a quote inside an
 // unquoted field is an ordinary character, an unclosed quote runs to the end.
-// Fields are views into the text, so parsing allocates only its tables.
+//
+// The file is split as bytes and only the fields used as text are decoded:
+// UTF-8 when the whole file is valid UTF-8 (a byte order mark is kept as a
+// character), else Shift_JIS. The marks ",", "\"", "\r" and "\n" are single
+// bytes in both, never part of another character (no second byte of a
+// Shift_JIS pair is below 0x40), so the bytes split where the decoded text
+// would, and each field decodes alone to the characters it has within the
+// whole text. Fields are views into the bytes, so parsing allocates only
+// its tables.
 class SleepLog {
 public:
-    // Throws std::length_error for a text beyond 2^31 characters.
-    static SleepLog parse(QString text);
+    // `decodeShiftJis` reads a file that is not UTF-8; it is called on the
+    // bytes of each field used as text, so it must read bytes between these
+    // marks alone as it reads them within the file, as Shift_JIS does, and
+    // each byte below 0x80 as that ASCII character.
+    // Throws std::length_error for a file beyond 2^31 bytes.
+    static SleepLog parse(QByteArray bytes, ShiftJisDecoder decodeShiftJis);
 
+    // The file is not valid UTF-8: its texts are read as Shift_JIS.
+    bool fromShiftJis() const { return shiftJis; }
     qsizetype rowCount() const { return qsizetype(rowStarts.size()) - 1; }
-    // Rows are numbered from 1 in the text; `index` counts from 0.
+    // Rows are numbered from 1 in the file; `index` counts from 0.
     SleepLogRow row(qsizetype index) const { return SleepLogRow(*this, index); }
+
+    // The characters of a field's bytes, as they are within the whole text.
+    QString decode(QByteArrayView fieldBytes) const;
 
 private:
     friend class SleepLogRow;
     friend class SleepLogParser;
 
-    // A field's characters; texts are shorter than 2^31 characters, which
-    // leaves the top bit of each number for a flag.
+    // A field's bytes; files are shorter than 2^31 bytes, which leaves the
+    // top bit of each number for a flag.
     class Span {
     public:
         // Left uninitialised: the parser sizes the table ahead of its rows.
@@ -87,7 +114,8 @@ private:
         quint32 begin() const { return beginAndQuoted & ~flag; }
         quint32 size() const { return sizeAndRebuilt & ~flag; }
         bool quoted() const { return (beginAndQuoted & flag) != 0; }
-        // In `rebuiltText` rather than `text`: a quoted field that had to be rebuilt.
+        // A quoted field that had to be rebuilt: `begin` is its index in
+        // `rebuiltFields`.
         bool rebuilt() const { return (sizeAndRebuilt & flag) != 0; }
 
     private:
@@ -96,10 +124,18 @@ private:
         quint32 sizeAndRebuilt;
     };
 
+    // A quoted field without its quotes, which are not all at its ends.
+    struct RebuiltField {
+        QByteArray bytes;
+        QString text;
+    };
+
     inline SleepLogField fieldAt(std::size_t spanIndex) const;
 
-    QString text;
-    QString rebuiltText;
+    QByteArray bytes;
+    ShiftJisDecoder decodeShiftJis = nullptr;
+    bool shiftJis = false;
+    std::vector<RebuiltField> rebuiltFields;
     std::vector<Span> spans;
     // Index of each row's first span, and one past the last row.
     std::vector<quint32> rowStarts{0};
@@ -120,8 +156,11 @@ SleepLogField SleepLogRow::first() const { return log->fieldAt(log->rowStarts[st
 
 SleepLogField SleepLog::fieldAt(std::size_t spanIndex) const {
     const Span& span = spans[spanIndex];
-    const QString& source = span.rebuilt() ? rebuiltText : text;
-    return SleepLogField(QStringView(source).sliced(span.begin(), span.size()), span.quoted());
+    if (span.rebuilt()) {
+        const RebuiltField& rebuilt = rebuiltFields[span.begin()];
+        return SleepLogField(*this, rebuilt.bytes, true, &rebuilt.text);
+    }
+    return SleepLogField(*this, QByteArrayView(bytes).sliced(span.begin(), span.size()), span.quoted(), nullptr);
 }
 
 }  // namespace nocturna

@@ -70,11 +70,10 @@ std::optional<NightAnalysis> analyse(const QString& path, const QHash<QString, S
             return std::nullopt;
         }
     }
-    SleepLogText decoded = readSleepLogText(path, decodeShiftJis);
-    if (decoded.fromShiftJis) {
+    const SleepLog log = SleepLog::parse(readSleepLogBytes(path), decodeShiftJis);
+    if (log.fromShiftJis()) {
         consoleLines.append(QStringLiteral("csvInfo Not utf8 decode with ShiftJIS"));
     }
-    const SleepLog log = SleepLog::parse(std::move(decoded.text));
     if (readiness) {
         analysis.waitReason = notReadyAfterReading(path, log, before, *readiness);
         if (analysis.waitReason) {

@@ -48,7 +48,7 @@ std::optional<QString> missingPartOf(const SleepLog& log) {
     }
     static const DatePattern samplePattern(u"yyyy/M/d H:mm");
     const SleepLogField lastSample = log.row(last).first();
-    const std::optional<CivilDateTime> lastMinute = samplePattern.readCivil(lastSample.characters());
+    const std::optional<CivilDateTime> lastMinute = samplePattern.readCivil(lastSample.bytes());
     // Each row stands for the minute that begins at its time.
     if (!lastMinute || minuteOf(*lastMinute) + 1 < minuteOf(*periodEnd)) {
         return QStringLiteral("its per-minute rows end at \"%1\"; its period ends %2")

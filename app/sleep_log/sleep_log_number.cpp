@@ -7,9 +7,9 @@
 namespace nocturna {
 namespace {
 
-bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool isSpace(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // Length of the number syntax at the start of `text`, and whether it has a
 // fraction or an exponent; zero length when it does not start with a number.
@@ -18,34 +18,34 @@ struct Syntax {
     bool integer = true;
 };
 
-Syntax scan(QStringView text) {
+Syntax scan(QByteArrayView text) {
     Syntax syntax;
     qsizetype i = 0;
     const qsizetype n = text.size();
-    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
         ++i;
     }
     qsizetype digits = 0;
-    for (; i < n && isDigit(text[i].unicode()); ++i) {
+    for (; i < n && isDigit(text[i]); ++i) {
         ++digits;
     }
-    if (i < n && text[i] == u'.') {
+    if (i < n && text[i] == '.') {
         syntax.integer = false;
         ++i;
-        for (; i < n && isDigit(text[i].unicode()); ++i) {
+        for (; i < n && isDigit(text[i]); ++i) {
             ++digits;
         }
     }
     if (digits == 0) {
         return {};
     }
-    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
         qsizetype j = i + 1;
-        if (j < n && (text[j] == u'+' || text[j] == u'-')) {
+        if (j < n && (text[j] == '+' || text[j] == '-')) {
             ++j;
         }
         const qsizetype exponentStart = j;
-        for (; j < n && isDigit(text[j].unicode()); ++j) {
+        for (; j < n && isDigit(text[j]); ++j) {
         }
         if (j == exponentStart) {
             return {};
@@ -57,13 +57,12 @@ Syntax scan(QStringView text) {
     return syntax;
 }
 
-std::optional<FieldText> fractionText(QStringView number) {
-    std::string ascii = number.toLatin1().toStdString();
-    if (!ascii.empty() && ascii.front() == '+') {
-        ascii.erase(0, 1);
+std::optional<QString> fractionText(QByteArrayView number) {
+    if (number.front() == '+') {
+        number = number.sliced(1);
     }
     double value = 0;
-    const auto parsed = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
+    const auto parsed = std::from_chars(number.data(), number.data() + number.size(), value);
     if (parsed.ec != std::errc() || !std::isfinite(value)) {
         return std::nullopt;
     }
@@ -74,45 +73,42 @@ std::optional<FieldText> fractionText(QStringView number) {
         const std::size_t exponent = text.find('e');
         text.insert(exponent == std::string::npos ? text.size() : exponent, ".0");
     }
-    return FieldText::owned(QString::fromLatin1(text.data(), qsizetype(text.size())));
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 
-std::optional<FieldText> integerText(QStringView number) {
+std::optional<QString> integerText(QByteArrayView number) {
     qsizetype i = 0;
-    const bool negative = number[0] == u'-';
-    if (number[0] == u'+' || negative) {
+    const bool negative = number[0] == '-';
+    if (number[0] == '+' || negative) {
         i = 1;
     }
-    while (i + 1 < number.size() && number[i] == u'0') {
+    while (i + 1 < number.size() && number[i] == '0') {
         ++i;
     }
-    const QStringView digits = number.mid(i);
+    const QByteArrayView digits = number.sliced(i);
     if (digits.size() > 18) {
         // Integers of more than 18 digits are held as doubles.
         return fractionText(number);
     }
-    const bool zero = digits == u"0";
+    const bool zero = digits == "0";
     if (!negative || zero) {
-        return FieldText::borrowed(digits);
+        return QString::fromLatin1(digits);
     }
-    if (i == 1) {
-        return FieldText::borrowed(number);
-    }
-    return FieldText::owned(u'-' + digits.toString());
+    return u'-' + QString::fromLatin1(digits);
 }
 
 }  // namespace
 
-std::optional<FieldText> numberText(QStringView field) {
+std::optional<QString> numberText(QByteArrayView field) {
     qsizetype begin = 0;
     qsizetype end = field.size();
-    while (begin < end && isSpace(field[begin].unicode())) {
+    while (begin < end && isSpace(field[begin])) {
         ++begin;
     }
-    while (end > begin && isSpace(field[end - 1].unicode())) {
+    while (end > begin && isSpace(field[end - 1])) {
         --end;
     }
-    const QStringView number = field.sliced(begin, end - begin);
+    const QByteArrayView number = field.sliced(begin, end - begin);
     const Syntax syntax = scan(number);
     if (syntax.length == 0 || syntax.length != number.size()) {
         return std::nullopt;

@@ -1,27 +1,11 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
-#include <QStringView>
 
 #include <optional>
 
 namespace nocturna {
-
-// The text form of a sleep-log field, borrowed from the log where it can be.
-class FieldText {
-public:
-    static FieldText borrowed(QStringView text) { return FieldText(text, QString()); }
-    static FieldText owned(QString text) { return FieldText(QStringView(), std::move(text)); }
-
-    QStringView text() const { return ownText.isNull() ? view : QStringView(ownText); }
-    bool isBorrowed() const { return ownText.isNull(); }
-
-private:
-    FieldText(QStringView view, QString ownText) : view(view), ownText(std::move(ownText)) {}
-
-    QStringView view;
-    QString ownText;
-};
 
 // The canonical decimal text of a field that reads as a number: an integer
 // without sign or leading zeros ("007" gives "7", "-0" gives "0"), a fraction
@@ -29,7 +13,10 @@ private:
 // gives "1.5", "2e3" gives "2000.0").
 // A field reads as a number when, spaces around it aside, it is an optional
 // sign, digits with an optional fraction, and an optional exponent. None for
-// anything else, including values beyond the range of a double.
-std::optional<FieldText> numberText(QStringView field);
+// anything else, including values beyond the range of a double. The field is
+// given as its bytes: every character of a number is ASCII, and a byte from
+// 0x80 up, part of another character in UTF-8 and Shift_JIS alike, makes it
+// no number.
+std::optional<QString> numberText(QByteArrayView field);
 
 }  // namespace nocturna

@@ -18,16 +18,20 @@ SleepLogText decodeSleepLog(QByteArrayView bytes, ShiftJisDecoder decodeShiftJis
     return {decodeShiftJis(bytes), true};
 }
 
-SleepLogText readSleepLogText(const QString& path, ShiftJisDecoder decodeShiftJis) {
+QByteArray readSleepLogBytes(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         throw SleepLogError(path, QStringLiteral("cannot be opened: ") + file.errorString());
     }
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         throw SleepLogError(path, QStringLiteral("cannot be read: ") + file.errorString());
     }
-    return decodeSleepLog(bytes, decodeShiftJis);
+    return bytes;
+}
+
+SleepLogText readSleepLogText(const QString& path, ShiftJisDecoder decodeShiftJis) {
+    return decodeSleepLog(readSleepLogBytes(path), decodeShiftJis);
 }
 
 }  // namespace nocturna

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "app/sleep_log/sleep_log.h"
-
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -22,6 +20,9 @@ using ShiftJisDecoder = QString (*)(QByteArrayView bytes);
 // UTF-8 when the bytes are valid UTF-8 throughout (a byte order mark is kept
 // as a character), else Shift_JIS read by `decodeShiftJis`.
 SleepLogText decodeSleepLog(QByteArrayView bytes, ShiftJisDecoder decodeShiftJis);
+
+// The whole file's bytes. Throws SleepLogError when it cannot be read.
+QByteArray readSleepLogBytes(const QString& path);
 
 // The whole file, decoded as above. Throws SleepLogError when it cannot be read.
 SleepLogText readSleepLogText(const QString& path, ShiftJisDecoder decodeShiftJis);

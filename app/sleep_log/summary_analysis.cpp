@@ -54,7 +54,7 @@ QString clockTime(const Reading& reading, const SleepLogRow& row, qsizetype fiel
         throw SleepLogError(reading.path, row.number(), fieldNumber,
                             QStringLiteral("the number %1 stands where a time \"H:mm\" is required").arg(field.text()));
     }
-    const std::optional<CivilDateTime> value = patterns().clock.readCivil(field.characters());
+    const std::optional<CivilDateTime> value = patterns().clock.readCivil(field.bytes());
     if (!value) {
         throw SleepLogError(reading.path, row.number(), fieldNumber,
                             QStringLiteral("\"%1\" is not a time \"H:mm\"").arg(field.characters()));
@@ -76,8 +76,7 @@ bool isFilledDailyRow(const Reading& reading, const SleepLogRow& row) {
 // ends the daily section instead (a totals or averages line).
 void takeDailyRow(Reading& reading, const SleepLogRow& row, NightAnalysis& record) {
     const SleepLogField first = row.first();
-    const std::optional<CivilDateTime> day =
-        first.isNumber() ? std::nullopt : patterns().day.readCivil(first.characters());
+    const std::optional<CivilDateTime> day = first.isNumber() ? std::nullopt : patterns().day.readCivil(first.bytes());
     if (!day) {
         reading.inDailySection = false;
         return;

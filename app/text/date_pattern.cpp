@@ -3,6 +3,7 @@
 #include <QTime>
 
 #include <array>
+#include <cstring>
 
 namespace nocturna {
 namespace {
@@ -99,12 +100,13 @@ DatePattern::DatePattern(QStringView pattern) {
     }
 }
 
-inline bool DatePattern::readElements(std::size_t from, std::size_t to, const char16_t*& p, const char16_t* end,
+template <typename Char>
+inline bool DatePattern::readElements(std::size_t from, std::size_t to, const Char*& p, const Char* end,
                                       Values& values) const {
     for (std::size_t index = from; index < to; ++index) {
         const Element& element = elements[index];
         if (element.unit == Unit::Literal) {
-            if (p == end || *p != element.literal) {
+            if (p == end || !isLiteral(*p, element.literal)) {
                 return false;
             }
             ++p;
@@ -141,24 +143,32 @@ std::optional<CivilDateTime> DatePattern::resolve(const Values& values) {
     return CivilDateTime::of(date, int(seconds - dayCarry * 86400));
 }
 
-std::optional<CivilDateTime> DatePattern::readCivil(QStringView text) const {
+template <typename Char>
+std::optional<CivilDateTime> DatePattern::readCivilOf(const Char* p, const Char* end) const {
     Values values = defaultValues;
-    const char16_t* p = text.utf16();
-    if (!readElements(0, elements.size(), p, p + text.size(), values)) {
+    if (!readElements(0, elements.size(), p, end, values)) {
         return std::nullopt;
     }
     return resolve(values);
 }
 
-std::optional<CivilDateTime> DatePattern::readCivil(QStringView text, DayMemo& memo) const {
+std::optional<CivilDateTime> DatePattern::readCivil(QStringView text) const {
+    return readCivilOf(text.utf16(), text.utf16() + text.size());
+}
+
+std::optional<CivilDateTime> DatePattern::readCivil(QByteArrayView bytes) const {
+    return readCivilOf(bytes.data(), bytes.data() + bytes.size());
+}
+
+std::optional<CivilDateTime> DatePattern::readCivil(QByteArrayView bytes, DayMemo& memo) const {
     Values values = defaultValues;
-    const char16_t* p = text.utf16();
-    const char16_t* const end = p + text.size();
-    // The date part ends in a literal, so the same characters always read as
-    // the same date, whatever follows them.
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    // The date part ends in a literal, so the same bytes always read as the
+    // same date, whatever follows them.
     const qsizetype memoSize = memo.datePart.size();
-    if (memoSize != 0 && text.size() >= memoSize &&
-        startsWithUnits(p, reinterpret_cast<const char16_t*>(memo.datePart.constData()), std::size_t(memoSize))) {
+    if (memoSize != 0 && bytes.size() >= memoSize &&
+        startsWithBytes(p, memo.datePart.constData(), std::size_t(memoSize))) {
         p += memoSize;
         if (!readElements(dateElements, elements.size(), p, end, values)) {
             return std::nullopt;
@@ -175,14 +185,14 @@ std::optional<CivilDateTime> DatePattern::readCivil(QStringView text, DayMemo& m
     if (!readElements(0, dateElements, p, end, values)) {
         return std::nullopt;
     }
-    const qsizetype datePartSize = p - text.utf16();
+    const qsizetype datePartSize = p - bytes.data();
     if (!readElements(dateElements, elements.size(), p, end, values)) {
         return std::nullopt;
     }
     const std::optional<CivilDateTime> value = resolve(values);
     // Only a time within its day leaves the date part's own date behind.
     if (value && dateElements != 0 && values[3] * 3600 + values[4] * 60 + values[5] < 86400) {
-        memo.datePart = text.first(datePartSize).toString();
+        memo.datePart = bytes.first(datePartSize).toByteArray();
         memo.date = *value;
     }
     return value;
@@ -190,6 +200,14 @@ std::optional<CivilDateTime> DatePattern::readCivil(QStringView text, DayMemo& m
 
 std::optional<QDateTime> DatePattern::read(QStringView text) const {
     const std::optional<CivilDateTime> civil = readCivil(text);
+    if (!civil) {
+        return std::nullopt;
+    }
+    return civil->toLocal();
+}
+
+std::optional<QDateTime> DatePattern::read(QByteArrayView bytes) const {
+    const std::optional<CivilDateTime> civil = readCivil(bytes);
     if (!civil) {
         return std::nullopt;
     }

@@ -1,11 +1,12 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
 #include <QStringView>
 
-#include <algorithm>
 #include <array>
 #include <cstring>
 #include <optional>
@@ -45,10 +46,17 @@ public:
     // when a field has no digit, a literal does not match or the date leaves
     // the calendar.
     std::optional<CivilDateTime> readCivil(QStringView text) const;
+    // The same for a text given as its bytes in an encoding in which a byte
+    // below 0x80 is that ASCII character and every other character is
+    // written with bytes from 0x80 up: UTF-8 or Shift_JIS, where a text reads
+    // as its characters do, since a digit or an ASCII literal is never part
+    // of another character. A byte from 0x80 up matches nothing, so patterns
+    // read this way have ASCII literals only.
+    std::optional<CivilDateTime> readCivil(QByteArrayView bytes) const;
 
     // Remembers the date part of the last text read through it. Texts that
-    // begin with the same characters, a log's samples of one day, then read
-    // only their time.
+    // begin with the same bytes, a log's samples of one day, then read only
+    // their time.
     class DayMemo {
     public:
         // The date the remembered date part reads as; its time is of no use.
@@ -56,18 +64,19 @@ public:
 
     private:
         friend class DatePattern;
-        QString datePart;
+        QByteArray datePart;
         CivilDateTime date;
     };
-    // The same as readCivil(text), faster for runs of texts of one day.
-    std::optional<CivilDateTime> readCivil(QStringView text, DayMemo& memo) const;
+    // The same as readCivil(bytes), faster for runs of texts of one day.
+    std::optional<CivilDateTime> readCivil(QByteArrayView bytes, DayMemo& memo) const;
     // The common case of such a run, inline: the second of the day of a text
     // that begins with the memo's date part and goes on with an hour and a
     // minute within their ranges, on the memo's day. None for anything else,
-    // which readCivil(text, memo) reads.
-    std::optional<int> readTimeOnMemoDay(QStringView text, const DayMemo& memo) const;
-    // The same, as a local date-time.
+    // which readCivil(bytes, memo) reads.
+    std::optional<int> readTimeOnMemoDay(QByteArrayView bytes, const DayMemo& memo) const;
+    // The same as readCivil, as a local date-time.
     std::optional<QDateTime> read(QStringView text) const;
+    std::optional<QDateTime> read(QByteArrayView bytes) const;
 
     // Each field padded with zeros to its number of letters.
     QString write(const QDateTime& value) const;
@@ -83,10 +92,20 @@ private:
     // Year, month, day, hour, minute, second.
     using Values = std::array<qint64, 6>;
 
-    bool readElements(std::size_t from, std::size_t to, const char16_t*& p, const char16_t* end, Values& values) const;
+    template <typename Char>
+    bool readElements(std::size_t from, std::size_t to, const Char*& p, const Char* end, Values& values) const;
+    template <typename Char>
+    std::optional<CivilDateTime> readCivilOf(const Char* p, const Char* end) const;
+    static unsigned digitOf(char16_t c) { return unsigned(c) - u'0'; }
+    static unsigned digitOf(char c) { return unsigned(static_cast<unsigned char>(c)) - '0'; }
+    static bool isLiteral(char16_t c, char16_t literal) { return c == literal; }
+    static bool isLiteral(char c, char16_t literal) {
+        return char16_t(static_cast<unsigned char>(c)) == literal && literal < 0x80;
+    }
     // A field's run of one to nine digits.
-    static bool readDigits(const char16_t*& p, const char16_t* end, qint64& value);
-    static bool startsWithUnits(const char16_t* text, const char16_t* prefix, std::size_t size);
+    template <typename Char>
+    static bool readDigits(const Char*& p, const Char* end, qint64& value);
+    static bool startsWithBytes(const char* text, const char* prefix, std::size_t size);
     static std::optional<CivilDateTime> resolve(const Values& values);
 
     std::vector<Element> elements;
@@ -100,14 +119,15 @@ private:
     std::optional<char16_t> clockSeparator;
 };
 
-Q_ALWAYS_INLINE bool DatePattern::readDigits(const char16_t*& p, const char16_t* end, qint64& value) {
+template <typename Char>
+Q_ALWAYS_INLINE bool DatePattern::readDigits(const Char*& p, const Char* end, qint64& value) {
     // Larger runs of digits would overflow the carry arithmetic; no date
     // written by hand or by the sensor system comes near it.
     constexpr qint64 maxFieldDigits = 9;
-    const char16_t* const digits = p;
+    const Char* const digits = p;
     // Unsigned: a run too long to hold wraps harmlessly before it is refused.
     quint64 number = 0;
-    for (unsigned digit = 0; p != end && (digit = unsigned(*p) - u'0') <= 9; ++p) {
+    for (unsigned digit = 0; p != end && (digit = digitOf(*p)) <= 9; ++p) {
         number = number * 10 + digit;
     }
     if (p == digits || p - digits > maxFieldDigits) {
@@ -117,59 +137,54 @@ Q_ALWAYS_INLINE bool DatePattern::readDigits(const char16_t*& p, const char16_t*
     return true;
 }
 
-// Whether `text` begins with the `size` characters of `prefix`; `text` holds
-// at least as many.
-Q_ALWAYS_INLINE bool DatePattern::startsWithUnits(const char16_t* text, const char16_t* prefix, std::size_t size) {
-    // Four characters at a time, the last four overlapping the ones before.
-    const auto sameFour = [text, prefix](std::size_t at) {
+// Whether `text` begins with the `size` bytes of `prefix`; `text` holds at
+// least as many. Inline: a call to the library's comparison costs more than
+// comparing a date part of about ten bytes.
+Q_ALWAYS_INLINE bool DatePattern::startsWithBytes(const char* text, const char* prefix, std::size_t size) {
+    // Eight bytes at a time, the last eight overlapping the ones before.
+    const auto sameEight = [text, prefix](std::size_t at) {
         quint64 a;
         quint64 b;
         std::memcpy(&a, text + at, sizeof a);
         std::memcpy(&b, prefix + at, sizeof b);
         return a == b;
     };
-    if (size < 4) {
-        return std::equal(prefix, prefix + size, text);
+    if (size < 8) {
+        return std::memcmp(text, prefix, size) == 0;
     }
-    if (size <= 8) {
-        return sameFour(0) && sameFour(size - 4);
-    }
-    if (size <= 12) {
-        return sameFour(0) && sameFour(4) && sameFour(size - 4);
-    }
-    for (std::size_t at = 0; at + 4 < size; at += 4) {
-        if (!sameFour(at)) {
+    for (std::size_t at = 0; at + 8 < size; at += 8) {
+        if (!sameEight(at)) {
             return false;
         }
     }
-    return sameFour(size - 4);
+    return sameEight(size - 8);
 }
 
-Q_ALWAYS_INLINE std::optional<int> DatePattern::readTimeOnMemoDay(QStringView text, const DayMemo& memo) const {
-    const std::size_t memoSize = std::size_t(memo.datePart.size());
-    if (!clockSeparator || memoSize == 0 || std::size_t(text.size()) < memoSize ||
-        !startsWithUnits(text.utf16(), reinterpret_cast<const char16_t*>(memo.datePart.constData()), memoSize)) {
+Q_ALWAYS_INLINE std::optional<int> DatePattern::readTimeOnMemoDay(QByteArrayView bytes, const DayMemo& memo) const {
+    const qsizetype memoSize = memo.datePart.size();
+    if (!clockSeparator || memoSize == 0 || bytes.size() < memoSize ||
+        !startsWithBytes(bytes.data(), memo.datePart.constData(), std::size_t(memoSize))) {
         return std::nullopt;
     }
-    const char16_t* p = text.utf16() + memoSize;
-    const char16_t* const end = text.utf16() + text.size();
+    const char* p = bytes.data() + memoSize;
+    const char* const end = bytes.data() + bytes.size();
     // "H:mm" and "HH:mm" ending the text, as a sensor writes them, without
     // the loops; anything else is read by the rules below.
-    const auto digit = [](char16_t c) { return unsigned(c) - u'0'; };
-    if (end - p == 4 && digit(p[0]) <= 9 && p[1] == *clockSeparator && digit(p[2]) <= 9 && digit(p[3]) <= 9) {
-        const unsigned minute = digit(p[2]) * 10 + digit(p[3]);
-        return minute < 60 ? std::optional<int>(int(digit(p[0]) * 3600 + minute * 60)) : std::nullopt;
+    if (end - p == 4 && digitOf(p[0]) <= 9 && isLiteral(p[1], *clockSeparator) && digitOf(p[2]) <= 9 &&
+        digitOf(p[3]) <= 9) {
+        const unsigned minute = digitOf(p[2]) * 10 + digitOf(p[3]);
+        return minute < 60 ? std::optional<int>(int(digitOf(p[0]) * 3600 + minute * 60)) : std::nullopt;
     }
-    if (end - p == 5 && digit(p[0]) <= 9 && digit(p[1]) <= 9 && p[2] == *clockSeparator && digit(p[3]) <= 9 &&
-        digit(p[4]) <= 9) {
-        const unsigned hour = digit(p[0]) * 10 + digit(p[1]);
-        const unsigned minute = digit(p[3]) * 10 + digit(p[4]);
+    if (end - p == 5 && digitOf(p[0]) <= 9 && digitOf(p[1]) <= 9 && isLiteral(p[2], *clockSeparator) &&
+        digitOf(p[3]) <= 9 && digitOf(p[4]) <= 9) {
+        const unsigned hour = digitOf(p[0]) * 10 + digitOf(p[1]);
+        const unsigned minute = digitOf(p[3]) * 10 + digitOf(p[4]);
         return hour < 24 && minute < 60 ? std::optional<int>(int(hour * 3600 + minute * 60)) : std::nullopt;
     }
     qint64 hour = 0;
     qint64 minute = 0;
-    if (!readDigits(p, end, hour) || p == end || *p != *clockSeparator || !readDigits(++p, end, minute) || hour >= 24 ||
-        minute >= 60) {
+    if (!readDigits(p, end, hour) || p == end || !isLiteral(*p, *clockSeparator) || !readDigits(++p, end, minute) ||
+        hour >= 24 || minute >= 60) {
         return std::nullopt;
     }
     return int(hour * 3600 + minute * 60);

@@ -72,7 +72,8 @@ int main(int argc, char** argv) {
             nocturna::SleepLogText decoded = nocturna::decodeSleepLog(raw, nocturna::decodeShiftJisReplacingInvalid);
             characters += decoded.text.size();
             if (parse) {
-                rows += nocturna::SleepLog::parse(std::move(decoded.text)).rowCount();
+                // The reader splits the bytes; the decoding above stays the yardstick.
+                rows += nocturna::SleepLog::parse(raw, nocturna::decodeShiftJisReplacingInvalid).rowCount();
             }
         }
         const QByteArray alarms = readAll(QString::fromLocal8Bit(argv[2]));

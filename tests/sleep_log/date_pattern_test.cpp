@@ -126,14 +126,19 @@ TEST(DatePattern, ReadsTheSameThroughADayMemo) {
         const DatePattern reader(pattern);
         DatePattern::DayMemo memo;
         for (const char16_t* text : texts) {
-            if (const std::optional<int> secondOfDay = reader.readTimeOnMemoDay(text, memo)) {
+            // The memo reads bytes; UTF-8 reads as its characters do.
+            const QByteArray bytes = QStringView(text).toUtf8();
+            if (const std::optional<int> secondOfDay = reader.readTimeOnMemoDay(bytes, memo)) {
                 const CivilDateTime& day = memo.day();
                 EXPECT_EQ(shown(CivilDateTime{day.year, day.month, day.day, *secondOfDay}),
                           shown(reader.readCivil(text)))
                     << QStringView(pattern).toString().toStdString() << " reading the time of "
                     << QStringView(text).toString().toStdString();
             }
-            EXPECT_EQ(shown(reader.readCivil(text, memo)), shown(reader.readCivil(text)))
+            EXPECT_EQ(shown(reader.readCivil(bytes)), shown(reader.readCivil(text)))
+                << QStringView(pattern).toString().toStdString() << " reading bytes of "
+                << QStringView(text).toString().toStdString();
+            EXPECT_EQ(shown(reader.readCivil(bytes, memo)), shown(reader.readCivil(text)))
                 << QStringView(pattern).toString().toStdString() << " reading "
                 << QStringView(text).toString().toStdString();
         }

@@ -226,7 +226,7 @@ TEST_F(ExtendedAnalysis, TakesRowTwoAsTheSerialAndNeedsItsOwnPeriodRow) {
     // A log whose header stands in row 1 never borrows the previous log's windows.
     ASSERT_TRUE(analyse(parseRows(logRows(first, QStringLiteral("2222")))).has_value());
     EXPECT_FALSE(analyse(QStringList{perMinuteHeader} + minuteRows(first, QStringLiteral("2222"))).has_value());
-    EXPECT_FALSE(analyse(SleepLog::parse(QString())).has_value());
+    EXPECT_FALSE(analyse(testing::parseText(QString())).has_value());
     for (const QString& row1 :
          {QStringLiteral("20231001"), QStringLiteral("期間:2023/10/01 12:00 - 2023/10/08 12:00"),
           periodRow(QStringLiteral("2023/10/01 12:00 - 2023/10/04 12:00"), QStringLiteral("2023/10/08 12:00"))}) {

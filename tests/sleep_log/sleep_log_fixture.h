@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/sleep_log/sleep_log.h"
+#include "app/text/shift_jis.h"
 
 #include <QDateTime>
 #include <QString>
@@ -30,6 +31,11 @@ inline QStringList minuteRows(const QDateTime& first, const QString& states) {
 
 inline QString joinRows(const QStringList& rows) { return rows.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"); }
 
-inline SleepLog parseRows(const QStringList& rows) { return SleepLog::parse(joinRows(rows)); }
+// A log written as text, in UTF-8.
+inline SleepLog parseText(const QString& text) {
+    return SleepLog::parse(text.toUtf8(), decodeShiftJisReplacingInvalid);
+}
+
+inline SleepLog parseRows(const QStringList& rows) { return parseText(joinRows(rows)); }
 
 }  // namespace nocturna::testing

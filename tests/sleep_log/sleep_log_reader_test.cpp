@@ -1,12 +1,15 @@
 #include "app/sleep_log/sleep_log_reader.h"
 #include "app/sleep_log/sleep_log.h"
 #include "app/text/shift_jis.h"
+#include "tests/sleep_log/sleep_log_fixture.h"
 #include "tests/support/shift_jis_bytes.h"
 
 #include <gtest/gtest.h>
 
 namespace nocturna {
 namespace {
+
+using testing::parseText;
 
 // Rows as "[field|field]", numbers marked "#" with their text form.
 QString render(const SleepLog& log) {
@@ -46,7 +49,7 @@ const std::pair<QString, QString> splitCases[] = {
 
 TEST(SleepLog, SplitsRowsOnlyAtCrLfAndFieldsAtCommas) {
     for (const auto& [text, expected] : splitCases) {
-        EXPECT_EQ(render(SleepLog::parse(text)), expected) << text.toStdString();
+        EXPECT_EQ(render(parseText(text)), expected) << text.toStdString();
     }
 }
 
@@ -58,7 +61,7 @@ TEST(SleepLog, SplitsTheSameAmongRunsOfPlainRows) {
     const QString after = QStringLiteral("\r\n") + plainRow.repeated(4) + QStringLiteral("end");
     for (const auto& [text, expected] : splitCases) {
         // A case left inside an open quote takes everything after it into its field.
-        const bool closes = render(SleepLog::parse(text + QStringLiteral("\r\nz"))).endsWith(QStringLiteral("[z]"));
+        const bool closes = render(parseText(text + QStringLiteral("\r\nz"))).endsWith(QStringLiteral("[z]"));
         // The row break that follows the case ends its last row or, after a
         // row break of its own, makes an empty row.
         const QString afterRendered =
@@ -70,10 +73,9 @@ TEST(SleepLog, SplitsTheSameAmongRunsOfPlainRows) {
                 const QString before = QString(shift, u'x') + QStringLiteral(",y\r\n") + plainRow.repeated(rowsBefore);
                 const QString beforeRendered =
                     QStringLiteral("[%1|y]").arg(QString(shift, u'x')) + plainRendered.repeated(rowsBefore);
-                EXPECT_EQ(render(SleepLog::parse(before + text)), beforeRendered + expected)
-                    << (before + text).toStdString();
+                EXPECT_EQ(render(parseText(before + text)), beforeRendered + expected) << (before + text).toStdString();
                 if (closes) {
-                    EXPECT_EQ(render(SleepLog::parse(before + text + after)), beforeRendered + expected + afterRendered)
+                    EXPECT_EQ(render(parseText(before + text + after)), beforeRendered + expected + afterRendered)
                         << (before + text).toStdString();
                 }
             }
@@ -92,12 +94,12 @@ TEST(SleepLog, UnquotedFieldsThatReadAsNumbersAreNumbersInCanonicalForm) {
         {QStringLiteral("2\n"), QStringLiteral("[#2]")},
     };
     for (const auto& [text, expected] : cases) {
-        EXPECT_EQ(render(SleepLog::parse(text)), expected) << text.toStdString();
+        EXPECT_EQ(render(parseText(text)), expected) << text.toStdString();
     }
 }
 
 TEST(SleepLog, ComparesTextFormsAndTreatsOnlyTheEmptyTextAsEmpty) {
-    const SleepLog log = SleepLog::parse(QStringLiteral("02,SerialNumber:A1,,\"\",0"));
+    const SleepLog log = parseText(QStringLiteral("02,SerialNumber:A1,,\"\",0"));
     const SleepLogRow row = log.row(0);
     EXPECT_TRUE(row.field(1).textEquals(u"2"));
     EXPECT_FALSE(row.field(1).textEquals(u"02"));

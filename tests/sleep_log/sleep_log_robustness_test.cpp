@@ -38,7 +38,7 @@ protected:
     }
 
     void analyseBytes(const QByteArray& bytes) {
-        const SleepLog log = SleepLog::parse(decodeSleepLog(bytes, decodeShiftJisReplacingInvalid).text);
+        const SleepLog log = SleepLog::parse(bytes, decodeShiftJisReplacingInvalid);
         expectOnlySleepLogErrors([&] { csvNormalInfo(QStringLiteral("fuzz.csv"), log, now); });
         QStringList consoleLines;
         expectOnlySleepLogErrors(
