@@ -63,6 +63,26 @@ bool isTradedControlCode(char16_t character) { return character == 0x1A || chara
 
 #endif
 
+#ifdef _WIN32
+
+// Windows gives the single bytes 0x80, 0xA0 and 0xFD to 0xFF characters of
+// their own (U+0080 and private ones) where the code page's table names
+// none; elsewhere they are no Shift_JIS, and they are not here either, so
+// that a file reads the same on every system.
+bool holdsByteOutsideTheTable(QByteArrayView bytes) {
+    for (qsizetype at = 0; at < bytes.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(bytes[at]);
+        if (isFirstOfPair(byte) && at + 1 < bytes.size()) {
+            ++at;
+        } else if (byte == 0x80 || byte == 0xA0 || byte >= 0xFD) {
+            return true;
+        }
+    }
+    return false;
+}
+
+#endif
+
 }  // namespace
 
 #ifdef _WIN32
@@ -70,6 +90,9 @@ bool isTradedControlCode(char16_t character) { return character == 0x1A || chara
 std::optional<QString> decodeShiftJis(QByteArrayView bytes) {
     if (bytes.isEmpty()) {
         return QString();
+    }
+    if (holdsByteOutsideTheTable(bytes)) {
+        return std::nullopt;
     }
     // Never more characters than bytes.
     const int size = apiLength(bytes.size());
