@@ -208,6 +208,10 @@ void MainPage::showVersionDialog() {
     dialog->open();
 }
 
+}  // namespace nocturna
+
+namespace nocturna {
+
 QCoro::Task<> MainPage::saveSupportFile_() {
     // The page is not touched after a wait: the run's parts outlive it.
     Runtime& runtime = runtime_;

@@ -12,7 +12,7 @@
 #include "app/record/record_write_probe.h"
 #include "app/record/sent_keys.h"
 #include "app/scan/file_workers.h"
-#include "app/tasks/worker_result.h"
+#include "app/scan/worker_result.h"
 #include "app/uploads/upload_in_pieces.h"
 
 #include <QHash>

@@ -19,8 +19,8 @@
 #include "app/scan/sleep_logs_in_pieces.h"
 #include "app/scan/sleep_logs_worth_analysing.h"
 #include "app/scan/state_pass.h"
+#include "app/scan/worker_result.h"
 #include "app/sleep_log/sleep_log_analysis.h"
-#include "app/tasks/worker_result.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 

@@ -3,7 +3,7 @@
 #include "app/documents/logged_name.h"
 #include "app/scan/file_workers.h"
 #include "app/scan/sleep_log_output.h"
-#include "app/tasks/worker_result.h"
+#include "app/scan/worker_result.h"
 #include "app/text/shift_jis.h"
 
 #include <QtConcurrent/QtConcurrentRun>

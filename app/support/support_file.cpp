@@ -7,12 +7,14 @@
 #include "app/record/record_file.h"
 #include "app/support/connection_check.h"
 #include "app/support/stored_zip.h"
-#include "app/tasks/worker_result.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorosignal.h>
 
 namespace nocturna {
 namespace {
@@ -60,6 +62,17 @@ QString writtenOnWorker(SupportInputs inputs, QString zipPath) {
     }
 }
 
+// The worker's answer, awaited through its watcher's signal, which resumes
+// the caller once.
+QCoro::Task<QString> workerAnswer(QFuture<QString> future) {
+    QFutureWatcher<QString> watcher;
+    watcher.setFuture(future);
+    if (!future.isFinished()) {
+        co_await qCoro(&watcher, &QFutureWatcherBase::finished);
+    }
+    co_return future.result();
+}
+
 }  // namespace
 
 QString supportFilePath(const QString& target, const QDateTime& now) {
@@ -98,7 +111,7 @@ QCoro::Task<QString> saveSupportFile(SupportSources sources, QString target) {
     const QString zipPath = supportFilePath(target, inputs.now);
     inputs.connection = co_await checkConnection(sources.cloud.baseUrl(), connectionCheckLimit,
                                                  QPointer<RequestsStop>(&sources.cloud.requestsStop()));
-    const QString failure = co_await workerResult(QtConcurrent::run(writtenOnWorker, inputs, zipPath));
+    const QString failure = co_await workerAnswer(QtConcurrent::run(writtenOnWorker, inputs, zipPath));
     if (!failure.isEmpty()) {
         throw SupportFileError(failure.toStdString());
     }
