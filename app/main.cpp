@@ -9,7 +9,6 @@
 #include "app/startup/once_run.h"
 #include "app/startup/runtime.h"
 #include "app/startup/startup_sequence.h"
-#include "app/startup/support_file_run.h"
 #include "app/window/app_window.h"
 #include "app/window/application.h"
 #include "app/window/notice_box.h"
@@ -135,7 +134,7 @@ int appMain(QCoreApplication& app, std::shared_ptr<MethodChannel> channel) {
         printLine(stderr, QStringLiteral("nocturna: ") + QString::fromUtf8(error.what()));
         return 2;
     }
-    const bool withWindow = !commandLine.once && !commandLine.supportFile;
+    const bool withWindow = !commandLine.once;
     if (withWindow) {
         // Before the first box, so that Qt's own buttons and dialogs speak
         // Japanese like the rest of the window.
@@ -162,9 +161,6 @@ int appMain(QCoreApplication& app, std::shared_ptr<MethodChannel> channel) {
 
     if (commandLine.repairDatabase) {
         return runRecordRepair(runtime.context, runtime.seams);
-    }
-    if (commandLine.supportFile) {
-        return saveSupportFileFromCommandLine(runtime, *commandLine.supportFile);
     }
     const TerminationRequests terminations;
     const int status =

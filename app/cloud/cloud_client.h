@@ -116,8 +116,6 @@ public:
     // was not sent, and its items stay new. Later calls do nothing.
     void stop(std::chrono::milliseconds abortAfter);
     bool stopping() const { return stop_->stopped(); }
-    // How the end of the run reaches requests made beside the client's own.
-    RequestsStop& requestsStop() const { return *stop_; }
 
     // Where the client's requests and the cloud calls made with it are logged.
     LogFiles& logs() const { return logs_; }

@@ -46,7 +46,6 @@ QMenu* buildMainMenu(QWidget* parent) {
     menu->setStyle(style);
     addEntry(menu, texts::menuFolderSettings, texts::menuFolderSettings, 12, true);
     addEntry(menu, texts::menuVersion, texts::menuVersion, 12, true);
-    addEntry(menu, texts::menuSaveSupportFile, texts::menuSaveSupportFile, 12, true);
     addEntry(menu, texts::menuSeparator, texts::menuSeparatorValue, 10, false);
     addEntry(menu, texts::menuExit, texts::menuExit, 12, true);
     return menu;

@@ -1,6 +1,5 @@
 #include "app/pages/main_page.h"
 
-#include <QDir>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
@@ -14,7 +13,6 @@
 #include "app/pages/sync_button_panel.h"
 #include "app/platform/seams.h"
 #include "app/startup/startup_sequence.h"
-#include "app/support/support_file.h"
 #include "app/widgets/app_texts.h"
 #include "app/widgets/outlined_button.h"
 #include "app/widgets/page_dialog.h"
@@ -26,16 +24,6 @@ namespace {
 
 // The menu opens at the window's left edge just under the "設定" button.
 constexpr int menuTop = 66;
-
-// The version, and for the integrator on the telephone where the program
-// talks and where its log files are.
-QString versionDialogText(const Runtime& runtime) {
-    const LogFiles& logs = runtime.logs;
-    const QString logFolder =
-        logs.hasFolder() ? runtime.seams.platform().nativeSeparators(logs.folder()) : texts::noFolder;
-    return texts::versionContent + '\n' + texts::versionBaseUrl + runtime.cloud.baseUrl() + '\n' +
-           texts::versionLogFolder + logFolder;
-}
 
 bool isDiagnosticsTime(const QTime& time) {
     return (time.hour() == 0 || time.hour() == 12) && time.minute() == 0 && time.second() == 0;
@@ -195,52 +183,15 @@ void MainPage::onMenuChosen(const QString& value) {
         actions_.exitProgram(0, reason);
     } else if (value == texts::menuVersion) {
         showVersionDialog();
-    } else if (value == texts::menuSaveSupportFile) {
-        runtime_.windowTasks.adopt(saveSupportFile_());
     }
 }
 
 void MainPage::showVersionDialog() {
-    auto* dialog = new PageDialog(texts::versionTitle, versionDialogText(runtime_), this);
+    auto* dialog = new PageDialog(texts::versionTitle, texts::versionContent, this);
     dialog->setObjectName(QStringLiteral("versionDialog"));
     connect(dialog->addButton(texts::versionClose), &QPushButton::clicked, dialog, &QDialog::accept);
     versionDialog_ = dialog;
     dialog->open();
-}
-
-}  // namespace nocturna
-
-namespace nocturna {
-
-QCoro::Task<> MainPage::saveSupportFile_() {
-    // The page is not touched after a wait: the run's parts outlive it.
-    Runtime& runtime = runtime_;
-    FolderPicker* picker = runtime.seams.folderPicker();
-    if (!picker) {
-        co_return;
-    }
-    std::optional<QString> folder;
-    try {
-        folder = co_await picker->pickFolder(texts::supportFileConfirm, QDir::homePath());
-    } catch (const std::exception& error) {
-        runtime.logs.write(
-            QStringLiteral("Support file not saved: the folder picker failed: ") + QString::fromUtf8(error.what()),
-            category::applicationError);
-    }
-    if (!folder) {
-        co_return;
-    }
-    try {
-        const LoadingGuard loading(runtime.seams.toast());
-        const SupportSources sources{runtime.context, runtime.logs, runtime.cloud, runtime.seams};
-        const QString written = co_await saveSupportFile(sources, *folder);
-        runtime.logs.write(QStringLiteral("Support file saved: ") + written, category::manualProcessInfo);
-        runtime.seams.toast().showText(texts::supportFileSaved);
-    } catch (const std::exception& error) {
-        runtime.logs.write(QStringLiteral("Support file not saved: ") + QString::fromUtf8(error.what()),
-                           category::applicationError);
-        runtime.seams.toast().showText(texts::supportFileNotSaved);
-    }
 }
 
 }  // namespace nocturna

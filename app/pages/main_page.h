@@ -58,8 +58,6 @@ private:
     void showMenu();
     void onMenuChosen(const QString& value);
     void showVersionDialog();
-    // Asks for a folder and saves the support file there; says how it went.
-    QCoro::Task<> saveSupportFile_();
 
     Runtime& runtime_;
     MainPageActions actions_;

@@ -17,17 +17,13 @@ struct ValueOption {
 };
 
 const ValueOption valueOptions[] = {
-    {"--config", &CommandLine::configFile},
-    {"--base-url", &CommandLine::baseUrl},
-    {"--state-folder", &CommandLine::stateFolder},
-    {"--alarm-folder", &CommandLine::alarmFolder},
-    {"--log-folder", &CommandLine::logFolder},
-    {"--local-log-folder", &CommandLine::localLogFolder},
-    {"--save-support-file", &CommandLine::supportFile},
+    {"--config", &CommandLine::configFile},        {"--base-url", &CommandLine::baseUrl},
+    {"--state-folder", &CommandLine::stateFolder}, {"--alarm-folder", &CommandLine::alarmFolder},
+    {"--log-folder", &CommandLine::logFolder},     {"--local-log-folder", &CommandLine::localLogFolder},
 };
 
 bool isFolderOption(std::optional<QString> CommandLine::*field) {
-    return field != &CommandLine::configFile && field != &CommandLine::baseUrl && field != &CommandLine::supportFile;
+    return field != &CommandLine::configFile && field != &CommandLine::baseUrl;
 }
 
 }  // namespace
@@ -100,9 +96,6 @@ QString commandLineHelp() {
         "  --local-log-folder DIR    store the folder of the program's own log files\n"
         "  --minimized               open the window minimised, without taking the focus (as the start at\n"
         "                            sign-in does)\n"
-        "  --save-support-file PATH  no window: write the support file (version, system, configuration without\n"
-        "                            its password, folders, the last 7 days of log files, the record's tables,\n"
-        "                            a connection check) into the folder PATH, or as the file PATH, exit\n"
         "  --repair-database         move a damaged record of sent items aside, rebuild it from what can\n"
         "                            still be read, print how many keys were saved, exit\n"
         "  --version                 print the version\n"

@@ -25,8 +25,6 @@ struct CommandLine {
     std::optional<QString> alarmFolder;
     std::optional<QString> logFolder;
     std::optional<QString> localLogFolder;
-    // Where the support file goes: a folder, or the zip file itself.
-    std::optional<QString> supportFile;
 };
 
 // A bad option or value; the message names it.

@@ -1,7 +1,6 @@
 #include "app/startup/startup_sequence.h"
 
 #include "app/cloud/cloud_client.h"
-#include "app/cloud/cloud_route.h"
 #include "app/config/configuration_file.h"
 #include "app/context/app_context.h"
 #include "app/diagnostics/network_diagnostics.h"
@@ -76,21 +75,19 @@ LoginCredentials loginCredentials(const AppContext& context, LogFiles& logs) {
     return {require(config.id, "id"), require(config.pw, "pw")};
 }
 
-QString localLogsFolderChoice(const Runtime& runtime) {
-    if (const std::optional<QString> stored = runtime.context.prefs().getString(localLogFolderKey)) {
-        return *stored;
-    }
-    try {
-        const Platform& platform = runtime.seams.platform();
-        return platform.join(platform.supportFolder(), QStringLiteral("localLogs"));
-    } catch (const std::exception& error) {
-        throw StartupError::logFolderUnknown(error);
-    }
-}
-
 void chooseLocalLogsFolder(Runtime& runtime) {
     QString text = QStringLiteral("Inti local logs folder...\n");
-    const QString folder = localLogsFolderChoice(runtime);
+    QString folder;
+    if (const std::optional<QString> stored = runtime.context.prefs().getString(localLogFolderKey)) {
+        folder = *stored;
+    } else {
+        try {
+            const Platform& platform = runtime.seams.platform();
+            folder = platform.join(platform.supportFolder(), QStringLiteral("localLogs"));
+        } catch (const std::exception& error) {
+            throw StartupError::logFolderUnknown(error);
+        }
+    }
     runtime.logs.setFolder(folder);
     text += QStringLiteral("localLogsFolderPath -> ") + folder;
     prepareLocalLogsFolder(runtime.logs);
@@ -226,10 +223,6 @@ void runStartup(Runtime& runtime, Scheduling scheduling) {
     }
     chooseLocalLogsFolder(runtime);
     context.setConfiguration(loadConfiguration(context, runtime.logs));
-    // Integrators tell from the log where the program talks, and through
-    // which proxy, without asking the user to look.
-    runtime.logs.write(QStringLiteral("cloud connection:\n") + cloudRouteText(runtime.cloud.baseUrl()),
-                       category::configurationInfo);
     runtime.cloud.loginRenewal.setCredentialSource(
         [&context, &logs = runtime.logs] { return loginCredentials(context, logs); });
     try {

@@ -11,10 +11,6 @@ namespace nocturna {
 // StartupError when a step fails.
 void runStartup(Runtime& runtime, Scheduling scheduling = Scheduling::periodic);
 
-// The folder of the log files: the stored one, else "localLogs" in the
-// support folder. Throws StartupError when the platform names no support
-// folder.
-QString localLogsFolderChoice(const Runtime& runtime);
 // Chooses, creates and tidies the local log folder, then logs it. Done at
 // once, so that a change of folder can be undone when it throws.
 void chooseLocalLogsFolder(Runtime& runtime);

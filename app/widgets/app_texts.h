@@ -12,7 +12,6 @@ inline const QString minimiseTip = QStringLiteral("最小化");
 inline const QString settingsButton = QStringLiteral("設定");
 inline const QString menuFolderSettings = QStringLiteral("フォルダ設定");
 inline const QString menuVersion = QStringLiteral("バージョン情報");
-inline const QString menuSaveSupportFile = QStringLiteral("診断情報を保存");
 inline const QString menuSeparator = QStringLiteral("---------------------");
 inline const QString menuSeparatorValue = QStringLiteral("-------------");
 inline const QString menuExit = QStringLiteral("終了");
@@ -20,13 +19,6 @@ inline const QString menuExit = QStringLiteral("終了");
 inline const QString versionTitle = QStringLiteral("バージョン情報");
 inline const QString versionContent = QStringLiteral(NOCTURNA_VERSION_TEXT);
 inline const QString versionClose = QStringLiteral("閉じる");
-// The lines under the version: where the program talks and writes its logs.
-inline const QString versionBaseUrl = QStringLiteral("接続先: ");
-inline const QString versionLogFolder = QStringLiteral("ログフォルダ: ");
-
-inline const QString supportFileConfirm = QStringLiteral("ここに保存");
-inline const QString supportFileSaved = QStringLiteral("診断情報を保存しました。");
-inline const QString supportFileNotSaved = QStringLiteral("診断情報を保存できませんでした。");
 
 inline const QString noTokenTitle = QStringLiteral("トークン取得に失敗しました。");
 inline const QString noTokenExit = QStringLiteral("ツール終了");

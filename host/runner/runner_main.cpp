@@ -15,8 +15,7 @@ namespace {
 bool runsWithoutWindow(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--once") == 0 || std::strcmp(argv[i], "--help") == 0 ||
-            std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "--repair-database") == 0 ||
-            std::strncmp(argv[i], "--save-support-file", std::strlen("--save-support-file")) == 0) {
+            std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "--repair-database") == 0) {
             return true;
         }
     }

@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSysInfo>
 #include <QTimer>
 
 namespace nocturna::testing {
@@ -68,40 +67,6 @@ TEST_F(StartUp, FirstStartWritesTheThreeEntriesInOrderWithThePasswordMasked) {
     EXPECT_FALSE(log.contains("s3cret-pass"));
     EXPECT_TRUE(log.contains(R"("pw":"******")"));
     EXPECT_EQ(context().configuration().officeCode, QStringLiteral("OF001"));
-}
-
-// Integrators read in the day's log where the program talks: the base URL
-// and the proxy the system names for it, right after the configuration.
-TEST_F(StartUp, TheConfigurationIsFollowedByTheBaseUrlAndTheSystemsProxy) {
-    struct Case {
-        const char* httpProxy;  // nullptr: none set
-        QString logged;
-    };
-    const std::vector<Case> cases = {
-        {nullptr, QStringLiteral("system proxy -> no proxy\n")},
-        {"http://proxy.office.example:3128", QStringLiteral("system proxy -> http://proxy.office.example:3128\n")},
-    };
-    const QByteArray before = qgetenv("http_proxy");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.logged.toStdString());
-        // Qt reads a proxy from the environment only outside Windows; there
-        // it reads the system's Internet settings.
-        if (c.httpProxy && QSysInfo::kernelType() == QLatin1String("winnt")) {
-            continue;
-        }
-        c.httpProxy ? qputenv("http_proxy", c.httpProxy) : qunsetenv("http_proxy");
-        QFile::remove(defaultLogFolder() + '/' + clock->now().toString(QStringLiteral("yyyy-MM-dd")) + ".log");
-        restart();
-        cloud().setBaseUrl(QStringLiteral("http://cloud.example:8080/velmora/"));
-        ASSERT_EQ(startUp(), QString());
-        const QString log = todayDefaultLog();
-        const qsizetype configEntry = log.indexOf("configuration:\n{");
-        const qsizetype routeEntry = log.indexOf(
-            QStringLiteral("cloud connection:\nbase URL -> http://cloud.example:8080/velmora/\n") + c.logged);
-        EXPECT_GT(routeEntry, configEntry) << log.toStdString();
-        EXPECT_LT(routeEntry, log.indexOf("Inti database...")) << log.toStdString();
-    }
-    before.isNull() ? qunsetenv("http_proxy") : qputenv("http_proxy", before);
 }
 
 TEST_F(StartUp, StoredLocalLogFolderIsUsedAsStored) {

@@ -1,7 +1,6 @@
 #include "sim/sample_data/sample_data.h"
 #include "tests/support/record_fixtures.h"
 #include "tests/support/temp_home.h"
-#include "tests/support/zip_entries.h"
 
 #include <nlohmann/json.hpp>
 
@@ -366,35 +365,6 @@ TEST_F(OnceRun, ARunEndedDuringItsPassRecordsAllOrNothingAndTheNextSendsTheRest)
     }
     EXPECT_EQ(database.execAndGet("SELECT COUNT(*) FROM SaveFileName").getInt(), files);
     EXPECT_EQ(total(arrivals(analysisPath)), files + (recorded == 0 ? analysed : 0));
-}
-
-// After a run, integrators save the support file without a window: into a
-// folder it names the file itself, and a place it cannot write is an error.
-TEST_F(OnceRun, TheSupportFileIsSavedFromTheCommandLineWithoutAWindow) {
-    ASSERT_EQ(runOnce(), 0) << lastError.toStdString();
-    const QString out = dir.filePath("out");
-    ASSERT_TRUE(QDir().mkpath(out));
-
-    ASSERT_EQ(run({"--base-url", "http://127.0.0.1:" + port + "/", "--save-support-file", out}), 0)
-        << lastError.toStdString();
-    const QStringList written = QDir(out).entryList({"nocturna-support-*.zip"}, QDir::Files);
-    ASSERT_EQ(written.size(), 1) << written.join(' ').toStdString();
-    EXPECT_TRUE(lastOutput.startsWith("support file written: ")) << lastOutput.toStdString();
-    EXPECT_TRUE(lastOutput.trimmed().endsWith(written.constFirst())) << lastOutput.toStdString();
-    const std::map<QString, QByteArray> entries = unzipStoredFile(QDir(out).filePath(written.constFirst()));
-    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-    EXPECT_EQ(entries.count("logs/" + today + ".log"), 1u);
-    EXPECT_TRUE(entries.at("record.txt").contains("SaveFileName: ")) << entries.at("record.txt").toStdString();
-    EXPECT_TRUE(entries.at("connection.txt").contains("the server answered: HTTP "))
-        << entries.at("connection.txt").toStdString();
-    for (const auto& [name, content] : entries) {
-        EXPECT_FALSE(content.contains("dev-password")) << name.toStdString();
-    }
-
-    const QString unwritable = dir.filePath("no-such-folder/support.zip");
-    EXPECT_EQ(run({"--save-support-file", unwritable}), 1);
-    EXPECT_TRUE(lastError.contains("cannot be written")) << lastError.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(unwritable));
 }
 
 TEST_F(OnceRun, ABadCommandLineExitsTwo) {

@@ -16,6 +16,25 @@
 namespace nocturna::testing {
 namespace {
 
+// Answers each request with the next prepared choice; no value cancels.
+class FakeFolderPicker : public FolderPicker {
+public:
+    std::deque<std::optional<QString>> answers;
+    QStringList confirmTexts;
+    QStringList startFolders;
+
+    QCoro::Task<std::optional<QString>> pickFolder(QString confirmText, QString startFolder) override {
+        confirmTexts << confirmText;
+        startFolders << startFolder;
+        std::optional<QString> answer;
+        if (!answers.empty()) {
+            answer = answers.front();
+            answers.pop_front();
+        }
+        co_return answer;
+    }
+};
+
 struct Row {
     int index;
     QString label;

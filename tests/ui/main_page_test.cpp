@@ -1,5 +1,4 @@
 #include <qcoro/qcorotimer.h>
-#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -18,7 +17,6 @@
 #include "app/widgets/title_bar.h"
 #include "app/widgets/toast_overlay.h"
 #include "tests/support/wait_until.h"
-#include "tests/support/zip_entries.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace nocturna::testing {
@@ -257,7 +255,6 @@ TEST_F(MainPageTest, MissingCredentialsMakeNoRequestAndOfferTheRetry) {
 }
 
 TEST_F(MainPageTest, MenuEntriesInOrderWithTheirHeightsSizesAndValues) {
-    recorded->loginOutcomes = {LoginEnding::Kind::loggedIn};
     openMainPage();
     QMenu* menu = openMenu();
     ASSERT_NE(menu, nullptr);
@@ -273,7 +270,6 @@ TEST_F(MainPageTest, MenuEntriesInOrderWithTheirHeightsSizesAndValues) {
     const std::vector<Expected> expected = {
         {QStringLiteral("フォルダ設定"), QStringLiteral("フォルダ設定"), 24, 12, true},
         {QStringLiteral("バージョン情報"), QStringLiteral("バージョン情報"), 24, 12, true},
-        {QStringLiteral("診断情報を保存"), QStringLiteral("診断情報を保存"), 24, 12, true},
         {QStringLiteral("---------------------"), QStringLiteral("-------------"), 10, 10, false},
         {QStringLiteral("終了"), QStringLiteral("終了"), 24, 12, true},
     };
@@ -287,7 +283,7 @@ TEST_F(MainPageTest, MenuEntriesInOrderWithTheirHeightsSizesAndValues) {
         EXPECT_EQ(actions[i]->font().pixelSize(), expected[i].pixelSize);
         EXPECT_EQ(actions[i]->isEnabled(), expected[i].enabled);
     }
-    saveShot(*window, *menu, QStringLiteral("main_menu"));
+    saveShot(*menu, QStringLiteral("main_menu"));
 }
 
 TEST_F(MainPageTest, FolderSettingsOpensTheSettingsPageAndBackReturns) {
@@ -304,7 +300,6 @@ TEST_F(MainPageTest, FolderSettingsOpensTheSettingsPageAndBackReturns) {
 }
 
 TEST_F(MainPageTest, VersionEntryOpensTheDialogWhoseButtonClosesIt) {
-    cloud().setBaseUrl(QStringLiteral("https://cloud.example/velmora/"));
     openMainPage();
     choose(openMenu(), QStringLiteral("バージョン情報"));
     PageDialog* dialog = page->versionDialog();
@@ -313,42 +308,12 @@ TEST_F(MainPageTest, VersionEntryOpensTheDialogWhoseButtonClosesIt) {
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("バージョン情報"));
     const auto* content = dialog->findChild<QLabel*>(QStringLiteral("dialogContent"));
     ASSERT_NE(content, nullptr);
-    // The version, and where the program talks and writes its log files.
-    EXPECT_EQ(content->text(),
-              QStringLiteral("Ver 0.9.2\n接続先: https://cloud.example/velmora/\nログフォルダ: ") + logFolder());
-    EXPECT_LE(dialog->cardGeometry().width(), window->width());
+    EXPECT_EQ(content->text(), QStringLiteral("Ver 0.9.2"));
     EXPECT_EQ(buttonTexts(*dialog), QStringList{QStringLiteral("閉じる")});
     saveShot(*window, QStringLiteral("version_dialog"));
     QTest::mouseClick(buttonNamed(*dialog, QStringLiteral("閉じる")), Qt::LeftButton);
     EXPECT_TRUE(!page->versionDialog() || !page->versionDialog()->isVisible());
     EXPECT_FALSE(recorded->exitCode.has_value());
-}
-
-TEST_F(MainPageTest, TheSupportFileEntryAsksForAFolderAndSavesTheFileThere) {
-    cloud().setBaseUrl(QStringLiteral("http://127.0.0.1:9/"));
-    writeConfig(fullConfigJson());
-    auto picker = std::make_shared<FakeFolderPicker>();
-    const QString out = makeFolder(QStringLiteral("out"));
-    picker->answers = {std::nullopt, out};
-    openMainPage();
-    seams().setFolderPicker(picker);
-
-    choose(openMenu(), QStringLiteral("診断情報を保存"));
-    ASSERT_EVENTUALLY(picker->answers.size() == 1, 5s);
-    EXPECT_TRUE(QDir(out).isEmpty()) << "a cancelled choice saves nothing";
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed menu
-
-    choose(openMenu(), QStringLiteral("診断情報を保存"));
-    ASSERT_EVENTUALLY(toast->textList().contains(QStringLiteral("診断情報を保存しました。")), 20s);
-    EXPECT_EQ(picker->confirmTexts, (QStringList{QStringLiteral("ここに保存"), QStringLiteral("ここに保存")}));
-    const QString written = out + QStringLiteral("/nocturna-support-20240305-100000.zip");
-    const std::map<QString, QByteArray> entries = unzipStoredFile(written);
-    EXPECT_EQ(entries.count(QStringLiteral("connection.txt")), 1u);
-    for (const auto& [name, content] : entries) {
-        EXPECT_FALSE(content.contains("s3cret-pass")) << name.toStdString();
-    }
-    EXPECT_TRUE(todayLog().contains(QStringLiteral("Support file saved: ") + written));
-    EXPECT_EQ(toast->overlaysOpen, 0);
 }
 
 TEST_F(MainPageTest, ExitEntryEndsWithCodeZero) {

@@ -4,14 +4,12 @@
 #include <QDialog>
 #include <QFont>
 #include <QString>
-#include <QStringList>
 #include <deque>
 #include <memory>
 #include <optional>
 
 #include "app/pages/main_page.h"
 #include "app/pages/main_page_actions.h"
-#include "app/platform/folder_picker.h"
 #include "app/window/app_window.h"
 #include "tests/support/temp_home.h"
 
@@ -22,25 +20,6 @@ namespace nocturna::testing {
 // Whether the widget's window is on screen, for ASSERT_EVENTUALLY: QTest's own
 // wait for it records a failure GoogleTest never sees.
 bool isExposed(const QWidget& widget);
-
-// Answers each request with the next prepared choice; no value cancels.
-class FakeFolderPicker : public FolderPicker {
-public:
-    std::deque<std::optional<QString>> answers;
-    QStringList confirmTexts;
-    QStringList startFolders;
-
-    QCoro::Task<std::optional<QString>> pickFolder(QString confirmText, QString startFolder) override {
-        confirmTexts << confirmText;
-        startFolders << startFolder;
-        std::optional<QString> answer;
-        if (!answers.empty()) {
-            answer = answers.front();
-            answers.pop_front();
-        }
-        co_return answer;
-    }
-};
 
 // What the main page started, recorded instead of reaching the network.
 struct RecordedActions {
