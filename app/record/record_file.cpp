@@ -28,13 +28,6 @@ constexpr int foldOnCommitPages = 10000;
 // The preference that names the record file once its tables exist.
 const QString recordTablesKey = QStringLiteral("recordTablesKey");
 
-bool hasTable(SQLite::Database& database, const char* name) {
-    SQLite::Statement query(database, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?");
-    query.bind(1, name);
-    query.executeStep();
-    return query.getColumn(0).getInt() > 0;
-}
-
 }  // namespace
 
 RecordFolderUnknown::RecordFolderUnknown() : std::runtime_error("the environment variable USERPROFILE is not set") {}
@@ -115,7 +108,7 @@ std::optional<QString> findRecordDamage(SQLite::Database& database, const QStrin
             return damagedRecordReason(
                 path, QStringLiteral("the integrity check found: ") + problems.mid(0, 3).join(QStringLiteral("; ")));
         }
-        if (tablesExpected && !(hasTable(database, "SaveFileName") && hasTable(database, "SaveAlarmDate"))) {
+        if (tablesExpected && !(database.tableExists("SaveFileName") && database.tableExists("SaveAlarmDate"))) {
             return damagedRecordReason(path, QStringLiteral("its tables are gone, though it held them before"));
         }
     } catch (const SQLite::Exception& error) {

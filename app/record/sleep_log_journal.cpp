@@ -37,13 +37,6 @@ SleepLogFileStamp journalStampOf(const SQLite::Column& size, const SQLite::Colum
     return {size.getInt64(), QDateTime::fromMSecsSinceEpoch(modifiedMs.getInt64(), Qt::UTC)};
 }
 
-bool tableExists(SQLite::Database& database, const char* name) {
-    SQLite::Statement query(database, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?");
-    query.bind(1, name);
-    query.executeStep();
-    return query.getColumn(0).getInt() > 0;
-}
-
 // The looks earlier versions kept in a table of their own each, with the
 // state their rows stand for, the sent ones first: a file found in two of
 // them keeps what was delivered.
@@ -61,7 +54,7 @@ const EarlierLooks earlierLooks[] = {
 
 void carryOverEarlierLooks(SQLite::Database& database) {
     for (const EarlierLooks& earlier : earlierLooks) {
-        if (tableExists(database, earlier.table)) {
+        if (database.tableExists(earlier.table)) {
             database.exec(std::string("INSERT OR IGNORE INTO SleepLogJournal ") + earlier.rowsAsJournal);
             database.exec(std::string("DROP TABLE ") + earlier.table);
         }

@@ -1,7 +1,5 @@
 #include "app/scan/changes_after_sending.h"
 
-#include <utility>
-
 namespace nocturna {
 
 ChangesAfterSending changesAfterSending(const QList<SleepLogFile>& found, const QSet<QString>& sent,
